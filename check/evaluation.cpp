@@ -1,0 +1,233 @@
+// The anniversary evaluation, step by step as the check needs it.
+#include "check/evaluation.h"
+
+#include "database/datafile.h"
+
+#include <QDate>
+#include <QDateTime>
+
+#include <algorithm>
+#include <charconv>
+#include <ctime>
+#include <limits>
+#include <memory>
+
+namespace {
+
+constexpr std::size_t kMaxText = 255;
+
+void appendInt(std::string& out, std::int64_t v) {
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, r.ptr);
+}
+
+void cutText(std::string& s) {
+    if (s.size() > kMaxText) s.resize(kMaxText);
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+std::string NoAnniversariesNotice() {
+    // "Rücklaufzeiten": ü is 0x81 in code page 850.
+    return "Innerhalb der eingestellten Vor und R\x81"
+           "cklaufzeiten sind keine Termine vorhanden";
+}
+
+std::int32_t ReadNumber(std::string_view t) {
+    std::size_t b = 0, e = t.size();
+    while (b < e && t[b] == ' ') ++b;
+    while (e > b && t[e - 1] == ' ') --e;
+    t = t.substr(b, e - b);
+    bool negative = false;
+    if (!t.empty() && (t[0] == '+' || t[0] == '-')) {
+        negative = t[0] == '-';
+        t.remove_prefix(1);
+    }
+    if (t.empty()) return 0;
+    if (t[0] == '$') {
+        // Hexadecimal is a 32-bit pattern: "$FFFFFFFF" is -1, as in the runtimes of old.
+        t.remove_prefix(1);
+        if (t.empty() || t.size() > 8) {
+            // More than eight digits only fit when they are leading zeros.
+            while (t.size() > 8 && t[0] == '0') t.remove_prefix(1);
+            if (t.empty() || t.size() > 8) return 0;
+        }
+        std::uint32_t v = 0;
+        for (char c : t) {
+            const int d = hexDigit(c);
+            if (d < 0) return 0;
+            v = (v << 4) | static_cast<std::uint32_t>(d);
+        }
+        const auto s = static_cast<std::int64_t>(static_cast<std::int32_t>(v));
+        if (negative) {
+            if (s == std::numeric_limits<std::int32_t>::min()) return 0;
+            return static_cast<std::int32_t>(-s);
+        }
+        return static_cast<std::int32_t>(s);
+    }
+    std::int64_t v = 0;
+    for (char c : t) {
+        if (c < '0' || c > '9') return 0;
+        v = v * 10 + (c - '0');
+        if (v > std::int64_t{1} << 31) return 0;
+    }
+    if (negative) v = -v;
+    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) return 0;
+    return static_cast<std::int32_t>(v);
+}
+
+std::int64_t DayNumber(std::int64_t year, std::int64_t month, std::int64_t day) {
+    if (year > 9999 || month < 1 || month > 12 || day < 1 || day > 31) {
+        std::string msg = "Ung\xC3\xBCltiges Datum: ";
+        appendInt(msg, day);
+        msg += '.';
+        appendInt(msg, month);
+        msg += '.';
+        appendInt(msg, year);
+        throw DateConversionError(msg);
+    }
+    std::int64_t m, y;
+    if (month > 2) {
+        m = month - 3;
+        y = year;
+    } else {
+        m = month + 9;
+        y = year - 1;
+    }
+    const std::int64_t c = y / 100;
+    const std::int64_t r = y % 100;
+    return (146097 * c) / 4 + (1461 * r) / 4 + (153 * m + 2) / 5 + day - 306;
+}
+
+int WeekdayOf(std::int64_t n) {
+    int w = static_cast<int>((n + 1) % 7);
+    if (w < 0) w += 7;
+    return w == 0 ? 7 : w;
+}
+
+const char* WeekdayName(int w) {
+    static const char* const names[] = {"Sonntag",    "Montag",  "Dienstag", "Mittwoch",
+                                        "Donnerstag", "Freitag", "Samstag"};
+    return (w >= 1 && w <= 7) ? names[w - 1] : "";
+}
+
+AnniversaryEvaluation::AnniversaryEvaluation(TodayClock today, Sink sink)
+    : today_(std::move(today)), sink_(std::move(sink)) {}
+
+void AnniversaryEvaluation::addLine(std::string_view line) {
+    const CalendarDate now = today_();
+    const std::int64_t T = DayNumber(now.year, now.month, now.day);
+
+    const EntryFields f = SplitEntryLine(line);
+    const std::string_view surname = f.field[0], firstName = f.field[1];
+    std::string_view kind = f.field[2];
+    if (kind.empty()) kind = "irgendeinen Jahrestag";
+    std::int64_t d = ReadNumber(f.field[3]);
+    std::int64_t m = ReadNumber(f.field[4]);
+    const std::int64_t y = ReadNumber(f.field[5]);
+    const std::int64_t ahead = ReadNumber(f.field[6]);
+    const std::int64_t back = ReadNumber(f.field[7]);
+
+    std::int64_t ya = now.year;
+    if (now.month == 12 && m == 1) ya = now.year + 1;
+    else if (now.month == 1 && m == 12) ya = now.year - 1;
+
+    if (d < 1 || d > 31) {
+        d = 1;
+        ya = 1000;
+    }
+    if (m < 1 || m > 12) {
+        m = 1;
+        ya = 1000;
+    }
+
+    const std::int64_t A = DayNumber(ya, m, d);
+    const std::int64_t D = A - T;
+    const bool past = (-D >= 1 && -D <= back);
+    const bool coming = (D >= 0 && D <= ahead);
+    if (!past && !coming) return;
+    anyHit_ = true;
+
+    std::string& text = scratch_.LineText;
+    text.clear();
+    text.append(firstName).append(" ").append(surname);
+    cutText(text);
+    scratch_.PictureIndex = 0;
+    sink_(scratch_);
+
+    text.clear();
+    text += past ? "hatte " : "hat ";
+    if (D == 0) text += "heute";
+    else if (D == 1) text += "morgen";
+    else if (D == -1) text += "gestern";
+    else if (D == -2) text += "vorgestern";
+    else {
+        text += past ? "vor " : "in ";
+        appendInt(text, past ? -D : D);
+        text += " Tagen";
+    }
+    text += " (";
+    text += WeekdayName(WeekdayOf(A));
+    text += ") ";
+    text.append(kind);
+    text += " ! (";
+    text.append(f.field[3]).append(".").append(f.field[4]).append(".").append(f.field[5]);
+    text += ")  ";
+    appendInt(text, ya - y);
+    text += " Jahr(e)";
+    cutText(text);
+    scratch_.PictureIndex = 1;
+    sink_(scratch_);
+}
+
+void AnniversaryEvaluation::finish() {
+    if (anyHit_) return;
+    scratch_.PictureIndex = 1;
+    scratch_.LineText = NoAnniversariesNotice();
+    sink_(scratch_);
+}
+
+EvaluationResult EvaluateAnniversaries(const std::vector<std::string>& lines, const TodayClock& today) {
+    EvaluationResult result;
+    AnniversaryEvaluation eval(today, [&](const ResultLine& r) { result.Lines.push_back(r); });
+    for (const auto& l : lines) eval.addLine(l);
+    eval.finish();
+    result.AnyHit = eval.anyHit();
+    return result;
+}
+
+TodayClock FixedToday(CalendarDate date) {
+    return [date] { return date; };
+}
+
+TodayClock SystemToday() {
+    // The local date changes only at local midnight (or when the zone changes): keep the
+    // last answer and the instant it stops being true, so a long check asks the zone
+    // database once a day instead of once a line.
+    struct State {
+        CalendarDate date;
+        std::time_t readAt = 0;
+        std::time_t validUntil = 0;
+    };
+    auto state = std::make_shared<State>();
+    return [state] {
+        const std::time_t now = std::time(nullptr);
+        if (now < state->readAt || now >= state->validUntil) {
+            const QDate today = QDate::currentDate();
+            state->date = CalendarDate{today.year(), today.month(), today.day()};
+            state->readAt = now;
+            // Re-read at midnight, and at least once a minute for a clock or zone that moves.
+            const auto midnight = static_cast<std::time_t>(today.addDays(1).startOfDay().toSecsSinceEpoch());
+            state->validUntil = std::min(midnight, now + 60);
+        }
+        return state->date;
+    };
+}

@@ -1,0 +1,90 @@
+// The anniversary data file GEDENKOR.DAT: where it lives, how its lines are read,
+// split, joined and written. Texts are CP850 bytes throughout (see cp850.h).
+#pragma once
+
+#include <QString>
+#include <cstddef>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One anniversary, one line of the data file.
+struct AnniversaryEntry {
+    std::string Surname;
+    std::string FirstName;
+    std::string Kind;
+    std::string Day;
+    std::string Month;
+    std::string Year;
+    std::string DaysAhead;
+    std::string DaysBack;
+
+    bool operator==(const AnniversaryEntry& o) const;
+    bool operator!=(const AnniversaryEntry& o) const { return !(*this == o); }
+};
+
+// A data file line never holds more than this many characters.
+constexpr std::size_t MaxLineLength = 255;
+// After each of the first seven fields the rest of a line is cut to this length.
+constexpr std::size_t MaxRemainderLength = 200;
+
+// Raised when the data file exists but cannot be read, or cannot be written.
+// what() is a German message, UTF-8, that names the path.
+class FileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// GEDENKOR.DAT in the folder of the running program (symbolic links resolved).
+QString DataFilePath();
+
+struct EntryLines {
+    bool found = false;  // false: no file of that name; lines is then empty
+    std::vector<std::string> lines;
+};
+
+// Reads the whole file. Line ends: LF, CR, CR LF (one end) and the byte 0x1A; the end of
+// the file ends the last line. Lines longer than MaxLineLength are cut to it.
+// Throws FileError when the path exists but is not a readable regular file.
+EntryLines ReadEntryLines(const QString& path);
+
+// The same reading as ReadEntryLines, one line at a time, without holding the file.
+// Returns false (and calls nothing) when the file does not exist. Throws FileError.
+bool ForEachEntryLine(const QString& path, const std::function<void(std::string_view)>& onLine);
+
+// Splits the bytes of a file into lines by the rules of ReadEntryLines; fed in pieces.
+class EntryLineSplitter {
+public:
+    explicit EntryLineSplitter(std::function<void(std::string_view)> onLine);
+    void feed(std::string_view bytes);
+    void finish();
+
+private:
+    void emitLine();
+    std::function<void(std::string_view)> onLine_;
+    std::string pending_;
+    bool lineOpen_ = false;      // bytes since the last line end (even none after a CR)
+    bool afterCr_ = false;       // the last byte was a CR: a following LF belongs to it
+};
+
+// Splits a line into its eight fields. Never fails.
+AnniversaryEntry ParseEntryLine(std::string_view line);
+
+// The eight fields in view form, for readers that do not need copies.
+struct EntryFields {
+    std::string_view field[8];
+};
+EntryFields SplitEntryLine(std::string_view line);
+
+// The eight fields joined with ";".
+std::string FormatEntryLine(const AnniversaryEntry& entry);
+
+// Sorts lines in ascending byte order (identical lines kept next to each other).
+void SortEntryLines(std::vector<std::string>& lines);
+
+// Replaces the file with the lines in ascending byte order, each followed by CR LF.
+// The new file is written beside the old one, flushed to disk and then renamed over it,
+// so the old file stays whole until the new one is. Throws FileError.
+void WriteEntryLines(const QString& path, std::vector<std::string> lines);

@@ -1,0 +1,7 @@
+#!/bin/bash
+# Installs what is missing, builds and starts Gedenkor (arguments go to the program).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/setup.sh"
+"$root/scripts/build.sh" build
+exec "$root/build/shell/gedenkor" "$@"

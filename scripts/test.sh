@@ -1,0 +1,20 @@
+#!/bin/bash
+# Installs what is missing, builds and runs every test: once as built for users, once
+# under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/setup.sh"
+export XDG_RUNTIME_DIR=$(mktemp -d)
+chmod 700 "$XDG_RUNTIME_DIR"
+jobs=$(nproc)
+
+echo "== build and test"
+"$root/scripts/build.sh" build
+(cd "$root/build" && ctest --output-on-failure -j"$jobs")
+
+echo "== build and test under ASan and UBSan"
+"$root/scripts/build.sh" build-sanitize -DGEDENKOR_SANITIZE=ON -DGEDENKOR_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+(cd "$root/build-sanitize" && ctest --output-on-failure -j"$jobs")
+echo "== all tests passed"

@@ -1,0 +1,11 @@
+// Gedenkor: start-up.
+#include <QApplication>
+#include <QMainWindow>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QMainWindow w;
+    w.setWindowTitle(QStringLiteral("Gedenkor"));
+    w.show();
+    return app.exec();
+}

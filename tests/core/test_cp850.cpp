@@ -1,0 +1,46 @@
+// Code page 850 conversions agree with the C library's own table.
+#include "database/cp850.h"
+
+#include <QTest>
+
+#include <iconv.h>
+
+class TestCp850 : public QObject {
+    Q_OBJECT
+private slots:
+    void agreesWithIconv() {
+        iconv_t cd = iconv_open("UTF-8", "CP850");
+        if (cd == reinterpret_cast<iconv_t>(-1)) QSKIP("the C library has no CP850 table");
+        for (int b = 1; b < 256; ++b) {
+            char in = static_cast<char>(b);
+            char out[8] = {};
+            char* ip = &in;
+            char* op = out;
+            size_t il = 1, ol = sizeof out;
+            QVERIFY(iconv(cd, &ip, &il, &op, &ol) != static_cast<size_t>(-1));
+            const std::string expected(out, static_cast<size_t>(op - out));
+            QCOMPARE(cp850::toUtf8(std::string(1, in)), expected);
+            QCOMPARE(cp850::toUnicode(std::string(1, in)), QString::fromUtf8(expected.c_str()));
+        }
+        iconv_close(cd);
+    }
+
+    void roundTripAndRefusal() {
+        std::string all;
+        for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
+        bool ok = false;
+        QCOMPARE(cp850::fromUnicode(cp850::toUnicode(all), &ok), all);
+        QVERIFY(ok);
+        QCOMPARE(cp850::fromUnicode(QString::fromUtf8("M\xC3\xBCller \xC3\x84rger \xC3\x9F"), &ok),
+                 std::string("M\x81ller \x8Erger \xE1"));
+        QVERIFY(ok);
+        // The euro sign and CJK have no CP850 byte.
+        QCOMPARE(cp850::fromUnicode(QString::fromUtf8("5 \xE2\x82\xAC"), &ok), std::string("5 ?"));
+        QVERIFY(!ok);
+        QVERIFY(!cp850::canEncode(QChar(0x20AC)));
+        QVERIFY(cp850::canEncode(QChar(0x00E4)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCp850)
+#include "test_cp850.moc"

@@ -1,0 +1,245 @@
+// The data file: splitting, joining, line ends, order, CP850 round trip, atomic save.
+#include "database/datafile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <csignal>
+
+using Lines = std::vector<std::string>;
+Q_DECLARE_METATYPE(Lines)
+Q_DECLARE_METATYPE(std::string)
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QStringList fieldsOf(const AnniversaryEntry& e) {
+    QStringList out;
+    for (const auto* f : {&e.Surname, &e.FirstName, &e.Kind, &e.Day, &e.Month, &e.Year, &e.DaysAhead, &e.DaysBack})
+        out << QString::fromLatin1(f->data(), static_cast<qsizetype>(f->size()));
+    return out;
+}
+
+}  // namespace
+
+class TestDataFile : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+    QString path() const { return dir_.filePath(QStringLiteral("GEDENKOR.DAT")); }
+
+private slots:
+    void init() { QFile::remove(path()); }
+
+    void parse_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QStringList>("fields");
+        QTest::newRow("untouched new entry") << QByteArray(";;;01;01;1960;3;1")
+                                             << QStringList{"", "", "", "01", "01", "1960", "3", "1"};
+        QTest::newRow("eight fields") << QByteArray("Muster;Erika;Geburtstag;12;08;1964;7;2")
+                                      << QStringList{"Muster", "Erika", "Geburtstag", "12", "08", "1964", "7", "2"};
+        QTest::newRow("seven fields read DaysBack 1") << QByteArray("Muster;Erika;Geburtstag;12;08;1964;7")
+                                                      << QStringList{"Muster", "Erika", "Geburtstag", "12", "08", "1964", "7", "1"};
+        QTest::newRow("three parts repeat the last") << QByteArray("A;B;C")
+                                                     << QStringList{"A", "B", "C", "C", "C", "C", "C", "1"};
+        QTest::newRow("nine parts: the ninth is ignored") << QByteArray("A;B;C;D;E;F;G;H;I")
+                                                          << QStringList{"A", "B", "C", "D", "E", "F", "G", "H"};
+        QTest::newRow("trailing separator does no harm") << QByteArray("A;B;C;D;E;F;G;H;")
+                                                         << QStringList{"A", "B", "C", "D", "E", "F", "G", "H"};
+        QTest::newRow("empty line") << QByteArray("") << QStringList{"", "", "", "", "", "", "", "1"};
+        QTest::newRow("no separator at all") << QByteArray("Hallo")
+                                             << QStringList{"Hallo", "Hallo", "Hallo", "Hallo", "Hallo", "Hallo", "Hallo", "1"};
+        QTest::newRow("blanks belong to fields") << QByteArray(" A ; B ;;1 ;2;3;4;5")
+                                                 << QStringList{" A ", " B ", "", "1 ", "2", "3", "4", "5"};
+    }
+    void parse() {
+        QFETCH(QByteArray, line);
+        QFETCH(QStringList, fields);
+        QCOMPARE(fieldsOf(ParseEntryLine(line.toStdString())), fields);
+    }
+
+    void remainderIsCutTo200() {
+        // 230 characters in field 2: the rest after field 1 is cut to 200, and so is every
+        // later rest, so without further separators fields 2 to 7 hold the first 200.
+        const std::string longName(230, 'x');
+        const AnniversaryEntry e = ParseEntryLine("Kurz;" + longName);
+        QCOMPARE(e.Surname, std::string("Kurz"));
+        QCOMPARE(e.FirstName, std::string(200, 'x'));
+        QCOMPARE(e.DaysAhead, std::string(200, 'x'));
+        QCOMPARE(e.DaysBack, std::string("1"));
+        // The first field is not cut: only the rest behind it is.
+        QCOMPARE(ParseEntryLine(std::string(250, 'y') + ";B").Surname, std::string(250, 'y'));
+        // A separator beyond the 200-character cut is lost with the rest it stood in.
+        const AnniversaryEntry f = ParseEntryLine("A;" + std::string(205, 'z') + ";X;1;1;1;1;1");
+        QCOMPARE(f.FirstName, std::string(200, 'z'));
+        QCOMPARE(f.Kind, std::string(200, 'z'));
+    }
+
+    void formatRoundTrip() {
+        AnniversaryEntry e;
+        e.Surname = "M\x81ller";  // Müller in CP850
+        e.FirstName = "J\x94rg";
+        e.Kind = "Firmen-Jubil\x84um";
+        e.Day = "5";
+        e.Month = "03";
+        e.Year = "1960";
+        e.DaysAhead = "3";
+        e.DaysBack = "1";
+        const std::string line = FormatEntryLine(e);
+        QCOMPARE(line, std::string("M\x81ller;J\x94rg;Firmen-Jubil\x84um;5;03;1960;3;1"));
+        QCOMPARE(ParseEntryLine(line), e);
+        QCOMPARE(FormatEntryLine(AnniversaryEntry{"", "", "", "01", "01", "1960", "3", "1"}),
+                 std::string(";;;01;01;1960;3;1"));
+    }
+
+    void lineEnds_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("lines");
+        const QStringList ab{"a", "b"};
+        QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << ab;
+        QTest::newRow("LF only") << QByteArray("a\nb\n") << ab;
+        QTest::newRow("CR only") << QByteArray("a\rb\r") << ab;
+        QTest::newRow("mixed, no final end") << QByteArray("a\rb") << ab;
+        QTest::newRow("0x1A ends a line") << QByteArray("a\x1A" "b") << ab;
+        QTest::newRow("final CR LF adds no line") << QByteArray("a\r\n") << QStringList{"a"};
+        QTest::newRow("CR LF CR LF adds one empty line") << QByteArray("a\r\n\r\n") << QStringList{"a", ""};
+        QTest::newRow("LF CR is two ends") << QByteArray("a\n\rb") << QStringList{"a", "", "b"};
+        QTest::newRow("empty file") << QByteArray() << QStringList{};
+        QTest::newRow("only a line end") << QByteArray("\r\n") << QStringList{""};
+    }
+    void lineEnds() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, lines);
+        writeAll(path(), bytes);
+        const EntryLines r = ReadEntryLines(path());
+        QVERIFY(r.found);
+        QStringList got;
+        for (const auto& l : r.lines) got << QString::fromStdString(l);
+        QCOMPARE(got, lines);
+    }
+
+    void splitterAcrossPieces() {
+        // A CR at the end of one piece and its LF at the start of the next are one end;
+        // feeding byte by byte must give what one piece gives.
+        const std::string bytes = "eins\r\nzwei\rdrei\n\x1A" "vier\r\n\r\nf\xFCnf";
+        Lines whole, bytewise;
+        EntryLineSplitter a([&](std::string_view l) { whole.emplace_back(l); });
+        a.feed(bytes);
+        a.finish();
+        EntryLineSplitter b([&](std::string_view l) { bytewise.emplace_back(l); });
+        for (char c : bytes) b.feed(std::string_view(&c, 1));
+        b.finish();
+        QCOMPARE(whole, (Lines{"eins", "zwei", "drei", "", "vier", "", "f\xFCnf"}));
+        QCOMPARE(bytewise, whole);
+    }
+
+    void longLinesAreCutAt255() {
+        writeAll(path(), QByteArray(300, 'x') + "\r\nkurz\r\n");
+        const EntryLines r = ReadEntryLines(path());
+        QCOMPARE(r.lines, (Lines{std::string(255, 'x'), "kurz"}));
+    }
+
+    void missingAndEmpty() {
+        EntryLines r = ReadEntryLines(path());
+        QVERIFY(!r.found);
+        QVERIFY(r.lines.empty());
+        QVERIFY(!ReadEntryLines(dir_.filePath(QStringLiteral("nicht/da/GEDENKOR.DAT"))).found);
+        writeAll(path(), {});
+        r = ReadEntryLines(path());
+        QVERIFY(r.found);
+        QVERIFY(r.lines.empty());
+    }
+
+    void notAFileIsAnError() {
+        QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("GEDENKOR.DAT")));
+        QVERIFY_THROWS_EXCEPTION(FileError, ReadEntryLines(path()));
+        QVERIFY(QDir(dir_.path()).rmdir(QStringLiteral("GEDENKOR.DAT")));
+        // A FIFO would block an ordinary open; it must be refused at once.
+        QCOMPARE(::mkfifo(QFile::encodeName(path()).constData(), 0600), 0);
+        QVERIFY_THROWS_EXCEPTION(FileError, ReadEntryLines(path()));
+    }
+
+    void unreadableIsAnError() {
+        if (::geteuid() == 0) QSKIP("root reads every file");
+        writeAll(path(), "a;b\r\n");
+        QVERIFY(QFile::setPermissions(path(), QFile::WriteOwner));
+        QVERIFY_THROWS_EXCEPTION(FileError, ReadEntryLines(path()));
+    }
+
+    void writeSortsKeepsDuplicatesAndEndsWithCrLf() {
+        WriteEntryLines(path(), {"b;2", "a;1", "b;2", "B;0", "\x81" "ber;x", "a"});
+        // Byte order: upper case before lower case, CP850 letters (0x80 and up) last.
+        QCOMPARE(readAll(path()), QByteArray("B;0\r\na\r\na;1\r\nb;2\r\nb;2\r\n\x81" "ber;x\r\n"));
+        WriteEntryLines(path(), {});
+        QCOMPARE(QFileInfo(path()).size(), 0);
+        QVERIFY(ReadEntryLines(path()).lines.empty());
+    }
+
+    void cp850FileRoundTripsByteForByte() {
+        // Umlauts and every other upper-half byte, in byte order as a save leaves them:
+        // reading and saving again must give the same bytes.
+        QByteArray bytes("M\x81ller;J\x94rg;Geburtstag;12;08;1964;7;2\r\nM\x99" "bius;\xE1;;1;2;;3;1\r\n");
+        for (int b = 0x80; b <= 0xFF; ++b) bytes += "Z" + QByteArray(1, char(b)) + ";Vorname;;01;01;1960;3;1\r\n";
+        bytes += "\x8Erger;\x9A" "lrich;Namenstag;01;02;;3;1\r\n";
+        writeAll(path(), bytes);
+        WriteEntryLines(path(), ReadEntryLines(path()).lines);
+        QCOMPARE(readAll(path()), bytes);
+    }
+
+    void failedWriteLeavesOldFile() {
+        const QByteArray old("alt;1\r\n");
+        writeAll(path(), old);
+        // A file size limit in a child process: the write of the new file fails, the old
+        // file must stay exactly as it was and no temporary file may remain.
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit lim{16, 16};
+            ::setrlimit(RLIMIT_FSIZE, &lim);
+            try {
+                WriteEntryLines(path(), {std::string(200, 'n'), std::string(200, 'm')});
+            } catch (const FileError&) {
+                ::_exit(3);
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(pid, &status, 0), pid);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 3);
+        QCOMPARE(readAll(path()), old);
+        QCOMPARE(QDir(dir_.path()).entryList(QDir::Files), QStringList{"GEDENKOR.DAT"});
+    }
+
+    void writeIntoMissingFolderFails() {
+        QVERIFY_THROWS_EXCEPTION(FileError, WriteEntryLines(dir_.filePath(QStringLiteral("fehlt/GEDENKOR.DAT")), {"a"}));
+    }
+
+    void writeFollowsSymlink() {
+        const QString real = dir_.filePath(QStringLiteral("echt.dat"));
+        writeAll(real, "alt\r\n");
+        QVERIFY(QFile::link(real, path()));
+        WriteEntryLines(path(), {"neu"});
+        QVERIFY(QFileInfo(path()).isSymLink());
+        QCOMPARE(readAll(real), QByteArray("neu\r\n"));
+        QFile::remove(real);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDataFile)
+#include "test_datafile.moc"

@@ -1,0 +1,219 @@
+// The evaluation: the worked examples, the edge cases of the calendar and the windows,
+// number reading, and the clock read once per line.
+#include "check/evaluation.h"
+#include "database/cp850.h"
+
+#include <QDate>
+#include <QTest>
+
+namespace {
+
+CalendarDate date(int y, int m, int d) { return CalendarDate{y, m, d}; }
+
+QStringList texts(const EvaluationResult& r) {
+    QStringList out;
+    for (const auto& l : r.Lines)
+        out << QString::fromLatin1(l.LineText.data(), static_cast<qsizetype>(l.LineText.size()));
+    return out;
+}
+
+QString notice() { return QString::fromLatin1(NoAnniversariesNotice().c_str()); }
+
+}  // namespace
+
+class TestEvaluation : public QObject {
+    Q_OBJECT
+private slots:
+    void workedExamples_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QString>("detail");  // empty: no hit
+        const QDate d13(2024, 3, 13);
+        QTest::newRow("morgen") << QByteArray("Beispiel;Anna;Geburtstag;14;03;1960;3;1") << d13
+                                << "hat morgen (Donnerstag) Geburtstag ! (14.03.1960)  64 Jahr(e)";
+        QTest::newRow("heute") << QByteArray("Beispiel;Anna;Geburtstag;13;03;1960;3;1") << d13
+                               << "hat heute (Mittwoch) Geburtstag ! (13.03.1960)  64 Jahr(e)";
+        QTest::newRow("in 3 Tagen") << QByteArray("Beispiel;Anna;Geburtstag;16;03;1960;3;1") << d13
+                                    << "hat in 3 Tagen (Samstag) Geburtstag ! (16.03.1960)  64 Jahr(e)";
+        QTest::newRow("4 ahead, window 3") << QByteArray("Beispiel;Anna;Geburtstag;17;03;1960;3;1") << d13 << "";
+        QTest::newRow("gestern") << QByteArray("Beispiel;Anna;Geburtstag;12;03;1960;3;2") << d13
+                                 << "hatte gestern (Dienstag) Geburtstag ! (12.03.1960)  64 Jahr(e)";
+        QTest::newRow("vorgestern") << QByteArray("Beispiel;Anna;Geburtstag;11;03;1960;3;2") << d13
+                                    << "hatte vorgestern (Montag) Geburtstag ! (11.03.1960)  64 Jahr(e)";
+        QTest::newRow("vor 5 Tagen") << QByteArray("Beispiel;Anna;Geburtstag;08;03;1960;3;5") << d13
+                                     << "hatte vor 5 Tagen (Freitag) Geburtstag ! (08.03.1960)  64 Jahr(e)";
+        QTest::newRow("6 back, window 5") << QByteArray("Beispiel;Anna;Geburtstag;07;03;1960;3;5") << d13 << "";
+        QTest::newRow("30.12. looks at January of next year")
+            << QByteArray("Muster;Otto;Hochzeitstag;02;01;1990;3;1") << QDate(2023, 12, 30)
+            << "hat in 3 Tagen (Dienstag) Hochzeitstag ! (02.01.1990)  34 Jahr(e)";
+        QTest::newRow("1.1. looks at December of last year")
+            << QByteArray("Muster;Otto;Hochzeitstag;31;12;1950;3;1") << QDate(2024, 1, 1)
+            << "hatte gestern (Sonntag) Hochzeitstag ! (31.12.1950)  73 Jahr(e)";
+        QTest::newRow("29.02. in a common year is 1 March, empty kind")
+            << QByteArray("Muster;Otto;;29;02;1960;3;1") << QDate(2023, 2, 28)
+            << "hat morgen (Mittwoch) irgendeinen Jahrestag ! (29.02.1960)  63 Jahr(e)";
+        QTest::newRow("15.12. does not look at February")
+            << QByteArray("Muster;Otto;Geburtstag;05;02;1960;60;1") << QDate(2023, 12, 15) << "";
+        QTest::newRow("seven fields: DaysBack 1") << QByteArray("Muster;Otto;Geburtstag;14;03;1960;3") << d13
+                                                  << "hat morgen (Donnerstag) Geburtstag ! (14.03.1960)  64 Jahr(e)";
+        QTest::newRow("window 0 0 reports today") << QByteArray("Muster;Otto;Geburtstag;13;03;1960;0;0") << d13
+                                                  << "hat heute (Mittwoch) Geburtstag ! (13.03.1960)  64 Jahr(e)";
+        // Further edges.
+        QTest::newRow("29.02. in a leap year stays") << QByteArray("A;B;;29;02;1960;3;1") << QDate(2024, 2, 28)
+                                                     << "hat morgen (Donnerstag) irgendeinen Jahrestag ! (29.02.1960)  64 Jahr(e)";
+        QTest::newRow("31.04. is 1 May") << QByteArray("A;B;X;31;04;2000;3;1") << QDate(2024, 4, 30)
+                                         << "hat morgen (Mittwoch) X ! (31.04.2000)  24 Jahr(e)";
+        QTest::newRow("31.02. is 2 March in a leap year") << QByteArray("A;B;X;31;02;2000;0;1") << QDate(2024, 3, 2)
+                                                          << "hat heute (Samstag) X ! (31.02.2000)  24 Jahr(e)";
+        QTest::newRow("31.02. is 3 March in a common year") << QByteArray("A;B;X;31;02;2000;0;1") << QDate(2023, 3, 3)
+                                                            << "hat heute (Freitag) X ! (31.02.2000)  23 Jahr(e)";
+        QTest::newRow("DaysAhead 0 does not report tomorrow") << QByteArray("A;B;X;14;03;1960;0;1") << d13 << "";
+        QTest::newRow("DaysAhead -1 does not report today") << QByteArray("A;B;X;13;03;1960;-1;9") << d13 << "";
+        QTest::newRow("DaysBack 0 reports nothing past") << QByteArray("A;B;X;12;03;1960;9;0") << d13 << "";
+        QTest::newRow("stored texts shown as stored") << QByteArray("A;B;X;5;3;60;9;1") << QDate(2024, 3, 5)
+                                                      << "hat heute (Dienstag) X ! (5.3.60)  1964 Jahr(e)";
+        QTest::newRow("later Year gives a negative age") << QByteArray("A;B;X;13;03;2027;3;1") << d13
+                                                         << "hat heute (Mittwoch) X ! (13.03.2027)  -3 Jahr(e)";
+        QTest::newRow("same Year gives 0") << QByteArray("A;B;X;13;03;2024;3;1") << d13
+                                           << "hat heute (Mittwoch) X ! (13.03.2024)  0 Jahr(e)";
+        QTest::newRow("hex and blanks in numbers") << QByteArray("A;B;X; $E ;+3;1960; 2 ;1") << QDate(2024, 3, 12)
+                                                   << "hat in 2 Tagen (Donnerstag) X ! ( $E .+3.1960)  64 Jahr(e)";
+        QTest::newRow("in 12 Tagen, across a month end") << QByteArray("A;B;X;05;04;1990;20;1") << QDate(2024, 3, 24)
+                                                         << "hat in 12 Tagen (Freitag) X ! (05.04.1990)  34 Jahr(e)";
+        QTest::newRow("day 0 never") << QByteArray("A;B;X;0;03;1960;999;999") << d13 << "";
+        QTest::newRow("day 32 never") << QByteArray("A;B;X;32;03;1960;999;999") << d13 << "";
+        QTest::newRow("month 13 never") << QByteArray("A;B;X;13;13;1960;999;999") << d13 << "";
+        QTest::newRow("month 0 never") << QByteArray("A;B;X;13;0;1960;999;999") << d13 << "";
+        QTest::newRow("text instead of a date") << QByteArray("Hallo") << d13 << "";
+        QTest::newRow("empty line") << QByteArray("") << d13 << "";
+        QTest::newRow("month 13 reaches year 1000 only with a huge DaysBack")
+            << QByteArray("A;B;X;13;13;1960;0;$7FFFFFFF") << d13
+            << "hatte vor 374068 Tagen (Montag) X ! (13.13.1960)  -960 Jahr(e)";
+    }
+    void workedExamples() {
+        QFETCH(QByteArray, line);
+        QFETCH(QDate, today);
+        QFETCH(QString, detail);
+        const EvaluationResult r =
+            EvaluateAnniversaries({line.toStdString()}, FixedToday(date(today.year(), today.month(), today.day())));
+        if (detail.isEmpty()) {
+            QVERIFY(!r.AnyHit);
+            QCOMPARE(texts(r), QStringList{notice()});
+            QCOMPARE(r.Lines.at(0).PictureIndex, 1);
+            return;
+        }
+        QVERIFY(r.AnyHit);
+        QCOMPARE(r.Lines.size(), std::size_t{2});
+        QCOMPARE(r.Lines[0].PictureIndex, 0);
+        QCOMPARE(r.Lines[1].PictureIndex, 1);
+        QCOMPARE(texts(r).at(1), detail);
+    }
+
+    void nameLineAndOrder() {
+        const EvaluationResult r = EvaluateAnniversaries(
+            {"Zeta;Zora;X;14;03;1960;3;1", "nix;da;X;01;01;1960;0;0", "Alpha;Anton;Y;12;03;1970;3;1"},
+            FixedToday(date(2024, 3, 13)));
+        QVERIFY(r.AnyHit);
+        QCOMPARE(texts(r), (QStringList{"Zora Zeta", "hat morgen (Donnerstag) X ! (14.03.1960)  64 Jahr(e)",
+                                        "Anton Alpha", "hatte gestern (Dienstag) Y ! (12.03.1970)  54 Jahr(e)"}));
+    }
+
+    void noLinesGiveTheNotice() {
+        const EvaluationResult r = EvaluateAnniversaries({}, FixedToday(date(2024, 3, 13)));
+        QVERIFY(!r.AnyHit);
+        QCOMPARE(r.Lines.size(), std::size_t{1});
+        QCOMPARE(r.Lines[0].PictureIndex, 1);
+        QCOMPARE(cp850::toUnicode(r.Lines[0].LineText),
+                 QString::fromUtf8("Innerhalb der eingestellten Vor und R\xC3\xBC"
+                                   "cklaufzeiten sind keine Termine vorhanden"));
+    }
+
+    void linesAreCutAt255() {
+        // The surname may hold 255 characters and the first name 200 more: the name line
+        // is cut. (The detail line uses the same cut; within the 200-character rest of a
+        // line it cannot grow past 255.)
+        const std::string surname(230, 's');
+        const std::string first(40, 'f');
+        const EvaluationResult r =
+            EvaluateAnniversaries({surname + ";" + first + ";X;13;03;1960;3;1"}, FixedToday(date(2024, 3, 13)));
+        QVERIFY(r.AnyHit);
+        QCOMPARE(r.Lines[0].LineText, (first + " " + surname).substr(0, 255));
+        QCOMPARE(r.Lines[1].LineText, std::string("hat heute (Mittwoch) X ! (13.03.1960)  64 Jahr(e)"));
+    }
+
+    void clockIsReadPerLine() {
+        // A check that runs past midnight: the second line already sees the new day.
+        int calls = 0;
+        const TodayClock clock = [&] { return ++calls == 1 ? date(2024, 3, 13) : date(2024, 3, 14); };
+        const EvaluationResult r =
+            EvaluateAnniversaries({"A;B;X;14;03;1960;0;0", "C;D;Y;14;03;1960;0;0"}, clock);
+        QCOMPARE(calls, 2);
+        QCOMPARE(texts(r), (QStringList{"D C", "hat heute (Donnerstag) Y ! (14.03.1960)  64 Jahr(e)"}));
+    }
+
+    void yearAbove9999IsAnError() {
+        QVERIFY_THROWS_EXCEPTION(DateConversionError,
+                                 EvaluateAnniversaries({"A;B;X;01;01;1960;3;1"}, FixedToday(date(9999, 12, 31))));
+        // December entries in December 9999 still work.
+        QVERIFY(EvaluateAnniversaries({"A;B;X;31;12;1960;3;1"}, FixedToday(date(9999, 12, 31))).AnyHit);
+    }
+
+    void dayNumber() {
+        QCOMPARE(DayNumber(1, 1, 1), std::int64_t{1});
+        // Agrees with the proleptic Gregorian calendar for real dates.
+        for (const QDate d : {QDate(1, 1, 1), QDate(1600, 2, 29), QDate(1900, 3, 1), QDate(2024, 3, 13), QDate(9999, 12, 31)})
+            QCOMPARE(DayNumber(d.year(), d.month(), d.day()), d.toJulianDay() - QDate(1, 1, 1).toJulianDay() + 1);
+        QCOMPARE(DayNumber(2023, 4, 31), DayNumber(2023, 5, 1));
+        QCOMPARE(DayNumber(2023, 2, 29), DayNumber(2023, 3, 1));
+        QVERIFY_THROWS_EXCEPTION(DateConversionError, DayNumber(10000, 1, 1));
+        QVERIFY_THROWS_EXCEPTION(DateConversionError, DayNumber(2000, 13, 1));
+        QVERIFY_THROWS_EXCEPTION(DateConversionError, DayNumber(2000, 0, 1));
+        QVERIFY_THROWS_EXCEPTION(DateConversionError, DayNumber(2000, 1, 32));
+        QVERIFY_THROWS_EXCEPTION(DateConversionError, DayNumber(2000, 1, 0));
+        QCOMPARE(WeekdayOf(DayNumber(2024, 3, 10)), 1);  // a Sunday
+        QCOMPARE(WeekdayOf(DayNumber(2024, 3, 16)), 7);  // a Saturday
+        QCOMPARE(QString(WeekdayName(WeekdayOf(DayNumber(2024, 3, 13)))), QString("Mittwoch"));
+    }
+
+    void readNumber_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("value");
+        QTest::newRow("digits") << QByteArray("42") << 42;
+        QTest::newRow("leading zeros") << QByteArray("007") << 7;
+        QTest::newRow("blanks around") << QByteArray("  12  ") << 12;
+        QTest::newRow("plus") << QByteArray("+5") << 5;
+        QTest::newRow("minus") << QByteArray("-1") << -1;
+        QTest::newRow("blank after sign") << QByteArray("- 1") << 0;
+        QTest::newRow("hex") << QByteArray("$1F") << 31;
+        QTest::newRow("hex lower case") << QByteArray("$ff") << 255;
+        QTest::newRow("negative hex") << QByteArray("-$10") << -16;
+        QTest::newRow("hex is a 32-bit pattern") << QByteArray("$FFFFFFFF") << -1;
+        QTest::newRow("hex too long") << QByteArray("$100000000") << 0;
+        QTest::newRow("hex with leading zeros") << QByteArray("$000000001") << 1;
+        QTest::newRow("dollar alone") << QByteArray("$") << 0;
+        QTest::newRow("largest") << QByteArray("2147483647") << 2147483647;
+        QTest::newRow("smallest") << QByteArray("-2147483648") << int(-2147483647 - 1);
+        QTest::newRow("overflow") << QByteArray("2147483648") << 0;
+        QTest::newRow("huge") << QByteArray("99999999999999999999") << 0;
+        QTest::newRow("empty") << QByteArray("") << 0;
+        QTest::newRow("sign alone") << QByteArray("-") << 0;
+        QTest::newRow("letters") << QByteArray("12a") << 0;
+        QTest::newRow("inner blank") << QByteArray("1 2") << 0;
+        QTest::newRow("decimal point") << QByteArray("1.5") << 0;
+    }
+    void readNumber() {
+        QFETCH(QByteArray, text);
+        QFETCH(int, value);
+        QCOMPARE(ReadNumber(text.toStdString()), value);
+    }
+
+    void systemClockGivesToday() {
+        const CalendarDate d = SystemToday()();
+        const QDate now = QDate::currentDate();
+        // Allow for a midnight between the two readings.
+        QVERIFY(QDate(d.year, d.month, d.day) == now || QDate(d.year, d.month, d.day).addDays(1) == now);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEvaluation)
+#include "test_evaluation.moc"
