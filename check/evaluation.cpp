@@ -42,6 +42,17 @@ std::string NoAnniversariesNotice() {
 }
 
 std::int32_t ReadNumber(std::string_view t) {
+    // Most fields are a few plain digits.
+    if (!t.empty() && t.size() <= 9) {
+        std::int32_t v = 0;
+        std::size_t i = 0;
+        for (; i < t.size(); ++i) {
+            const unsigned d = static_cast<unsigned char>(t[i]) - '0';
+            if (d > 9) break;
+            v = v * 10 + static_cast<std::int32_t>(d);
+        }
+        if (i == t.size()) return v;
+    }
     std::size_t b = 0, e = t.size();
     while (b < e && t[b] == ' ') ++b;
     while (e > b && t[e - 1] == ' ') --e;
@@ -124,7 +135,12 @@ AnniversaryEvaluation::AnniversaryEvaluation(TodayClock today, Sink sink)
 
 void AnniversaryEvaluation::addLine(std::string_view line) {
     const CalendarDate now = today_();
-    const std::int64_t T = DayNumber(now.year, now.month, now.day);
+    if (now.year != todayDate_.year || now.month != todayDate_.month || now.day != todayDate_.day || !haveToday_) {
+        todayNumber_ = DayNumber(now.year, now.month, now.day);
+        todayDate_ = now;
+        haveToday_ = true;
+    }
+    const std::int64_t T = todayNumber_;
 
     const EntryFields f = SplitEntryLine(line);
     const std::string_view surname = f.field[0], firstName = f.field[1];

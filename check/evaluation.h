@@ -72,6 +72,10 @@ private:
     Sink sink_;
     bool anyHit_ = false;
     ResultLine scratch_;
+    // Today's day number, kept while the clock gives the same date.
+    CalendarDate todayDate_;
+    std::int64_t todayNumber_ = 0;
+    bool haveToday_ = false;
 };
 
 EvaluationResult EvaluateAnniversaries(const std::vector<std::string>& lines, const TodayClock& today);

@@ -1,6 +1,8 @@
 // The data file: location, reading, splitting, joining and the atomic save.
 #include "database/datafile.h"
 
+#include "database/bytescan.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -131,31 +133,39 @@ void EntryLineSplitter::emitLine() {
 }
 
 void EntryLineSplitter::feed(std::string_view bytes) {
-    const char* p = bytes.data();
-    const char* const e = p + bytes.size();
-    while (p < e) {
-        if (afterCr_) {
-            afterCr_ = false;
-            if (*p == '\n') {
-                ++p;
-                continue;
+    const char* const data = bytes.data();
+    const std::size_t n = bytes.size();
+    std::size_t lineStart = 0;
+    if (afterCr_ && n > 0) {
+        afterCr_ = false;
+        if (data[0] == '\n') lineStart = 1;
+    }
+    // Walk the line ends sixteen bytes at a time; each set bit is one LF, CR or 0x1A.
+    for (std::size_t block = 0; block < n; block += 16) {
+        std::uint32_t mask = bytescan::LineEndMask(data + block, std::min<std::size_t>(16, n - block));
+        while (mask) {
+            const std::size_t end = block + static_cast<std::size_t>(__builtin_ctz(mask));
+            mask &= mask - 1;
+            if (end < lineStart) continue;  // the LF of a CR LF, already taken
+            const std::string_view line(data + lineStart, end - lineStart);
+            if (pending_.empty() && !lineOpen_) {
+                // The whole line lies in this piece: hand it on without a copy.
+                onLine_(line.substr(0, MaxLineLength));
+            } else {
+                pending_.append(line.substr(0, MaxLineLength - pending_.size()));
+                emitLine();
+            }
+            lineStart = end + 1;
+            if (data[end] == '\r') {
+                if (end + 1 == n) afterCr_ = true;
+                else if (data[end + 1] == '\n') lineStart = end + 2;
             }
         }
-        // Find the next line end of any kind; memchr keeps long runs of text cheap.
-        const char* q = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(e - p)));
-        if (!q) q = e;
-        if (const void* r = std::memchr(p, '\r', static_cast<std::size_t>(q - p))) q = static_cast<const char*>(r);
-        if (const void* s = std::memchr(p, '\x1A', static_cast<std::size_t>(q - p))) q = static_cast<const char*>(s);
-
-        if (q > p) {
-            lineOpen_ = true;
-            const std::size_t room = MaxLineLength - pending_.size();
-            pending_.append(p, std::min(room, static_cast<std::size_t>(q - p)));
-        }
-        if (q == e) break;
-        afterCr_ = (*q == '\r');
-        emitLine();
-        p = q + 1;
+    }
+    if (lineStart < n) {
+        // The line goes on in the next piece: keep what fits.
+        lineOpen_ = true;
+        pending_.append(std::string_view(data + lineStart, n - lineStart).substr(0, MaxLineLength - pending_.size()));
     }
 }
 
@@ -211,20 +221,28 @@ EntryLines ReadEntryLines(const QString& path) {
 
 EntryFields SplitEntryLine(std::string_view line) {
     EntryFields f;
-    std::string_view rest = line;
-    bool sepAfterSeventh = false;
+    // Eight separators at most are ever used: each field search starts after the last
+    // one found, and once a search fails (or a separator lies beyond the 200-character
+    // cut) every later one fails too, because the rest only ever gets shorter.
+    std::uint32_t sep[8];
+    const int count = bytescan::FindSeparators(line.data(), line.size(), sep, 8);
+    const char* const base = line.data();
+    std::size_t begin = 0, end = line.size();
+    int k = 0;
+    bool found = false;
     for (int i = 0; i < 7; ++i) {
-        const std::size_t p = rest.find(';');
-        if (p == std::string_view::npos) {
-            f.field[i] = rest;
-            rest = rest.substr(0, MaxRemainderLength);
+        found = k < count && sep[k] < end;
+        if (found) {
+            f.field[i] = std::string_view(base + begin, sep[k] - begin);
+            begin = sep[k++] + 1;
         } else {
-            f.field[i] = rest.substr(0, p);
-            rest = rest.substr(p + 1).substr(0, MaxRemainderLength);
+            f.field[i] = std::string_view(base + begin, end - begin);
         }
-        sepAfterSeventh = (p != std::string_view::npos);
+        end = std::min(end, begin + MaxRemainderLength);
     }
-    f.field[7] = sepAfterSeventh ? rest.substr(0, rest.find(';')) : std::string_view("1");
+    if (!found) f.field[7] = std::string_view("1");
+    else if (k < count && sep[k] < end) f.field[7] = std::string_view(base + begin, sep[k] - begin);
+    else f.field[7] = std::string_view(base + begin, end - begin);
     return f;
 }
 

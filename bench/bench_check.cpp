@@ -1,0 +1,72 @@
+// The check over generated lists of 10^3, 10^5 and 10^6 entries: reading the file and
+// evaluating every line, as gedenkor-cli check does, and the evaluation alone.
+#include "bench/datagen.h"
+#include "check/evaluation.h"
+#include "database/datafile.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+
+namespace {
+
+QTemporaryDir& tempDir() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
+const QString& fileWith(std::size_t count) {
+    static std::map<std::size_t, QString> files;
+    auto it = files.find(count);
+    if (it != files.end()) return it->second;
+    std::vector<std::string> lines;
+    for (const auto& e : GenerateEntries(count)) lines.push_back(DataFileLine(e));
+    const QString path = tempDir().filePath(QString::number(count) + ".DAT");
+    WriteEntryLines(path, std::move(lines));
+    return files.emplace(count, path).first->second;
+}
+
+void BM_CheckFile(benchmark::State& state) {
+    const QString& path = fileWith(static_cast<std::size_t>(state.range(0)));
+    const TodayClock today = FixedToday(CalendarDate{2024, 3, 13});
+    std::size_t hits = 0;
+    for (auto _ : state) {
+        std::size_t out = 0;
+        AnniversaryEvaluation eval(today, [&](const ResultLine& r) { out += r.LineText.size(); });
+        ForEachEntryLine(path, [&](std::string_view line) { eval.addLine(line); });
+        eval.finish();
+        hits = out;
+        benchmark::DoNotOptimize(out);
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+    state.counters["output_bytes"] = static_cast<double>(hits);
+}
+BENCHMARK(BM_CheckFile)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_EvaluateLines(benchmark::State& state) {
+    std::vector<std::string> lines;
+    for (const auto& e : GenerateEntries(static_cast<std::size_t>(state.range(0)))) lines.push_back(DataFileLine(e));
+    const TodayClock today = FixedToday(CalendarDate{2024, 3, 13});
+    for (auto _ : state) benchmark::DoNotOptimize(EvaluateAnniversaries(lines, today));
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_EvaluateLines)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_SystemClock(benchmark::State& state) {
+    const TodayClock today = SystemToday();
+    for (auto _ : state) benchmark::DoNotOptimize(today());
+}
+BENCHMARK(BM_SystemClock);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
