@@ -1,15 +1,14 @@
 // The check over generated lists of 10^3, 10^5 and 10^6 entries: reading the file and
 // evaluating every line, as gedenkor-cli check does, and the evaluation alone.
-#include "bench/datagen.h"
-#include "check/evaluation.h"
-#include "database/datafile.h"
+#include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
-
-#include <benchmark/benchmark.h>
-
 #include <map>
+
+#include "bench/datagen.h"
+#include "check/evaluation.h"
+#include "database/datafile.h"
 
 namespace {
 
@@ -36,7 +35,8 @@ void BM_CheckFile(benchmark::State& state) {
     for (auto _ : state) {
         std::size_t out = 0;
         AnniversaryEvaluation eval(today, [&](const ResultLine& r) { out += r.LineText.size(); });
-        ForEachEntryLine(path, [&](std::string_view line) { eval.addLine(line); });
+        ForEachCountedEntryLine(path,
+                                [&](std::string_view line, int separators) { eval.addCountedLine(line, separators); });
         eval.finish();
         hits = out;
         benchmark::DoNotOptimize(out);

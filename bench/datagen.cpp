@@ -2,20 +2,31 @@
 // (umlauts included) without any real person in them.
 #include "bench/datagen.h"
 
-#include "database/cp850.h"
-
 #include <array>
 #include <random>
 
+#include "database/cp850.h"
+
 namespace {
 
-const std::array<const char*, 12> kSurnames = {"Muster", "Beispiel", "M\x81ller", "Schmidt", "Wei\xE1",
-                                               "B\x84""cker", "Kr\x94ger", "Fischer", "Hoffmann", "\x99zdemir",
-                                               "Schr\x94""der", "Neumann"};
-const std::array<const char*, 12> kFirstNames = {"Anna", "Otto", "Erika", "J\x81rgen", "Bj\x94rn", "Zo\x89",
-                                                 "Max", "Lena", "G\x81nter", "Sophie", "Paul", "J\x94rg"};
-const std::array<const char*, 6> kKinds = {"Geburtstag", "Hochzeitstag", "Jahrestag", "Firmen-Jubil\x84um",
-                                           "Namenstag", ""};
+const std::array<const char*, 12> kSurnames = {"Muster",
+                                               "Beispiel",
+                                               "M\x81ller",
+                                               "Schmidt",
+                                               "Wei\xE1",
+                                               "B\x84"
+                                               "cker",
+                                               "Kr\x94ger",
+                                               "Fischer",
+                                               "Hoffmann",
+                                               "\x99zdemir",
+                                               "Schr\x94"
+                                               "der",
+                                               "Neumann"};
+const std::array<const char*, 12> kFirstNames = {"Anna", "Otto", "Erika",     "J\x81rgen", "Bj\x94rn", "Zo\x89",
+                                                 "Max",  "Lena", "G\x81nter", "Sophie",    "Paul",     "J\x94rg"};
+const std::array<const char*, 6> kKinds = {"Geburtstag",         "Hochzeitstag", "Jahrestag",
+                                           "Firmen-Jubil\x84um", "Namenstag",    ""};
 const std::array<const char*, 12> kMonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
@@ -52,8 +63,8 @@ std::string DataFileLine(const GeneratedEntry& e) {
 std::string RemindLine(const GeneratedEntry& e) {
     const std::string kind = e.kind.empty() ? "Jahrestag" : cp850::toUtf8(e.kind);
     return "REM " + std::to_string(e.day) + " " + kMonthNames[static_cast<std::size_t>(e.month - 1)] + " +" +
-           std::to_string(e.daysAhead) + " MSG " + cp850::toUtf8(e.firstName) + " " + cp850::toUtf8(e.surname) +
-           " " + kind + " (" + std::to_string(e.year) + ")";
+           std::to_string(e.daysAhead) + " MSG " + cp850::toUtf8(e.firstName) + " " + cp850::toUtf8(e.surname) + " " +
+           kind + " (" + std::to_string(e.year) + ")";
 }
 
 std::string CalendarLine(const GeneratedEntry& e) {

@@ -1,14 +1,13 @@
 // gedenkor-gendata COUNT DIR: writes DIR/GEDENKOR.DAT (as a save would: sorted, CR LF) and
 // the same list for remind (DIR/reminders.rem) and BSD calendar (DIR/calendar.txt).
-#include "bench/datagen.h"
-#include "database/datafile.h"
-
 #include <QCoreApplication>
 #include <QDir>
-
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+
+#include "bench/datagen.h"
+#include "database/datafile.h"
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

@@ -1,14 +1,16 @@
 // gedenkor-cli check: streams the data file through the evaluation onto stdout.
-#include "check/cli_verbs.h"
+#include <QDate>
+#include <QString>
+#include <condition_variable>
+#include <cstdio>
+#include <exception>
+#include <mutex>
+#include <thread>
 
+#include "check/cli_verbs.h"
 #include "check/evaluation.h"
 #include "database/cp850.h"
 #include "database/datafile.h"
-
-#include <QDate>
-#include <QString>
-
-#include <cstdio>
 
 namespace {
 
@@ -27,6 +29,90 @@ void appendTerminalText(std::string& out, std::string_view cp850Text) {
     cp850::appendUtf8(out, cp850Text.substr(start));
 }
 
+// Result lines as the terminal gets them, in pieces of about 64 KiB.
+class Output {
+public:
+    explicit Output(std::FILE* to) : to_(to) { text_.reserve(1 << 16); }
+    void add(const ResultLine& r) {
+        appendTerminalText(text_, r.LineText);
+        text_ += '\n';
+    }
+    bool full() const { return text_.size() >= (1 << 16) - 1024; }
+    std::size_t size() const { return text_.size(); }
+    void write() {
+        std::fwrite(text_.data(), 1, text_.size(), to_);
+        text_.clear();
+    }
+
+private:
+    std::FILE* to_;
+    std::string text_;
+};
+
+// The check of one stretch of the file, [begin, end), onto out. Writes as it goes unless
+// held back; a held-back part keeps its lines until it is let go (see checkInTwoParts).
+struct Part {
+    bool anyHit = false;
+    std::exception_ptr error;
+};
+
+template <class BeforeWrite>
+void checkStretch(const EntryFile& file, std::uint64_t begin, std::uint64_t end, TodayClock clock, Output& out,
+                  Part& part, BeforeWrite beforeWrite) {
+    try {
+        AnniversaryEvaluation eval(std::move(clock), [&](const ResultLine& r) {
+            out.add(r);
+            if (out.full() && beforeWrite()) out.write();
+        });
+        EntryLineSplitter splitter(
+            [&](std::string_view line, int separators) { eval.addCountedLine(line, separators); });
+        file.read(begin, end, splitter);
+        part.anyHit = eval.anyHit();
+    } catch (...) {
+        part.error = std::current_exception();
+    }
+}
+
+// A large file is checked on two processors. Each half has its own evaluation and clock;
+// the second half's lines wait until the first half's are out, so what the terminal gets
+// is what a check from the first line to the last gives. Returns the parts in file order.
+std::vector<Part> checkFile(const EntryFile& file, const std::function<TodayClock()>& makeClock, Output& out) {
+    const std::uint64_t size = file.size();
+    const bool twoParts = size >= (std::uint64_t{8} << 20) && std::thread::hardware_concurrency() > 1;
+    if (!twoParts) {
+        std::vector<Part> parts(1);
+        checkStretch(file, 0, UINT64_MAX, makeClock(), out, parts[0], [] { return true; });
+        return parts;
+    }
+    const std::uint64_t middle = file.lineStartFrom(size / 2);
+    std::vector<Part> parts(2);
+    Output secondOut(stdout);
+    std::mutex mutex;
+    std::condition_variable firstDone;
+    bool first = false, abandon = false;
+    std::thread second([&] {
+        // Past 16 MiB of held-back lines, wait for the first half rather than grow.
+        checkStretch(file, middle, UINT64_MAX, makeClock(), secondOut, parts[1], [&] {
+            if (secondOut.size() < (std::size_t{16} << 20)) return false;
+            std::unique_lock<std::mutex> lock(mutex);
+            firstDone.wait(lock, [&] { return first; });
+            if (abandon) throw std::runtime_error("abandoned");
+            return true;
+        });
+    });
+    checkStretch(file, 0, middle, makeClock(), out, parts[0], [] { return true; });
+    out.write();
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        first = true;
+        abandon = static_cast<bool>(parts[0].error);
+    }
+    firstDone.notify_all();
+    second.join();
+    if (!parts[0].error) secondOut.write();
+    return parts;
+}
+
 int usage() {
     std::fputs("Aufruf: gedenkor-cli check [--date JJJJ-MM-TT] [--file DATEI]\n", stderr);
     return 2;
@@ -36,7 +122,7 @@ int usage() {
 
 int RunCheckVerb(const std::vector<std::string>& args) {
     QString path;
-    TodayClock today = SystemToday();
+    std::function<TodayClock()> makeClock = [] { return SystemToday(); };
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if ((a == "--date" || a == "--file") && i + 1 < args.size()) {
@@ -50,7 +136,8 @@ int RunCheckVerb(const std::vector<std::string>& args) {
                 std::fprintf(stderr, "gedenkor-cli: \"%s\" ist kein Datum der Form JJJJ-MM-TT\n", v.c_str());
                 return usage();
             }
-            today = FixedToday(CalendarDate{d.year(), d.month(), d.day()});
+            const CalendarDate fixed{d.year(), d.month(), d.day()};
+            makeClock = [fixed] { return FixedToday(fixed); };
         } else {
             std::fprintf(stderr, "gedenkor-cli: unerwartetes Argument \"%s\"\n", a.c_str());
             return usage();
@@ -58,35 +145,30 @@ int RunCheckVerb(const std::vector<std::string>& args) {
     }
     if (path.isEmpty()) path = DataFilePath();
 
-    std::string out;
-    out.reserve(1 << 16);
-    const auto flush = [&] {
-        std::fwrite(out.data(), 1, out.size(), stdout);
-        out.clear();
-    };
+    Output out(stdout);
     try {
-        AnniversaryEvaluation eval(today, [&](const ResultLine& r) {
-            appendTerminalText(out, r.LineText);
-            out += '\n';
-            if (out.size() >= (1 << 16) - 1024) flush();
-        });
-        const bool found = ForEachEntryLine(path, [&](std::string_view line) { eval.addLine(line); });
-        if (!found) {
-            flush();
-            std::fprintf(stderr, "gedenkor-cli: Die Datei \"%s\" wurde nicht gefunden.\n", path.toLocal8Bit().constData());
+        const EntryFile file(path);
+        if (!file.found()) {
+            std::fprintf(stderr, "gedenkor-cli: Die Datei \"%s\" wurde nicht gefunden.\n",
+                         path.toLocal8Bit().constData());
             return 1;
         }
-        eval.finish();
+        bool anyHit = false;
+        for (const Part& part : checkFile(file, makeClock, out)) {
+            if (part.error) std::rethrow_exception(part.error);
+            anyHit = anyHit || part.anyHit;
+        }
+        if (!anyHit) out.add(ResultLine{1, NoAnniversariesNotice()});
     } catch (const FileError& e) {
-        flush();
+        out.write();
         std::fprintf(stderr, "gedenkor-cli: %s\n", e.what());
         return 1;
     } catch (const DateConversionError& e) {
-        flush();
+        out.write();
         std::fprintf(stderr, "gedenkor-cli: %s\n", e.what());
         return 1;
     }
-    flush();
+    out.write();
     if (std::fflush(stdout) != 0) return 1;
     return 0;
 }

@@ -1,16 +1,15 @@
 // The anniversary evaluation, step by step as the check needs it.
 #include "check/evaluation.h"
 
-#include "database/datafile.h"
-
 #include <QDate>
 #include <QDateTime>
-
 #include <algorithm>
 #include <charconv>
 #include <ctime>
 #include <limits>
 #include <memory>
+
+#include "database/datafile.h"
 
 namespace {
 
@@ -133,28 +132,78 @@ const char* WeekdayName(int w) {
 AnniversaryEvaluation::AnniversaryEvaluation(TodayClock today, Sink sink)
     : today_(std::move(today)), sink_(std::move(sink)) {}
 
-void AnniversaryEvaluation::addLine(std::string_view line) {
+void AnniversaryEvaluation::readClock() {
     const CalendarDate now = today_();
-    if (now.year != todayDate_.year || now.month != todayDate_.month || now.day != todayDate_.day || !haveToday_) {
-        todayNumber_ = DayNumber(now.year, now.month, now.day);
-        todayDate_ = now;
-        haveToday_ = true;
+    if (haveToday_ && now.year == todayDate_.year && now.month == todayDate_.month && now.day == todayDate_.day) return;
+    todayNumber_ = DayNumber(now.year, now.month, now.day);
+    todayDate_ = now;
+    haveToday_ = true;
+    for (int i = 0; i < 14; ++i) {
+        const std::int64_t year = i == 0 ? now.year - 1 : i == 13 ? now.year + 1 : now.year;
+        const std::int64_t month = i == 0 ? 12 : i == 13 ? 1 : i;
+        monthStart_[i] = year > 9999 ? NoMonthStart : DayNumber(year, month, 1);
     }
-    const std::int64_t T = todayNumber_;
+}
 
-    const EntryFields f = SplitEntryLine(line);
-    const std::string_view surname = f.field[0], firstName = f.field[1];
-    std::string_view kind = f.field[2];
-    if (kind.empty()) kind = "irgendeinen Jahrestag";
-    std::int64_t d = ReadNumber(f.field[3]);
-    std::int64_t m = ReadNumber(f.field[4]);
-    const std::int64_t y = ReadNumber(f.field[5]);
-    const std::int64_t ahead = ReadNumber(f.field[6]);
-    const std::int64_t back = ReadNumber(f.field[7]);
+std::int64_t AnniversaryEvaluation::anniversaryNumber(std::int64_t ya, std::int64_t m, std::int64_t d) const {
+    // Day numbers grow by one per day of the month, so the first of the month is enough.
+    const std::int64_t y = todayDate_.year;
+    const int i = ya == y ? static_cast<int>(m) : ya == y + 1 && m == 1 ? 13 : ya == y - 1 && m == 12 ? 0 : -1;
+    if (i >= 0 && monthStart_[i] != NoMonthStart) return monthStart_[i] + d - 1;
+    return DayNumber(ya, m, d);
+}
 
+void AnniversaryEvaluation::addLine(std::string_view line) {
+    readClock();
+    addFieldsAfterClock(SplitEntryLine(line));
+}
+
+void AnniversaryEvaluation::addCountedLine(std::string_view line, int separators) {
+    readClock();
+    // The common line has eight fields and is short enough for no cut: its number fields
+    // are the last five, found from its end, and the line is split only when it is due.
+    if (separators == 7 && line.size() <= MaxRemainderLength) {
+        const char* const begin = line.data();
+        const char* p = begin + line.size();
+        const char* sep[5];  // the ";" before DaysBack, DaysAhead, Year, Month, Day
+        for (int k = 0; k < 5; ++k) {
+            while (*--p != ';') {
+            }
+            sep[k] = p;
+        }
+        const auto field = [](const char* from, const char* to) {
+            return std::string_view(from + 1, static_cast<std::size_t>(to - from - 1));
+        };
+        Window w;
+        if (inWindow(detail::ReadNumberFast(field(sep[4], sep[3])), detail::ReadNumberFast(field(sep[3], sep[2])),
+                     detail::ReadNumberFast(field(sep[1], sep[0])),
+                     detail::ReadNumberFast(field(sep[0], begin + line.size())), w))
+            report(SplitEntryLine(line), w);
+        return;
+    }
+    addFieldsAfterClock(SplitEntryLine(line));
+}
+
+void AnniversaryEvaluation::addFields(const EntryFields& f) {
+    readClock();
+    addFieldsAfterClock(f);
+}
+
+void AnniversaryEvaluation::addFieldsAfterClock(const EntryFields& f) {
+    Window w;
+    if (inWindow(detail::ReadNumberFast(f.field[3]), detail::ReadNumberFast(f.field[4]),
+                 detail::ReadNumberFast(f.field[6]), detail::ReadNumberFast(f.field[7]), w))
+        report(f, w);
+}
+
+bool AnniversaryEvaluation::inWindow(std::int64_t d, std::int64_t m, std::int64_t ahead, std::int64_t back,
+                                     Window& w) const {
+    const CalendarDate now = todayDate_;
     std::int64_t ya = now.year;
-    if (now.month == 12 && m == 1) ya = now.year + 1;
-    else if (now.month == 1 && m == 12) ya = now.year - 1;
+    if (now.month == 12 && m == 1)
+        ya = now.year + 1;
+    else if (now.month == 1 && m == 12)
+        ya = now.year - 1;
 
     if (d < 1 || d > 31) {
         d = 1;
@@ -165,11 +214,20 @@ void AnniversaryEvaluation::addLine(std::string_view line) {
         ya = 1000;
     }
 
-    const std::int64_t A = DayNumber(ya, m, d);
-    const std::int64_t D = A - T;
-    const bool past = (-D >= 1 && -D <= back);
-    const bool coming = (D >= 0 && D <= ahead);
-    if (!past && !coming) return;
+    w.A = anniversaryNumber(ya, m, d);
+    w.D = w.A - todayNumber_;
+    w.ya = ya;
+    w.past = (-w.D >= 1 && -w.D <= back);
+    const bool coming = (w.D >= 0 && w.D <= ahead);
+    return w.past || coming;
+}
+
+void AnniversaryEvaluation::report(const EntryFields& f, const Window& w) {
+    const std::string_view surname = f.field[0], firstName = f.field[1];
+    std::string_view kind = f.field[2];
+    if (kind.empty()) kind = "irgendeinen Jahrestag";
+    const std::int64_t A = w.A, D = w.D, ya = w.ya;
+    const bool past = w.past;
     anyHit_ = true;
 
     std::string& text = scratch_.LineText;
@@ -181,10 +239,14 @@ void AnniversaryEvaluation::addLine(std::string_view line) {
 
     text.clear();
     text += past ? "hatte " : "hat ";
-    if (D == 0) text += "heute";
-    else if (D == 1) text += "morgen";
-    else if (D == -1) text += "gestern";
-    else if (D == -2) text += "vorgestern";
+    if (D == 0)
+        text += "heute";
+    else if (D == 1)
+        text += "morgen";
+    else if (D == -1)
+        text += "gestern";
+    else if (D == -2)
+        text += "vorgestern";
     else {
         text += past ? "vor " : "in ";
         appendInt(text, past ? -D : D);
@@ -197,7 +259,7 @@ void AnniversaryEvaluation::addLine(std::string_view line) {
     text += " ! (";
     text.append(f.field[3]).append(".").append(f.field[4]).append(".").append(f.field[5]);
     text += ")  ";
-    appendInt(text, ya - y);
+    appendInt(text, ya - std::int64_t{ReadNumber(f.field[5])});
     text += " Jahr(e)";
     cutText(text);
     scratch_.PictureIndex = 1;

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "database/datafile.h"
+
 struct CalendarDate {
     int year = 1;
     int month = 1;
@@ -46,6 +48,21 @@ std::string NoAnniversariesNotice();
 // 32 bits with sign; anything else is 0.
 std::int32_t ReadNumber(std::string_view text);
 
+namespace detail {
+// Most fields are one to four plain digits; those need no call.
+inline std::int32_t ReadNumberFast(std::string_view t) {
+    if (t.size() == 2) {
+        const unsigned a = static_cast<unsigned char>(t[0]) - unsigned{'0'};
+        const unsigned b = static_cast<unsigned char>(t[1]) - unsigned{'0'};
+        if (a <= 9 && b <= 9) return static_cast<std::int32_t>(a * 10 + b);
+    } else if (t.size() == 1) {
+        const unsigned a = static_cast<unsigned char>(t[0]) - unsigned{'0'};
+        if (a <= 9) return static_cast<std::int32_t>(a);
+    }
+    return ReadNumber(t);
+}
+}  // namespace detail
+
 // Days since 1 January of year 0 of the proleptic Gregorian calendar, counted so that
 // 1 January of year 1 is day 1; days past the end of a month run on into the next.
 // Throws DateConversionError for a year above 9999, a month outside 1..12 or a day outside 1..31.
@@ -63,6 +80,10 @@ public:
 
     // Reads the clock, then judges this line; two result lines go to the sink on a hit.
     void addLine(std::string_view line);
+    // The same for a line that the reader has already split (ForEachSplitEntryLine).
+    void addFields(const EntryFields& fields);
+    // The same for a line whose ";" the reader has counted (ForEachCountedEntryLine).
+    void addCountedLine(std::string_view line, int separators);
     // After the last line: the notice goes to the sink when nothing was reported.
     void finish();
     bool anyHit() const { return anyHit_; }
@@ -72,10 +93,27 @@ private:
     Sink sink_;
     bool anyHit_ = false;
     ResultLine scratch_;
-    // Today's day number, kept while the clock gives the same date.
+    void readClock();
+    struct Window {
+        std::int64_t A = 0;   // day number of the anniversary
+        std::int64_t D = 0;   // days from today to it
+        std::int64_t ya = 0;  // the year it falls in
+        bool past = false;
+    };
+    void addFieldsAfterClock(const EntryFields& fields);
+    bool inWindow(std::int64_t day, std::int64_t month, std::int64_t ahead, std::int64_t back, Window& w) const;
+    void report(const EntryFields& fields, const Window& w);
+    std::int64_t anniversaryNumber(std::int64_t year, std::int64_t month, std::int64_t day) const;
+
+    // Today's day number and the day numbers of the months an anniversary can fall in
+    // (December before, this year's twelve, January after), kept while the clock gives
+    // the same date. A month whose number cannot be had (after year 9999) is marked
+    // NoMonthStart and left to DayNumber, which refuses it line by line.
     CalendarDate todayDate_;
     std::int64_t todayNumber_ = 0;
     bool haveToday_ = false;
+    static constexpr std::int64_t NoMonthStart = INT64_MIN;
+    std::int64_t monthStart_[14] = {};
 };
 
 EvaluationResult EvaluateAnniversaries(const std::vector<std::string>& lines, const TodayClock& today);

@@ -1,24 +1,24 @@
 // The data file: location, reading, splitting, joining and the atomic save.
 #include "database/datafile.h"
 
-#include "database/bytescan.h"
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include "database/bytescan.h"
 
 bool AnniversaryEntry::operator==(const AnniversaryEntry& o) const {
-    return Surname == o.Surname && FirstName == o.FirstName && Kind == o.Kind && Day == o.Day &&
-           Month == o.Month && Year == o.Year && DaysAhead == o.DaysAhead && DaysBack == o.DaysBack;
+    return Surname == o.Surname && FirstName == o.FirstName && Kind == o.Kind && Day == o.Day && Month == o.Month &&
+           Year == o.Year && DaysAhead == o.DaysAhead && DaysBack == o.DaysBack;
 }
 
 QString DataFilePath() {
@@ -121,16 +121,37 @@ void SaveFileAtomically(const QString& path, const std::string& bytes) {
 
 }  // namespace
 
-EntryLineSplitter::EntryLineSplitter(std::function<void(std::string_view)> onLine)
-    : onLine_(std::move(onLine)) {
+EntryLineSplitter::EntryLineSplitter(EntryLineSink onLine) : onLine_(std::move(onLine)) {
     pending_.reserve(MaxLineLength);
 }
 
-void EntryLineSplitter::emitLine() {
-    onLine_(pending_);
-    pending_.clear();
-    lineOpen_ = false;
+EntryLineSplitter::EntryLineSplitter(CountedEntryLineSink onLine) : onCountedLine_(std::move(onLine)) {
+    pending_.reserve(MaxLineLength);
 }
+
+void EntryLineSplitter::handOn(std::string_view line, int separators) {
+    if (line.size() > MaxLineLength) {
+        line = line.substr(0, MaxLineLength);
+        separators = -1;
+    }
+    if (!onCountedLine_)
+        onLine_(line);
+    else
+        onCountedLine_(line,
+                       separators >= 0 ? separators : static_cast<int>(std::count(line.begin(), line.end(), ';')));
+}
+
+namespace {
+
+// Separator masks hold a few bits at most; without a popcount instruction in the base
+// instruction set, clearing them one by one is cheaper than the library's general count.
+inline int countBits(std::uint64_t m) {
+    int n = 0;
+    for (; m; m &= m - 1) ++n;
+    return n;
+}
+
+}  // namespace
 
 void EntryLineSplitter::feed(std::string_view bytes) {
     const char* const data = bytes.data();
@@ -140,27 +161,38 @@ void EntryLineSplitter::feed(std::string_view bytes) {
         afterCr_ = false;
         if (data[0] == '\n') lineStart = 1;
     }
-    // Walk the line ends sixteen bytes at a time; each set bit is one LF, CR or 0x1A.
-    for (std::size_t block = 0; block < n; block += 16) {
-        std::uint32_t mask = bytescan::LineEndMask(data + block, std::min<std::size_t>(16, n - block));
-        while (mask) {
-            const std::size_t end = block + static_cast<std::size_t>(__builtin_ctz(mask));
-            mask &= mask - 1;
-            if (end < lineStart) continue;  // the LF of a CR LF, already taken
-            const std::string_view line(data + lineStart, end - lineStart);
-            if (pending_.empty() && !lineOpen_) {
-                // The whole line lies in this piece: hand it on without a copy.
-                onLine_(line.substr(0, MaxLineLength));
-            } else {
+    int separators = 0;  // in the line being scanned, as far as it lies in this piece
+    for (std::size_t block = 0; block < n; block += bytescan::BlockSize) {
+        std::uint64_t ends, seps;
+        bytescan::ScanBlock(data + block, std::min(bytescan::BlockSize, n - block), ends, seps);
+        for (; ends; ends &= ends - 1) {
+            const unsigned bit = static_cast<unsigned>(__builtin_ctzll(ends));
+            const std::size_t pos = block + bit;
+            // The separators before this end belong to the line it ends.
+            const std::uint64_t before = seps & ((std::uint64_t{1} << bit) - 1);
+            seps ^= before;
+            separators += countBits(before);
+            if (pos < lineStart) continue;  // the LF of a CR LF, already taken
+            const std::string_view line(data + lineStart, pos - lineStart);
+            if (lineOpen_) {
+                // The line began in an earlier piece.
                 pending_.append(line.substr(0, MaxLineLength - pending_.size()));
-                emitLine();
+                handOn(pending_, -1);
+                pending_.clear();
+                lineOpen_ = false;
+            } else {
+                handOn(line, separators);
             }
-            lineStart = end + 1;
-            if (data[end] == '\r') {
-                if (end + 1 == n) afterCr_ = true;
-                else if (data[end + 1] == '\n') lineStart = end + 2;
+            separators = 0;
+            lineStart = pos + 1;
+            if (data[pos] == '\r') {
+                if (pos + 1 == n)
+                    afterCr_ = true;
+                else if (data[pos + 1] == '\n')
+                    lineStart = pos + 2;
             }
         }
+        separators += countBits(seps);
     }
     if (lineStart < n) {
         // The line goes on in the next piece: keep what fits.
@@ -170,47 +202,100 @@ void EntryLineSplitter::feed(std::string_view bytes) {
 }
 
 void EntryLineSplitter::finish() {
-    if (lineOpen_) emitLine();
+    if (lineOpen_) {
+        handOn(pending_, -1);
+        pending_.clear();
+        lineOpen_ = false;
+    }
     afterCr_ = false;
 }
-
-bool ForEachEntryLine(const QString& path, const std::function<void(std::string_view)>& onLine) {
+EntryFile::EntryFile(const QString& path) : path_(path) {
     const QByteArray native = QFile::encodeName(path);
     // O_NONBLOCK: a FIFO or device under the file's name must not stall the program.
-    int fd;
     do {
-        fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return false;
+        fd_ = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    } while (fd_ < 0 && errno == EINTR);
+    if (fd_ < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return;
         throwReadError(path, errno);
     }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-
     struct stat st {};
-    if (::fstat(fd, &st) != 0) throwReadError(path, errno);
-    if (!S_ISREG(st.st_mode))
-        throw FileError("\"" + describe(path) + "\" ist keine Datei und kann nicht gelesen werden.");
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int err = errno;
+        const bool regular = S_ISREG(st.st_mode);
+        ::close(fd_);
+        fd_ = -1;
+        if (!regular) throw FileError("\"" + describe(path) + "\" ist keine Datei und kann nicht gelesen werden.");
+        throwReadError(path, err);
+    }
+    size_ = static_cast<std::uint64_t>(st.st_size);
 #ifdef POSIX_FADV_SEQUENTIAL
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
+}
 
-    EntryLineSplitter splitter(onLine);
-    std::string buffer(std::size_t{1} << 17, '\0');
+EntryFile::~EntryFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::size_t EntryFile::readAt(std::uint64_t offset, char* into, std::size_t count) const {
     for (;;) {
-        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throwReadError(path, errno);
-        }
+        const ssize_t n = ::pread(fd_, into, count, static_cast<off_t>(offset));
+        if (n >= 0) return static_cast<std::size_t>(n);
+        if (errno != EINTR) throwReadError(path_, errno);
+    }
+}
+
+void EntryFile::read(std::uint64_t begin, std::uint64_t end, EntryLineSplitter& splitter) const {
+    std::string buffer(std::size_t{1} << 17, '\0');
+    while (begin < end) {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), end - begin));
+        const std::size_t n = readAt(begin, buffer.data(), want);
         if (n == 0) break;
-        splitter.feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+        splitter.feed(std::string_view(buffer.data(), n));
+        begin += n;
     }
     splitter.finish();
+}
+
+std::uint64_t EntryFile::lineStartFrom(std::uint64_t offset) const {
+    if (offset == 0) return 0;
+    // Look from the byte before offset for the first line end; a CR LF is one end.
+    std::uint64_t at = offset - 1;
+    char buffer[4096];
+    bool afterCr = false;
+    for (;;) {
+        const std::size_t n = readAt(at, buffer, sizeof buffer);
+        if (n == 0) return afterCr ? at : size_;
+        for (std::size_t i = 0; i < n; ++i) {
+            const char c = buffer[i];
+            if (afterCr) return c == '\n' ? at + i + 1 : at + i;
+            if (c == '\n' || c == '\x1A') return at + i + 1;
+            if (c == '\r') afterCr = true;
+        }
+        at += n;
+    }
+}
+
+namespace {
+
+bool splitFile(const QString& path, EntryLineSplitter& splitter) {
+    const EntryFile file(path);
+    if (!file.found()) return false;
+    file.read(0, UINT64_MAX, splitter);
     return true;
+}
+
+}  // namespace
+
+bool ForEachEntryLine(const QString& path, const EntryLineSink& onLine) {
+    EntryLineSplitter splitter(onLine);
+    return splitFile(path, splitter);
+}
+
+bool ForEachCountedEntryLine(const QString& path, const CountedEntryLineSink& onLine) {
+    EntryLineSplitter splitter(onLine);
+    return splitFile(path, splitter);
 }
 
 EntryLines ReadEntryLines(const QString& path) {
@@ -225,7 +310,9 @@ EntryFields SplitEntryLine(std::string_view line) {
     // one found, and once a search fails (or a separator lies beyond the 200-character
     // cut) every later one fails too, because the rest only ever gets shorter.
     std::uint32_t sep[8];
-    const int count = bytescan::FindSeparators(line.data(), line.size(), sep, 8);
+    int count = 0;
+    for (std::size_t p = line.find(';'); p != std::string_view::npos && count < 8; p = line.find(';', p + 1))
+        sep[count++] = static_cast<std::uint32_t>(p);
     const char* const base = line.data();
     std::size_t begin = 0, end = line.size();
     int k = 0;
@@ -240,9 +327,12 @@ EntryFields SplitEntryLine(std::string_view line) {
         }
         end = std::min(end, begin + MaxRemainderLength);
     }
-    if (!found) f.field[7] = std::string_view("1");
-    else if (k < count && sep[k] < end) f.field[7] = std::string_view(base + begin, sep[k] - begin);
-    else f.field[7] = std::string_view(base + begin, end - begin);
+    if (!found)
+        f.field[7] = std::string_view("1");
+    else if (k < count && sep[k] < end)
+        f.field[7] = std::string_view(base + begin, sep[k] - begin);
+    else
+        f.field[7] = std::string_view(base + begin, end - begin);
     return f;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -50,32 +51,67 @@ struct EntryLines {
 // Throws FileError when the path exists but is not a readable regular file.
 EntryLines ReadEntryLines(const QString& path);
 
+using EntryLineSink = std::function<void(std::string_view line)>;
+// A line and the number of ";" in it.
+using CountedEntryLineSink = std::function<void(std::string_view line, int separators)>;
+
 // The same reading as ReadEntryLines, one line at a time, without holding the file.
 // Returns false (and calls nothing) when the file does not exist. Throws FileError.
-bool ForEachEntryLine(const QString& path, const std::function<void(std::string_view)>& onLine);
+bool ForEachEntryLine(const QString& path, const EntryLineSink& onLine);
+// The same, with the number of ";" of each line, counted in the same pass over the bytes
+// as the line ends: a reader that knows a line has exactly seven can take it apart from
+// its end, which is what makes a check of a large file cheap.
+bool ForEachCountedEntryLine(const QString& path, const CountedEntryLineSink& onLine);
 
 // Splits the bytes of a file into lines by the rules of ReadEntryLines; fed in pieces.
 class EntryLineSplitter {
 public:
-    explicit EntryLineSplitter(std::function<void(std::string_view)> onLine);
+    explicit EntryLineSplitter(EntryLineSink onLine);
+    explicit EntryLineSplitter(CountedEntryLineSink onLine);
     void feed(std::string_view bytes);
     void finish();
 
 private:
-    void emitLine();
-    std::function<void(std::string_view)> onLine_;
+    void handOn(std::string_view line, int separators);
+    EntryLineSink onLine_;
+    CountedEntryLineSink onCountedLine_;
     std::string pending_;
-    bool lineOpen_ = false;      // bytes since the last line end (even none after a CR)
-    bool afterCr_ = false;       // the last byte was a CR: a following LF belongs to it
+    bool lineOpen_ = false;  // bytes since the last line end (even none after a CR)
+    bool afterCr_ = false;   // the last byte was a CR: a following LF belongs to it
+};
+
+// The data file opened for reading, for readers that take it in parts (a check that
+// uses several processors). Opening throws FileError as ReadEntryLines does.
+class EntryFile {
+public:
+    explicit EntryFile(const QString& path);
+    ~EntryFile();
+    EntryFile(const EntryFile&) = delete;
+    EntryFile& operator=(const EntryFile&) = delete;
+
+    bool found() const { return fd_ >= 0; }
+    std::uint64_t size() const { return size_; }  // when it was opened
+    // The first offset at or after offset where a line begins (size() when none does):
+    // reading [0, s) and [s, end) gives the same lines as reading [0, end).
+    std::uint64_t lineStartFrom(std::uint64_t offset) const;
+    // Feeds the bytes of [begin, end) to the splitter, then finishes it.
+    void read(std::uint64_t begin, std::uint64_t end, EntryLineSplitter& splitter) const;
+
+private:
+    std::size_t readAt(std::uint64_t offset, char* into, std::size_t count) const;
+    QString path_;
+    int fd_ = -1;
+    std::uint64_t size_ = 0;
+};
+
+// The eight fields of a line in view form, for readers that do not need copies.
+struct EntryFields {
+    std::string_view field[8];
 };
 
 // Splits a line into its eight fields. Never fails.
 AnniversaryEntry ParseEntryLine(std::string_view line);
 
-// The eight fields in view form, for readers that do not need copies.
-struct EntryFields {
-    std::string_view field[8];
-};
 EntryFields SplitEntryLine(std::string_view line);
 
 // The eight fields joined with ";".

@@ -1,15 +1,15 @@
 // The data file: splitting, joining, line ends, order, CP850 round trip, atomic save.
-#include "database/datafile.h"
-
-#include <QFile>
-#include <QTemporaryDir>
-#include <QTest>
-
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
 #include <csignal>
+
+#include "database/datafile.h"
 
 using Lines = std::vector<std::string>;
 Q_DECLARE_METATYPE(Lines)
@@ -49,23 +49,24 @@ private slots:
     void parse_data() {
         QTest::addColumn<QByteArray>("line");
         QTest::addColumn<QStringList>("fields");
-        QTest::newRow("untouched new entry") << QByteArray(";;;01;01;1960;3;1")
-                                             << QStringList{"", "", "", "01", "01", "1960", "3", "1"};
+        QTest::newRow("untouched new entry")
+            << QByteArray(";;;01;01;1960;3;1") << QStringList{"", "", "", "01", "01", "1960", "3", "1"};
         QTest::newRow("eight fields") << QByteArray("Muster;Erika;Geburtstag;12;08;1964;7;2")
                                       << QStringList{"Muster", "Erika", "Geburtstag", "12", "08", "1964", "7", "2"};
-        QTest::newRow("seven fields read DaysBack 1") << QByteArray("Muster;Erika;Geburtstag;12;08;1964;7")
-                                                      << QStringList{"Muster", "Erika", "Geburtstag", "12", "08", "1964", "7", "1"};
-        QTest::newRow("three parts repeat the last") << QByteArray("A;B;C")
-                                                     << QStringList{"A", "B", "C", "C", "C", "C", "C", "1"};
-        QTest::newRow("nine parts: the ninth is ignored") << QByteArray("A;B;C;D;E;F;G;H;I")
-                                                          << QStringList{"A", "B", "C", "D", "E", "F", "G", "H"};
-        QTest::newRow("trailing separator does no harm") << QByteArray("A;B;C;D;E;F;G;H;")
-                                                         << QStringList{"A", "B", "C", "D", "E", "F", "G", "H"};
+        QTest::newRow("seven fields read DaysBack 1")
+            << QByteArray("Muster;Erika;Geburtstag;12;08;1964;7")
+            << QStringList{"Muster", "Erika", "Geburtstag", "12", "08", "1964", "7", "1"};
+        QTest::newRow("three parts repeat the last")
+            << QByteArray("A;B;C") << QStringList{"A", "B", "C", "C", "C", "C", "C", "1"};
+        QTest::newRow("nine parts: the ninth is ignored")
+            << QByteArray("A;B;C;D;E;F;G;H;I") << QStringList{"A", "B", "C", "D", "E", "F", "G", "H"};
+        QTest::newRow("trailing separator does no harm")
+            << QByteArray("A;B;C;D;E;F;G;H;") << QStringList{"A", "B", "C", "D", "E", "F", "G", "H"};
         QTest::newRow("empty line") << QByteArray("") << QStringList{"", "", "", "", "", "", "", "1"};
-        QTest::newRow("no separator at all") << QByteArray("Hallo")
-                                             << QStringList{"Hallo", "Hallo", "Hallo", "Hallo", "Hallo", "Hallo", "Hallo", "1"};
-        QTest::newRow("blanks belong to fields") << QByteArray(" A ; B ;;1 ;2;3;4;5")
-                                                 << QStringList{" A ", " B ", "", "1 ", "2", "3", "4", "5"};
+        QTest::newRow("no separator at all")
+            << QByteArray("Hallo") << QStringList{"Hallo", "Hallo", "Hallo", "Hallo", "Hallo", "Hallo", "Hallo", "1"};
+        QTest::newRow("blanks belong to fields")
+            << QByteArray(" A ; B ;;1 ;2;3;4;5") << QStringList{" A ", " B ", "", "1 ", "2", "3", "4", "5"};
     }
     void parse() {
         QFETCH(QByteArray, line);
@@ -115,7 +116,10 @@ private slots:
         QTest::newRow("LF only") << QByteArray("a\nb\n") << ab;
         QTest::newRow("CR only") << QByteArray("a\rb\r") << ab;
         QTest::newRow("mixed, no final end") << QByteArray("a\rb") << ab;
-        QTest::newRow("0x1A ends a line") << QByteArray("a\x1A" "b") << ab;
+        QTest::newRow("0x1A ends a line") << QByteArray(
+                                                 "a\x1A"
+                                                 "b")
+                                          << ab;
         QTest::newRow("final CR LF adds no line") << QByteArray("a\r\n") << QStringList{"a"};
         QTest::newRow("CR LF CR LF adds one empty line") << QByteArray("a\r\n\r\n") << QStringList{"a", ""};
         QTest::newRow("LF CR is two ends") << QByteArray("a\n\rb") << QStringList{"a", "", "b"};
@@ -136,7 +140,9 @@ private slots:
     void splitterAcrossPieces() {
         // A CR at the end of one piece and its LF at the start of the next are one end;
         // feeding byte by byte must give what one piece gives.
-        const std::string bytes = "eins\r\nzwei\rdrei\n\x1A" "vier\r\n\r\nf\xFCnf";
+        const std::string bytes =
+            "eins\r\nzwei\rdrei\n\x1A"
+            "vier\r\n\r\nf\xFCnf";
         Lines whole, bytewise;
         EntryLineSplitter a([&](std::string_view l) { whole.emplace_back(l); });
         a.feed(bytes);
@@ -146,6 +152,66 @@ private slots:
         b.finish();
         QCOMPARE(whole, (Lines{"eins", "zwei", "drei", "", "vier", "", "f\xFCnf"}));
         QCOMPARE(bytewise, whole);
+    }
+
+    void countingReaderAgreesWithReadEntryLines_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray eight = "Muster;Erika;Geburtstag;13;03;1960;3;1";
+        QTest::newRow("plain lines") << eight + "\r\n" + eight + "\r\n";
+        QTest::newRow("seven and nine fields") << QByteArray("a;b;c;1;2;3;4\r\na;b;c;1;2;3;4;5;6\r\n");
+        QTest::newRow("few separators") << QByteArray(";;\r\nohne\r\n;\n;;;;;;\r");
+        QTest::newRow("separators beyond the cuts")
+            << QByteArray(190, 'x') + ";a;b;c;d;e;f;g;h\r\n" + QByteArray(250, 'y') + ";1;2;3;4;5;6;7\r\n";
+        QTest::newRow("exactly 200 and 201")
+            << QByteArray(186, 'z') + ";1;2;3;4;5;6;" + "\r\n" + QByteArray(187, 'z') + ";1;2;3;4;5;6;" + "\n";
+        QByteArray blocks;
+        for (int i = 0; i < 40; ++i) blocks += QByteArray(i, 'q') + ";" + eight + (i % 3 ? "\r\n" : "\r");
+        QTest::newRow("ends and separators on every block boundary") << blocks;
+    }
+    void countingReaderAgreesWithReadEntryLines() {
+        // However the bytes arrive, the reader that counts separators as it goes must hand
+        // on the lines ReadEntryLines gives, each with its exact number of ";".
+        QFETCH(QByteArray, bytes);
+        writeAll(path(), bytes);
+        const Lines expected = ReadEntryLines(path()).lines;
+        for (std::size_t piece :
+             {std::size_t{1}, std::size_t{7}, std::size_t{64}, std::size_t{65}, std::size_t{1} << 20}) {
+            std::size_t index = 0;
+            EntryLineSplitter splitter([&](std::string_view line, int separators) {
+                QVERIFY(index < expected.size());
+                QCOMPARE(std::string(line), expected[index]);
+                QCOMPARE(separators, int(std::count(line.begin(), line.end(), ';')));
+                ++index;
+            });
+            for (std::size_t at = 0; at < std::size_t(bytes.size()); at += piece)
+                splitter.feed(
+                    std::string_view(bytes.constData() + at, std::min<std::size_t>(piece, bytes.size() - at)));
+            splitter.finish();
+            QCOMPARE(index, expected.size());
+        }
+    }
+
+    void readInTwoPartsAtAnyOffset_data() { countingReaderAgreesWithReadEntryLines_data(); }
+    void readInTwoPartsAtAnyOffset() {
+        // Wherever a file is cut for two readers, the line start found from there splits
+        // it into two parts that together hold exactly the lines of the whole file.
+        QFETCH(QByteArray, bytes);
+        writeAll(path(), bytes +
+                             "\r\nA;B\rC\n\x1A"
+                             "D\r");
+        const Lines expected = ReadEntryLines(path()).lines;
+        const EntryFile file(path());
+        QVERIFY(file.found());
+        for (std::uint64_t cut = 0; cut <= file.size(); ++cut) {
+            const std::uint64_t start = file.lineStartFrom(cut);
+            QVERIFY(start >= cut);
+            Lines got;
+            EntryLineSplitter first([&](std::string_view l) { got.emplace_back(l); });
+            file.read(0, start, first);
+            EntryLineSplitter second([&](std::string_view l) { got.emplace_back(l); });
+            file.read(start, UINT64_MAX, second);
+            if (got != expected) QFAIL(qPrintable(QStringLiteral("cut at %1, start %2").arg(cut).arg(start)));
+        }
     }
 
     void longLinesAreCutAt255() {
@@ -182,9 +248,13 @@ private slots:
     }
 
     void writeSortsKeepsDuplicatesAndEndsWithCrLf() {
-        WriteEntryLines(path(), {"b;2", "a;1", "b;2", "B;0", "\x81" "ber;x", "a"});
+        WriteEntryLines(path(), {"b;2", "a;1", "b;2", "B;0",
+                                 "\x81"
+                                 "ber;x",
+                                 "a"});
         // Byte order: upper case before lower case, CP850 letters (0x80 and up) last.
-        QCOMPARE(readAll(path()), QByteArray("B;0\r\na\r\na;1\r\nb;2\r\nb;2\r\n\x81" "ber;x\r\n"));
+        QCOMPARE(readAll(path()), QByteArray("B;0\r\na\r\na;1\r\nb;2\r\nb;2\r\n\x81"
+                                             "ber;x\r\n"));
         WriteEntryLines(path(), {});
         QCOMPARE(QFileInfo(path()).size(), 0);
         QVERIFY(ReadEntryLines(path()).lines.empty());
@@ -193,9 +263,13 @@ private slots:
     void cp850FileRoundTripsByteForByte() {
         // Umlauts and every other upper-half byte, in byte order as a save leaves them:
         // reading and saving again must give the same bytes.
-        QByteArray bytes("M\x81ller;J\x94rg;Geburtstag;12;08;1964;7;2\r\nM\x99" "bius;\xE1;;1;2;;3;1\r\n");
+        QByteArray bytes(
+            "M\x81ller;J\x94rg;Geburtstag;12;08;1964;7;2\r\nM\x99"
+            "bius;\xE1;;1;2;;3;1\r\n");
         for (int b = 0x80; b <= 0xFF; ++b) bytes += "Z" + QByteArray(1, char(b)) + ";Vorname;;01;01;1960;3;1\r\n";
-        bytes += "\x8Erger;\x9A" "lrich;Namenstag;01;02;;3;1\r\n";
+        bytes +=
+            "\x8Erger;\x9A"
+            "lrich;Namenstag;01;02;;3;1\r\n";
         writeAll(path(), bytes);
         WriteEntryLines(path(), ReadEntryLines(path()).lines);
         QCOMPARE(readAll(path()), bytes);
@@ -227,7 +301,8 @@ private slots:
     }
 
     void writeIntoMissingFolderFails() {
-        QVERIFY_THROWS_EXCEPTION(FileError, WriteEntryLines(dir_.filePath(QStringLiteral("fehlt/GEDENKOR.DAT")), {"a"}));
+        QVERIFY_THROWS_EXCEPTION(FileError,
+                                 WriteEntryLines(dir_.filePath(QStringLiteral("fehlt/GEDENKOR.DAT")), {"a"}));
     }
 
     void writeFollowsSymlink() {

@@ -1,10 +1,11 @@
 // The evaluation: the worked examples, the edge cases of the calendar and the windows,
 // number reading, and the clock read once per line.
-#include "check/evaluation.h"
-#include "database/cp850.h"
-
 #include <QDate>
 #include <QTest>
+#include <algorithm>
+
+#include "check/evaluation.h"
+#include "database/cp850.h"
 
 namespace {
 
@@ -18,6 +19,17 @@ QStringList texts(const EvaluationResult& r) {
 }
 
 QString notice() { return QString::fromLatin1(NoAnniversariesNotice().c_str()); }
+
+// The same evaluation through the streaming path that the check of a file takes: each
+// line with its counted separators, numbers read from the line's end where it can.
+EvaluationResult countedEvaluation(const std::vector<std::string>& lines, const TodayClock& clock) {
+    EvaluationResult r;
+    AnniversaryEvaluation eval(clock, [&](const ResultLine& l) { r.Lines.push_back(l); });
+    for (const auto& l : lines) eval.addCountedLine(l, static_cast<int>(std::count(l.begin(), l.end(), ';')));
+    eval.finish();
+    r.AnyHit = eval.anyHit();
+    return r;
+}
 
 }  // namespace
 
@@ -59,8 +71,9 @@ private slots:
         QTest::newRow("window 0 0 reports today") << QByteArray("Muster;Otto;Geburtstag;13;03;1960;0;0") << d13
                                                   << "hat heute (Mittwoch) Geburtstag ! (13.03.1960)  64 Jahr(e)";
         // Further edges.
-        QTest::newRow("29.02. in a leap year stays") << QByteArray("A;B;;29;02;1960;3;1") << QDate(2024, 2, 28)
-                                                     << "hat morgen (Donnerstag) irgendeinen Jahrestag ! (29.02.1960)  64 Jahr(e)";
+        QTest::newRow("29.02. in a leap year stays")
+            << QByteArray("A;B;;29;02;1960;3;1") << QDate(2024, 2, 28)
+            << "hat morgen (Donnerstag) irgendeinen Jahrestag ! (29.02.1960)  64 Jahr(e)";
         QTest::newRow("31.04. is 1 May") << QByteArray("A;B;X;31;04;2000;3;1") << QDate(2024, 4, 30)
                                          << "hat morgen (Mittwoch) X ! (31.04.2000)  24 Jahr(e)";
         QTest::newRow("31.02. is 2 March in a leap year") << QByteArray("A;B;X;31;02;2000;0;1") << QDate(2024, 3, 2)
@@ -70,14 +83,21 @@ private slots:
         QTest::newRow("DaysAhead 0 does not report tomorrow") << QByteArray("A;B;X;14;03;1960;0;1") << d13 << "";
         QTest::newRow("DaysAhead -1 does not report today") << QByteArray("A;B;X;13;03;1960;-1;9") << d13 << "";
         QTest::newRow("DaysBack 0 reports nothing past") << QByteArray("A;B;X;12;03;1960;9;0") << d13 << "";
-        QTest::newRow("stored texts shown as stored") << QByteArray("A;B;X;5;3;60;9;1") << QDate(2024, 3, 5)
-                                                      << "hat heute (Dienstag) X ! (5.3.60)  1964 Jahr(e)";
-        QTest::newRow("later Year gives a negative age") << QByteArray("A;B;X;13;03;2027;3;1") << d13
-                                                         << "hat heute (Mittwoch) X ! (13.03.2027)  -3 Jahr(e)";
-        QTest::newRow("same Year gives 0") << QByteArray("A;B;X;13;03;2024;3;1") << d13
-                                           << "hat heute (Mittwoch) X ! (13.03.2024)  0 Jahr(e)";
+        QTest::newRow("stored texts shown as stored")
+            << QByteArray("A;B;X;5;3;60;9;1") << QDate(2024, 3, 5) << "hat heute (Dienstag) X ! (5.3.60)  1964 Jahr(e)";
+        QTest::newRow("later Year gives a negative age")
+            << QByteArray("A;B;X;13;03;2027;3;1") << d13 << "hat heute (Mittwoch) X ! (13.03.2027)  -3 Jahr(e)";
+        QTest::newRow("same Year gives 0")
+            << QByteArray("A;B;X;13;03;2024;3;1") << d13 << "hat heute (Mittwoch) X ! (13.03.2024)  0 Jahr(e)";
         QTest::newRow("hex and blanks in numbers") << QByteArray("A;B;X; $E ;+3;1960; 2 ;1") << QDate(2024, 3, 12)
                                                    << "hat in 2 Tagen (Donnerstag) X ! ( $E .+3.1960)  64 Jahr(e)";
+        QTest::newRow("five digits with leading zeros") << QByteArray("A;B;X;00014;03;1960;3;1") << d13
+                                                        << "hat morgen (Donnerstag) X ! (00014.03.1960)  64 Jahr(e)";
+        QTest::newRow("empty DaysBack is 0") << QByteArray("A;B;X;12;03;1960;3;") << d13 << "";
+        QTest::newRow("empty Year") << QByteArray("A;B;X;14;03;;3;1") << d13
+                                    << "hat morgen (Donnerstag) X ! (14.03.)  2024 Jahr(e)";
+        QTest::newRow("nine fields: the rest is ignored")
+            << QByteArray("A;B;X;14;03;1960;3;1;9;9") << d13 << "hat morgen (Donnerstag) X ! (14.03.1960)  64 Jahr(e)";
         QTest::newRow("in 12 Tagen, across a month end") << QByteArray("A;B;X;05;04;1990;20;1") << QDate(2024, 3, 24)
                                                          << "hat in 12 Tagen (Freitag) X ! (05.04.1990)  34 Jahr(e)";
         QTest::newRow("day 0 never") << QByteArray("A;B;X;0;03;1960;999;999") << d13 << "";
@@ -94,8 +114,11 @@ private slots:
         QFETCH(QByteArray, line);
         QFETCH(QDate, today);
         QFETCH(QString, detail);
-        const EvaluationResult r =
-            EvaluateAnniversaries({line.toStdString()}, FixedToday(date(today.year(), today.month(), today.day())));
+        const TodayClock clock = FixedToday(date(today.year(), today.month(), today.day()));
+        const EvaluationResult r = EvaluateAnniversaries({line.toStdString()}, clock);
+        const EvaluationResult streamed = countedEvaluation({line.toStdString()}, clock);
+        QCOMPARE(texts(streamed), texts(r));
+        QCOMPARE(streamed.AnyHit, r.AnyHit);
         if (detail.isEmpty()) {
             QVERIFY(!r.AnyHit);
             QCOMPARE(texts(r), QStringList{notice()});
@@ -145,8 +168,7 @@ private slots:
         // A check that runs past midnight: the second line already sees the new day.
         int calls = 0;
         const TodayClock clock = [&] { return ++calls == 1 ? date(2024, 3, 13) : date(2024, 3, 14); };
-        const EvaluationResult r =
-            EvaluateAnniversaries({"A;B;X;14;03;1960;0;0", "C;D;Y;14;03;1960;0;0"}, clock);
+        const EvaluationResult r = EvaluateAnniversaries({"A;B;X;14;03;1960;0;0", "C;D;Y;14;03;1960;0;0"}, clock);
         QCOMPARE(calls, 2);
         QCOMPARE(texts(r), (QStringList{"D C", "hat heute (Donnerstag) Y ! (14.03.1960)  64 Jahr(e)"}));
     }
@@ -154,6 +176,8 @@ private slots:
     void yearAbove9999IsAnError() {
         QVERIFY_THROWS_EXCEPTION(DateConversionError,
                                  EvaluateAnniversaries({"A;B;X;01;01;1960;3;1"}, FixedToday(date(9999, 12, 31))));
+        QVERIFY_THROWS_EXCEPTION(DateConversionError,
+                                 countedEvaluation({"A;B;X;01;01;1960;3;1"}, FixedToday(date(9999, 12, 31))));
         // December entries in December 9999 still work.
         QVERIFY(EvaluateAnniversaries({"A;B;X;31;12;1960;3;1"}, FixedToday(date(9999, 12, 31))).AnyHit);
     }
@@ -161,7 +185,8 @@ private slots:
     void dayNumber() {
         QCOMPARE(DayNumber(1, 1, 1), std::int64_t{1});
         // Agrees with the proleptic Gregorian calendar for real dates.
-        for (const QDate d : {QDate(1, 1, 1), QDate(1600, 2, 29), QDate(1900, 3, 1), QDate(2024, 3, 13), QDate(9999, 12, 31)})
+        for (const QDate d :
+             {QDate(1, 1, 1), QDate(1600, 2, 29), QDate(1900, 3, 1), QDate(2024, 3, 13), QDate(9999, 12, 31)})
             QCOMPARE(DayNumber(d.year(), d.month(), d.day()), d.toJulianDay() - QDate(1, 1, 1).toJulianDay() + 1);
         QCOMPARE(DayNumber(2023, 4, 31), DayNumber(2023, 5, 1));
         QCOMPARE(DayNumber(2023, 2, 29), DayNumber(2023, 3, 1));

@@ -57,6 +57,26 @@ printf 'A;B;X;01;01;1960;3;1\r\n' >"$work/jan.dat"
 run 1 "$cli" check --date 9999-12-31 --file "$work/jan.dat"
 [ -s "$work/err" ] || fail "year 10000: no message"
 
+# A file large enough to be checked in two halves gives the lines of a check from the
+# first line to the last, in file order.
+cp "$data/worked-2024-03-13.dat" "$work/big.dat"
+cp "$data/worked-2024-03-13.expected" "$work/big.expected"
+for _ in $(seq 15); do # 2^15 copies, 13 MB
+    cat "$work/big.dat" "$work/big.dat" >"$work/twice" && mv "$work/twice" "$work/big.dat"
+    cat "$work/big.expected" "$work/big.expected" >"$work/twice" && mv "$work/twice" "$work/big.expected"
+done
+run 0 "$cli" check --date 2024-03-13 --file "$work/big.dat"
+cmp -s "$work/out" "$work/big.expected" || fail "large file: output differs from the file-order check"
+# ... and an error in its second half comes after every line before it.
+{
+    yes 'A;B;X;31;12;1960;3;1' | head -n 300000 | sed 's/$/\r/'
+    printf 'A;B;X;01;01;1960;3;1\r\n'
+    yes 'A;B;X;31;12;1960;3;1' | head -n 1000
+} >"$work/big-error.dat"
+run 1 "$cli" check --date 9999-12-31 --file "$work/big-error.dat"
+[ "$(wc -l <"$work/out")" = 600000 ] || fail "large file with an error: $(wc -l <"$work/out") lines before it, expected 600000"
+[ -s "$work/err" ] || fail "large file with an error: no message"
+
 # Wrong arguments: a usage line, status 2.
 run 2 "$cli"
 run 2 "$cli" check --date 2024-02-30
