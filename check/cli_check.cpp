@@ -1,6 +1,7 @@
 // gedenkor-cli check: streams the data file through the evaluation onto stdout.
 #include <QDate>
 #include <QString>
+#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <exception>
@@ -73,43 +74,60 @@ void checkStretch(const EntryFile& file, std::uint64_t begin, std::uint64_t end,
     }
 }
 
-// A large file is checked on two processors. Each half has its own evaluation and clock;
-// the second half's lines wait until the first half's are out, so what the terminal gets
-// is what a check from the first line to the last gives. Returns the parts in file order.
+// A large file is checked on several processors, a stretch of whole lines each. Every
+// stretch has its own evaluation and clock; a later stretch holds its lines back until
+// all earlier ones are out, so what the terminal gets is what a check from the first line
+// to the last gives. Returns the parts in file order.
 std::vector<Part> checkFile(const EntryFile& file, const std::function<TodayClock()>& makeClock, Output& out) {
+    constexpr std::uint64_t MinStretch = std::uint64_t{1} << 20;
     const std::uint64_t size = file.size();
-    const bool twoParts = size >= (std::uint64_t{8} << 20) && std::thread::hardware_concurrency() > 1;
-    if (!twoParts) {
-        std::vector<Part> parts(1);
+    const std::uint64_t processors = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>({processors, 4, size / MinStretch + 1}));
+    std::vector<Part> parts(count);
+    if (count == 1) {
         checkStretch(file, 0, UINT64_MAX, makeClock(), out, parts[0], [] { return true; });
         return parts;
     }
-    const std::uint64_t middle = file.lineStartFrom(size / 2);
-    std::vector<Part> parts(2);
-    Output secondOut(stdout);
+    std::vector<std::uint64_t> bounds{0};
+    for (std::size_t k = 1; k < count; ++k)
+        bounds.push_back(std::max(bounds.back(), file.lineStartFrom(size * k / count)));
+    bounds.push_back(UINT64_MAX);
+
     std::mutex mutex;
-    std::condition_variable firstDone;
-    bool first = false, abandon = false;
-    std::thread second([&] {
-        // Past 16 MiB of held-back lines, wait for the first half rather than grow.
-        checkStretch(file, middle, UINT64_MAX, makeClock(), secondOut, parts[1], [&] {
-            if (secondOut.size() < (std::size_t{16} << 20)) return false;
-            std::unique_lock<std::mutex> lock(mutex);
-            firstDone.wait(lock, [&] { return first; });
-            if (abandon) throw std::runtime_error("abandoned");
-            return true;
+    std::condition_variable turnChanged;
+    std::size_t turn = 0;  // the part that may write now; all before it are out
+    bool abandon = false;
+    std::vector<Output> held;
+    held.reserve(count);
+    for (std::size_t k = 0; k < count; ++k) held.emplace_back(stdout);
+    std::vector<std::thread> threads;
+    for (std::size_t k = 1; k < count; ++k) {
+        threads.emplace_back([&, k] {
+            // Past 16 MiB of held-back lines, wait for the turn rather than grow.
+            checkStretch(file, bounds[k], bounds[k + 1], makeClock(), held[k], parts[k], [&, k] {
+                if (held[k].size() < (std::size_t{16} << 20)) return false;
+                std::unique_lock<std::mutex> lock(mutex);
+                turnChanged.wait(lock, [&] { return turn == k || abandon; });
+                if (abandon) throw std::runtime_error("abandoned");
+                return true;
+            });
         });
-    });
-    checkStretch(file, 0, middle, makeClock(), out, parts[0], [] { return true; });
-    out.write();
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        first = true;
-        abandon = static_cast<bool>(parts[0].error);
     }
-    firstDone.notify_all();
-    second.join();
-    if (!parts[0].error) secondOut.write();
+    checkStretch(file, bounds[0], bounds[1], makeClock(), out, parts[0], [] { return true; });
+    out.write();
+    for (std::size_t k = 1; k < count; ++k) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            // An error ends the check where it happened: nothing after it is written.
+            if (parts[k - 1].error)
+                abandon = true;
+            else
+                turn = k;
+        }
+        turnChanged.notify_all();
+        threads[k - 1].join();
+        if (!abandon) held[k].write();
+    }
     return parts;
 }
 

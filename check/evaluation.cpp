@@ -145,7 +145,7 @@ void AnniversaryEvaluation::readClock() {
     }
 }
 
-std::int64_t AnniversaryEvaluation::anniversaryNumber(std::int64_t ya, std::int64_t m, std::int64_t d) const {
+inline std::int64_t AnniversaryEvaluation::anniversaryNumber(std::int64_t ya, std::int64_t m, std::int64_t d) const {
     // Day numbers grow by one per day of the month, so the first of the month is enough.
     const std::int64_t y = todayDate_.year;
     const int i = ya == y ? static_cast<int>(m) : ya == y + 1 && m == 1 ? 13 : ya == y - 1 && m == 12 ? 0 : -1;
@@ -156,6 +156,32 @@ std::int64_t AnniversaryEvaluation::anniversaryNumber(std::int64_t ya, std::int6
 void AnniversaryEvaluation::addLine(std::string_view line) {
     readClock();
     addFieldsAfterClock(SplitEntryLine(line));
+}
+
+inline bool AnniversaryEvaluation::inWindow(std::int64_t d, std::int64_t m, std::int64_t ahead, std::int64_t back,
+                                            Window& w) const {
+    const CalendarDate now = todayDate_;
+    std::int64_t ya = now.year;
+    if (now.month == 12 && m == 1)
+        ya = now.year + 1;
+    else if (now.month == 1 && m == 12)
+        ya = now.year - 1;
+
+    if (d < 1 || d > 31) {
+        d = 1;
+        ya = 1000;
+    }
+    if (m < 1 || m > 12) {
+        m = 1;
+        ya = 1000;
+    }
+
+    w.A = anniversaryNumber(ya, m, d);
+    w.D = w.A - todayNumber_;
+    w.ya = ya;
+    w.past = (-w.D >= 1 && -w.D <= back);
+    const bool coming = (w.D >= 0 && w.D <= ahead);
+    return w.past || coming;
 }
 
 void AnniversaryEvaluation::addCountedLine(std::string_view line, int separators) {
@@ -194,32 +220,6 @@ void AnniversaryEvaluation::addFieldsAfterClock(const EntryFields& f) {
     if (inWindow(detail::ReadNumberFast(f.field[3]), detail::ReadNumberFast(f.field[4]),
                  detail::ReadNumberFast(f.field[6]), detail::ReadNumberFast(f.field[7]), w))
         report(f, w);
-}
-
-bool AnniversaryEvaluation::inWindow(std::int64_t d, std::int64_t m, std::int64_t ahead, std::int64_t back,
-                                     Window& w) const {
-    const CalendarDate now = todayDate_;
-    std::int64_t ya = now.year;
-    if (now.month == 12 && m == 1)
-        ya = now.year + 1;
-    else if (now.month == 1 && m == 12)
-        ya = now.year - 1;
-
-    if (d < 1 || d > 31) {
-        d = 1;
-        ya = 1000;
-    }
-    if (m < 1 || m > 12) {
-        m = 1;
-        ya = 1000;
-    }
-
-    w.A = anniversaryNumber(ya, m, d);
-    w.D = w.A - todayNumber_;
-    w.ya = ya;
-    w.past = (-w.D >= 1 && -w.D <= back);
-    const bool coming = (w.D >= 0 && w.D <= ahead);
-    return w.past || coming;
 }
 
 void AnniversaryEvaluation::report(const EntryFields& f, const Window& w) {

@@ -143,8 +143,8 @@ void EntryLineSplitter::handOn(std::string_view line, int separators) {
 
 namespace {
 
-// Separator masks hold a few bits at most; without a popcount instruction in the base
-// instruction set, clearing them one by one is cheaper than the library's general count.
+// Separator masks hold a few bits; the base x86-64 has no popcount instruction, and
+// clearing the bits one by one is cheaper than the library's general count.
 inline int countBits(std::uint64_t m) {
     int n = 0;
     for (; m; m &= m - 1) ++n;

@@ -1,8 +1,11 @@
 #!/bin/bash
 # Installs the Debian packages of scripts/packages.txt that are missing; quiet when all are there.
+# "setup.sh bench" also installs those of scripts/packages-bench.txt (the comparison programs).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-mapfile -t wanted < <(grep -Ev '^\s*(#|$)' "$here/packages.txt")
+lists=("$here/packages.txt")
+[ "${1:-}" = bench ] && lists+=("$here/packages-bench.txt")
+mapfile -t wanted < <(cat "${lists[@]}" | grep -Ev '^\s*(#|$)')
 missing=()
 for p in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

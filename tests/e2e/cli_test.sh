@@ -57,7 +57,7 @@ printf 'A;B;X;01;01;1960;3;1\r\n' >"$work/jan.dat"
 run 1 "$cli" check --date 9999-12-31 --file "$work/jan.dat"
 [ -s "$work/err" ] || fail "year 10000: no message"
 
-# A file large enough to be checked in two halves gives the lines of a check from the
+# A file large enough to be checked in several stretches gives the lines of a check from the
 # first line to the last, in file order.
 cp "$data/worked-2024-03-13.dat" "$work/big.dat"
 cp "$data/worked-2024-03-13.expected" "$work/big.expected"
@@ -67,7 +67,7 @@ for _ in $(seq 15); do # 2^15 copies, 13 MB
 done
 run 0 "$cli" check --date 2024-03-13 --file "$work/big.dat"
 cmp -s "$work/out" "$work/big.expected" || fail "large file: output differs from the file-order check"
-# ... and an error in its second half comes after every line before it.
+# ... and an error in a later stretch comes after every line before it, and nothing after.
 {
     yes 'A;B;X;31;12;1960;3;1' | head -n 300000 | sed 's/$/\r/'
     printf 'A;B;X;01;01;1960;3;1\r\n'
