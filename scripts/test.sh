@@ -14,7 +14,9 @@ echo "== build and test"
 
 echo "== build and test under ASan and UBSan"
 "$root/scripts/build.sh" build-sanitize -DGEDENKOR_SANITIZE=ON -DGEDENKOR_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+# verify_asan_link_order=0: end-to-end tests run the programs under faketime, which
+# preloads itself ahead of the sanitizer runtime.
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:verify_asan_link_order=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd "$root/build-sanitize" && ctest --output-on-failure -j"$jobs")
 echo "== all tests passed"
