@@ -1,5 +1,6 @@
 // gedenkor-cli: the anniversary check for terminals, login scripts, cron jobs and status bars.
-// Prints the result lines of a check as UTF-8 text, one per line.
+// Prints the result lines of a check as UTF-8 text, one per line; trades entries with
+// calendars (iCalendar export) and address books (vCard import).
 #include "check/cli_verbs.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,8 @@ namespace {
 
 const char* const kUsage =
     "Aufruf: gedenkor-cli check [--date JJJJ-MM-TT] [--file DATEI]\n"
+    "        gedenkor-cli export-ics [--file DATEI] [--output ICS-DATEI]\n"
+    "        gedenkor-cli import-vcard KONTAKTE.vcf [--file DATEI] [--dry-run]\n"
     "        gedenkor-cli --help | --version\n";
 
 const char* const kHelp =
@@ -23,16 +26,28 @@ const char* const kHelp =
     "      wie das Fenster \"Jubil\xC3\xA4" "um Checken\". --date gilt als heutiges Datum,\n"
     "      --file statt GEDENKOR.DAT neben dem Programm.\n"
     "\n"
+    "  export-ics [--file DATEI] [--output ICS-DATEI]\n"
+    "      Schreibt alle Jubil\xC3\xA4" "en als iCalendar-Datei (RFC 5545) f\xC3\xBC" "r Kalenderprogramme:\n"
+    "      je Eintrag ein j\xC3\xA4" "hrlicher ganzt\xC3\xA4" "giger Termin, erinnert um seine Vorlaufzeit fr\xC3\xBC" "her.\n"
+    "      Ohne --output auf die Standardausgabe.\n"
+    "\n"
+    "  import-vcard KONTAKTE.vcf [--file DATEI] [--dry-run]\n"
+    "      \xC3\x9C" "bernimmt Geburtstage (BDAY) und Hochzeitstage (ANNIVERSARY) aus einer\n"
+    "      vCard-Datei (3.0, 4.0) als neue Eintr\xC3\xA4" "ge; vorhandene werden nicht doppelt angelegt.\n"
+    "      --dry-run zeigt nur, was hinzuk\xC3\xA4" "me.\n"
+    "\n"
     "  --help     diese Hilfe\n"
     "  --version  Versionsnummer\n"
     "\n"
-    "R\xC3\xBC" "ckgabewerte: 0 Pr\xC3\xBC" "fung gelaufen, 1 Datei oder Datum fehlerhaft, 2 falscher Aufruf.\n";
+    "R\xC3\xBC" "ckgabewerte: 0 erledigt, 1 Datei oder Datum fehlerhaft, 2 falscher Aufruf.\n";
 
 }  // namespace
 
 const std::vector<CliVerb>& CliVerbs() {
     static const std::vector<CliVerb> verbs = {
         {"check", &RunCheckVerb},
+        {"export-ics", &RunExportIcsVerb},
+        {"import-vcard", &RunImportVcardVerb},
     };
     return verbs;
 }

@@ -13,3 +13,5 @@ struct CliVerb {
 const std::vector<CliVerb>& CliVerbs();
 
 int RunCheckVerb(const std::vector<std::string>& args);
+int RunExportIcsVerb(const std::vector<std::string>& args);
+int RunImportVcardVerb(const std::vector<std::string>& args);

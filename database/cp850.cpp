@@ -60,6 +60,22 @@ std::string toUtf8(std::string_view bytes) {
     return out;
 }
 
+std::string toPrintableUtf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if ((b < 0x20 && b != '\t') || b == 0x7F) {
+            appendUtf8(out, bytes.substr(start, i - start));
+            out += "\xEF\xBF\xBD";
+            start = i + 1;
+        }
+    }
+    appendUtf8(out, bytes.substr(start));
+    return out;
+}
+
 namespace {
 int encodeOne(char16_t u) {
     if (u < 0x80) return u;

@@ -13,6 +13,9 @@ QString toUnicode(std::string_view bytes);
 std::string toUtf8(std::string_view bytes);
 // Appends the UTF-8 form of bytes to out (no allocation when out has room).
 void appendUtf8(std::string& out, std::string_view bytes);
+// The UTF-8 form for terminals and text formats: the control characters (other than tab)
+// that a hand-edited file may hold become U+FFFD, so they never act as commands.
+std::string toPrintableUtf8(std::string_view bytes);
 
 // True when c has a CP850 byte.
 bool canEncode(QChar c);
