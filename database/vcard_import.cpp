@@ -144,7 +144,7 @@ ContactName NameOf(const VCard& card) {
         // A formatted name "Erika Muster": the last word is taken as the surname, so that the
         // check shows the name exactly as the address book does (first name, blank, surname).
         if (const VCardProperty* FN = First(card, "FN")) {
-            const QString full = Unescaped(FN->value).simplified();
+            const QString full = Unescaped(FN->value).trimmed();
             const qsizetype blank = full.lastIndexOf(' ');
             n.surname = full.mid(blank + 1);
             n.firstName = blank < 0 ? QString() : full.left(blank);

@@ -1,0 +1,279 @@
+// The iCalendar export, read back with libical: events on the days the check reports them,
+// the 29 February rule in both forms, alarms, stable UIDs, escaping, folding and skipped lines.
+#include "check/evaluation.h"
+#include "check/ics_export.h"
+
+#include <QDate>
+#include <QSet>
+#include <QTest>
+
+#include <libical/ical.h>
+
+#include <memory>
+#include <set>
+
+using Lines = std::vector<std::string>;
+
+namespace {
+
+const QDateTime kStamp(QDate(2024, 3, 13), QTime(12, 0), Qt::UTC);
+
+struct Calendar {
+    std::unique_ptr<icalcomponent, decltype(&icalcomponent_free)> root{nullptr, &icalcomponent_free};
+    std::vector<icalcomponent*> events;
+};
+
+Calendar Parse(const std::string& text) {
+    Calendar c;
+    c.root.reset(icalparser_parse_string(text.c_str()));
+    if (!c.root) return c;
+    for (icalcomponent* e = icalcomponent_get_first_component(c.root.get(), ICAL_VEVENT_COMPONENT); e;
+         e = icalcomponent_get_next_component(c.root.get(), ICAL_VEVENT_COMPONENT))
+        c.events.push_back(e);
+    return c;
+}
+
+QDate ToQDate(const icaltimetype& t) { return QDate(t.year, t.month, t.day); }
+
+// The days of rule, started at the event's DTSTART, up to and including the year last.
+std::set<QDate> Expand(icalcomponent* event, const icalrecurrencetype& rule, int last) {
+    std::set<QDate> days;
+    icalrecur_iterator* it = icalrecur_iterator_new(rule, icalcomponent_get_dtstart(event));
+    if (!it) return days;
+    for (icaltimetype t = icalrecur_iterator_next(it); !icaltime_is_null_time(t) && t.year <= last;
+         t = icalrecur_iterator_next(it))
+        days.insert(ToQDate(t));
+    icalrecur_iterator_free(it);
+    return days;
+}
+
+icalrecurrencetype RuleOf(icalcomponent* event) {
+    icalproperty* p = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY);
+    return p ? icalproperty_get_rrule(p) : icalrecurrencetype{};
+}
+
+QString TextOf(icalcomponent* c, icalproperty_kind kind) {
+    icalproperty* p = icalcomponent_get_first_property(c, kind);
+    if (!p) return {};
+    return QString::fromUtf8(icalvalue_get_text(icalproperty_get_value(p)));
+}
+
+QString XOf(icalcomponent* c, const char* name) {
+    for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_X_PROPERTY); p;
+         p = icalcomponent_get_next_property(c, ICAL_X_PROPERTY))
+        if (qstrcmp(icalproperty_get_x_name(p), name) == 0) return QString::fromUtf8(icalproperty_get_x(p));
+    return {};
+}
+
+QStringList UidsOf(const Calendar& c) {
+    QStringList uids;
+    for (icalcomponent* e : c.events) uids << QString::fromUtf8(icalcomponent_get_uid(e));
+    return uids;
+}
+
+// The days of year on which the check says "heute" for line (its windows set to 0 and 0).
+std::set<QDate> CheckedDays(const std::string& line, int year) {
+    std::set<QDate> days;
+    for (QDate d(year, 1, 1); d.year() == year; d = d.addDays(1)) {
+        const EvaluationResult r = EvaluateAnniversaries({line}, FixedToday({d.year(), d.month(), d.day()}));
+        if (r.AnyHit) days.insert(d);
+    }
+    return days;
+}
+
+}  // namespace
+
+class TestIcsExport : public QObject {
+    Q_OBJECT
+private slots:
+    // The heart of the export: in a leap year, a common year and the common century year
+    // 2100, the event falls on exactly the days the check reports the entry as "heute".
+    void eventsFallOnCheckedDays_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("plain date") << QByteArray("Muster;Erika;Geburtstag;12;08;1964;0;0");
+        QTest::newRow("1 January") << QByteArray("Neu;Jahr;;01;01;2000;0;0");
+        QTest::newRow("31 December") << QByteArray("Alt;Jahr;;31;12;1950;0;0");
+        QTest::newRow("28 February") << QByteArray("A;B;X;28;02;1960;0;0");
+        QTest::newRow("29 February, leap year") << QByteArray("Muster;Otto;;29;02;1960;0;0");
+        QTest::newRow("29 February, common year as stored") << QByteArray("A;B;X;29;02;1961;0;0");
+        QTest::newRow("29 February without year") << QByteArray("A;B;X;29;02;;0;0");
+        QTest::newRow("30 February") << QByteArray("A;B;X;30;02;1980;0;0");
+        QTest::newRow("31 February") << QByteArray("A;B;X;31;02;1981;0;0");
+        QTest::newRow("31 April is 1 May") << QByteArray("A;B;X;31;04;2001;0;0");
+        QTest::newRow("31 November is 1 December") << QByteArray("A;B;X;31;11;;0;0");
+        QTest::newRow("numbers as the check reads them") << QByteArray("A;B;X; 5;+3;60;0;0");
+        QTest::newRow("hexadecimal day") << QByteArray("A;B;X;$1F;$C;1999;0;0");
+        QTest::newRow("year that is text") << QByteArray("A;B;X;14;03;neunzehn;0;0");
+    }
+    void eventsFallOnCheckedDays() {
+        QFETCH(QByteArray, line);
+        const CalendarExport out = ExportCalendar({line.toStdString()}, kStamp);
+        QCOMPARE(out.events, std::size_t{1});
+        const Calendar cal = Parse(out.text);
+        QCOMPARE(cal.events.size(), std::size_t{1});
+        const std::set<QDate> days = Expand(cal.events[0], RuleOf(cal.events[0]), 2100);
+        for (int year : {2023, 2024, 2100}) {
+            QList<QDate> inYear;
+            for (const QDate& d : days)
+                if (d.year() == year) inYear << d;
+            const std::set<QDate> checked = CheckedDays(line.toStdString(), year);
+            QCOMPARE(checked.size(), std::size_t{1});
+            QCOMPARE(inYear, QList<QDate>(checked.begin(), checked.end()));
+        }
+    }
+
+    // 29 February: the RRULE every reader expands, and the RFC 7529 rule beside it, which
+    // libical (a reader that knows RSCALE) expands to the same days for a century and more.
+    void twentyNinthFebruaryInBothForms_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QDate>("first");
+        QTest::newRow("leap year") << QByteArray("Muster;Otto;;29;02;1960;3;1") << QDate(1960, 2, 29);
+        QTest::newRow("common year") << QByteArray("A;B;X;29;02;1961;3;1") << QDate(1961, 3, 1);
+    }
+    void twentyNinthFebruaryInBothForms() {
+        QFETCH(QByteArray, line);
+        QFETCH(QDate, first);
+        const Calendar cal = Parse(ExportCalendar({line.toStdString()}, kStamp).text);
+        QCOMPARE(cal.events.size(), std::size_t{1});
+        icalcomponent* ev = cal.events[0];
+        QCOMPARE(ToQDate(icalcomponent_get_dtstart(ev)), first);
+        const QString rscale = XOf(ev, "X-GEDENKOR-RRULE");
+        QVERIFY2(rscale.contains("RSCALE=GREGORIAN") && rscale.contains("SKIP=FORWARD"), qPrintable(rscale));
+        const std::set<QDate> plain = Expand(ev, RuleOf(ev), 2104);
+        const std::set<QDate> rfc7529 = Expand(ev, icalrecurrencetype_from_string(rscale.toLatin1().constData()), 2104);
+        QCOMPARE(plain.size(), std::size_t(2104 - first.year() + 1));
+        QVERIFY(plain == rfc7529);
+        QVERIFY(plain.count(QDate(2100, 3, 1)) && plain.count(QDate(2000, 2, 29)) && plain.count(QDate(2023, 3, 1)));
+        QVERIFY(TextOf(ev, ICAL_DESCRIPTION_PROPERTY).contains("In Jahren ohne 29.02. am 01.03."));
+        // Other days need no such rule.
+        const Calendar plainDay = Parse(ExportCalendar({"A;B;X;28;02;1961;3;1"}, kStamp).text);
+        QVERIFY(XOf(plainDay.events[0], "X-GEDENKOR-RRULE").isEmpty());
+    }
+
+    void alarmIsDaysAheadBefore_data() {
+        QTest::addColumn<QByteArray>("daysAhead");
+        QTest::addColumn<int>("days");  // 0: no alarm
+        QTest::newRow("3") << QByteArray("3") << 3;
+        QTest::newRow("999") << QByteArray("999") << 999;
+        QTest::newRow("blanks around") << QByteArray(" 7 ") << 7;
+        QTest::newRow("0: none") << QByteArray("0") << 0;
+        QTest::newRow("-1: none") << QByteArray("-1") << 0;
+        QTest::newRow("empty: none") << QByteArray("") << 0;
+        QTest::newRow("text: none") << QByteArray("bald") << 0;
+    }
+    void alarmIsDaysAheadBefore() {
+        QFETCH(QByteArray, daysAhead);
+        QFETCH(int, days);
+        const Calendar cal = Parse(ExportCalendar({"Muster;Erika;Geburtstag;12;08;1964;" + daysAhead.toStdString() + ";1"}, kStamp).text);
+        QCOMPARE(cal.events.size(), std::size_t{1});
+        icalcomponent* alarm = icalcomponent_get_first_component(cal.events[0], ICAL_VALARM_COMPONENT);
+        if (days == 0) {
+            QVERIFY(alarm == nullptr);
+            return;
+        }
+        QVERIFY(alarm != nullptr);
+        QCOMPARE(icalproperty_get_action(icalcomponent_get_first_property(alarm, ICAL_ACTION_PROPERTY)),
+                 ICAL_ACTION_DISPLAY);
+        const icaltriggertype trigger =
+            icalproperty_get_trigger(icalcomponent_get_first_property(alarm, ICAL_TRIGGER_PROPERTY));
+        QCOMPARE(icaldurationtype_as_int(trigger.duration), -days * 24 * 3600);
+        QCOMPARE(TextOf(alarm, ICAL_DESCRIPTION_PROPERTY), QStringLiteral("Geburtstag: Erika Muster"));
+    }
+
+    void texts() {
+        const Lines lines = {"Muster;Erika;Geburtstag;12;08;1964;3;1", "Muster;Otto;;01;05;;3;1", ";;Jahrestag;02;05;1990;3;1",
+                             "M\x81ller;J\x94rg \\ \"Dr.\", Sohn;Firmen-Jubil\x84um;1;4;2001;3;1",
+                             "Steuer\x1b[31m;Zeichen;;03;05;;3;1"};
+        const Calendar cal = Parse(ExportCalendar(lines, kStamp).text);
+        QCOMPARE(cal.events.size(), lines.size());
+        const auto summary = [&](int i) { return TextOf(cal.events[i], ICAL_SUMMARY_PROPERTY); };
+        const auto description = [&](int i) { return TextOf(cal.events[i], ICAL_DESCRIPTION_PROPERTY); };
+        QCOMPARE(summary(0), QStringLiteral("Geburtstag: Erika Muster"));
+        QCOMPARE(description(0), QStringLiteral("Geburtstag von Erika Muster am 12.08.1964"));
+        QCOMPARE(summary(1), QStringLiteral("Jahrestag: Otto Muster"));
+        QCOMPARE(description(1), QStringLiteral("Jahrestag von Otto Muster am 01.05."));
+        QCOMPARE(summary(2), QStringLiteral("Jahrestag"));
+        QCOMPARE(summary(3), QString::fromUtf8("Firmen-Jubil\u00e4um: J\u00f6rg \\ \"Dr.\", Sohn M\u00fcller"));
+        QCOMPARE(description(3), QString::fromUtf8("Firmen-Jubil\u00e4um von J\u00f6rg \\ \"Dr.\", Sohn M\u00fcller am 1.4.2001"));
+        QCOMPARE(summary(4), QString::fromUtf8("Jahrestag: Zeichen Steuer\uFFFD[31m"));
+        QCOMPARE(icaltime_as_ical_string(icalcomponent_get_dtstamp(cal.events[0])), "20240313T120000Z");
+        QVERIFY(icalcomponent_get_first_property(cal.events[0], ICAL_TRANSP_PROPERTY) != nullptr);
+    }
+
+    // What libical writes is what RFC 5545 asks for: CR LF, lines of at most 75 octets folded
+    // between characters (never inside a UTF-8 sequence), escaped separators.
+    void foldingAndEscaping() {
+        const std::string longName = std::string(40, '\x84') + " " + std::string(30, '\x94') + "," + std::string(30, 'x');
+        const std::string text = ExportCalendar({longName + ";Erika;Geburtstag;12;08;1964;3;1"}, kStamp).text;
+        QVERIFY(text.size() > 200);
+        QVERIFY(text.compare(text.size() - 2, 2, "\r\n") == 0);
+        std::size_t start = 0;
+        int continued = 0;
+        while (start < text.size()) {
+            const std::size_t end = text.find("\r\n", start);
+            QVERIFY(end != std::string::npos);
+            const QByteArray line = QByteArray::fromStdString(text.substr(start, end - start));
+            QVERIFY2(line.size() <= 75, line.constData());
+            QVERIFY2(!line.contains('\n') && !line.contains('\r'), line.constData());
+            QVERIFY2(QString::fromUtf8(line).toUtf8() == line, line.constData());  // whole characters only
+            if (line.startsWith(' ')) ++continued;
+            start = end + 2;
+        }
+        QVERIFY(continued > 0);
+        QVERIFY(text.find("\\,") != std::string::npos);
+        const Calendar cal = Parse(text);
+        QCOMPARE(TextOf(cal.events[0], ICAL_SUMMARY_PROPERTY),
+                 QString::fromUtf8("Geburtstag: Erika ") + QString(40, QChar(0xE4)) + " " + QString(30, QChar(0xF6)) + "," +
+                     QString(30, 'x'));
+    }
+
+    // A UID depends on who, what and which day only: not on the order of the file, the moment
+    // of the export, the year or the windows. Entries that agree in all of that (identical
+    // lines) still get UIDs of their own.
+    void uidsStayTheSame() {
+        const Lines lines = {"Muster;Erika;Geburtstag;12;08;1964;3;1", "Muster;Otto;Geburtstag;12;08;1964;3;1",
+                             "Muster;Erika;Hochzeitstag;12;08;1964;3;1", "Muster;Erika;Geburtstag;13;08;1964;3;1",
+                             "Muster;Erika;Geburtstag;12;08;1964;3;1"};
+        const QStringList uids = UidsOf(Parse(ExportCalendar(lines, kStamp).text));
+        QCOMPARE(uids.size(), 5);
+        QCOMPARE(QSet<QString>(uids.begin(), uids.end()).size(), 5);
+        for (const QString& u : uids) QVERIFY2(u.endsWith("@gedenkor"), qPrintable(u));
+
+        Lines reordered(lines.rbegin(), lines.rend());
+        const QStringList again = UidsOf(Parse(ExportCalendar(reordered, kStamp.addDays(40)).text));
+        QCOMPARE(QSet<QString>(again.begin(), again.end()), QSet<QString>(uids.begin(), uids.end()));
+        QCOMPARE(again[1], uids[3]);
+
+        const QStringList edited = UidsOf(Parse(ExportCalendar({"Muster;Erika;Geburtstag;12;8;1965;7;2"}, kStamp).text));
+        QCOMPARE(edited[0], uids[0]);
+        const QStringList renamed = UidsOf(Parse(ExportCalendar({"Muster;Erika B.;Geburtstag;12;08;1964;3;1"}, kStamp).text));
+        QVERIFY(!uids.contains(renamed[0]));
+    }
+
+    void skipsWhatTheCheckNeverReports() {
+        const Lines lines = {"A;B;X;00;05;1960;3;1", "A;B;X;32;05;1960;3;1", "A;B;X;05;00;1960;3;1",
+                             "A;B;X;05;13;1960;3;1", "Text;nur",             "",
+                             "A;B;X;xx;05;1960;3;1", "A;B;X;05;05;1960;3;1"};
+        const CalendarExport out = ExportCalendar(lines, kStamp);
+        QCOMPARE(out.events, std::size_t{1});
+        QCOMPARE(out.skipped.size(), std::size_t{7});
+        for (std::size_t i = 0; i < out.skipped.size(); ++i) {
+            QCOMPARE(out.skipped[i].lineNumber, i + 1);
+            QCOMPARE(out.skipped[i].line, lines[i]);
+        }
+        QCOMPARE(Parse(out.text).events.size(), std::size_t{1});
+    }
+
+    void emptyFileGivesAnEmptyCalendar() {
+        const CalendarExport out = ExportCalendar({}, kStamp);
+        const Calendar cal = Parse(out.text);
+        QVERIFY(cal.root != nullptr);
+        QCOMPARE(icalcomponent_isa(cal.root.get()), ICAL_VCALENDAR_COMPONENT);
+        QVERIFY(cal.events.empty());
+        QVERIFY(out.text.find("VERSION:2.0\r\n") != std::string::npos);
+        QVERIFY(out.text.find("PRODID:") != std::string::npos);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestIcsExport)
+#include "test_ics_export.moc"
