@@ -1,16 +1,16 @@
 // gedenkor-cli export-ics: the data file as an iCalendar file for calendar programs and phones,
 // on stdout or replacing a file whole.
-#include "check/cli_verbs.h"
-
-#include "check/ics_export.h"
-#include "database/cp850.h"
-#include "database/datafile.h"
-
 #include <QDateTime>
 #include <QSaveFile>
 #include <QString>
-
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+#include "check/cli_verbs.h"
+#include "check/ics_export.h"
+#include "database/cp850.h"
+#include "database/datafile.h"
 
 namespace {
 
@@ -27,8 +27,10 @@ bool writeWhole(const QString& path, const std::string& bytes, QString& error) {
         error = f.errorString();
         return false;
     }
+    errno = 0;
     if (f.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
-        error = f.errorString();
+        // A short write leaves Qt without an error of its own; the system's says why.
+        error = errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : f.errorString();
         f.cancelWriting();
         return false;
     }
@@ -86,8 +88,9 @@ int RunExportIcsVerb(const std::vector<std::string>& args) {
                      output.toLocal8Bit().constData(), error.toLocal8Bit().constData());
         return 1;
     }
-    std::printf("%zu Termine nach \"%s\" exportiert, %zu Zeilen \xC3\xBC"
-                "bersprungen.\n",
-                cal.events, output.toLocal8Bit().constData(), cal.skipped.size());
+    std::printf(
+        "%zu Termine nach \"%s\" exportiert, %zu Zeilen \xC3\xBC"
+        "bersprungen.\n",
+        cal.events, output.toLocal8Bit().constData(), cal.skipped.size());
     return 0;
 }

@@ -1,15 +1,13 @@
 // gedenkor-cli import-vcard: birthdays and wedding days of an address book export added to the
 // data file, which is written as the editor writes it (sorted, replaced whole).
-#include "check/cli_verbs.h"
+#include <QFile>
+#include <QString>
+#include <cstdio>
 
+#include "check/cli_verbs.h"
 #include "database/cp850.h"
 #include "database/datafile.h"
 #include "database/vcard_import.h"
-
-#include <QFile>
-#include <QString>
-
-#include <cstdio>
 
 namespace {
 

@@ -2,20 +2,19 @@
 // the events, alarms and texts that libical writes, escapes and folds.
 #include "check/ics_export.h"
 
-#include "check/evaluation.h"
-#include "database/cp850.h"
-#include "database/datafile.h"
+#include <libical/ical.h>
 
 #include <QCryptographicHash>
 #include <QDate>
-
-#include <libical/ical.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
+
+#include "check/evaluation.h"
+#include "database/cp850.h"
+#include "database/datafile.h"
 
 namespace {
 
@@ -49,9 +48,9 @@ std::string trimmedBlanks(std::string s) {
 // How one entry recurs: the rule, its first day, and a sentence for the description when
 // the stored day does not exist in every year.
 struct Recurrence {
-    std::string rule;       // RRULE value
-    std::string rscale;     // the same days in RFC 7529 form, when there is one
-    QDate first;            // DTSTART
+    std::string rule;    // RRULE value
+    std::string rscale;  // the same days in RFC 7529 form, when there is one
+    QDate first;         // DTSTART
     std::string runOverNote;
 };
 
@@ -118,11 +117,12 @@ icalcomponent* EventOf(const Candidate& c, const icaltimetype& stamp) {
     const Recurrence rec = RecurrenceOf(c.day, c.month, hasYear ? year : kYearlessStart);
 
     const std::string kind = e.Kind.empty() ? std::string("Jahrestag") : cp850::toPrintableUtf8(e.Kind);
-    const std::string name = trimmedBlanks(cp850::toPrintableUtf8(e.FirstName) + " " + cp850::toPrintableUtf8(e.Surname));
+    const std::string name =
+        trimmedBlanks(cp850::toPrintableUtf8(e.FirstName) + " " + cp850::toPrintableUtf8(e.Surname));
     const std::string summary = name.empty() ? kind : kind + ": " + name;
     // The date as stored and as the check shows it, year included.
-    std::string description = kind + (name.empty() ? "" : " von " + name) + " am " + cp850::toPrintableUtf8(e.Day) + "." +
-                              cp850::toPrintableUtf8(e.Month) + "." + cp850::toPrintableUtf8(e.Year);
+    std::string description = kind + (name.empty() ? "" : " von " + name) + " am " + cp850::toPrintableUtf8(e.Day) +
+                              "." + cp850::toPrintableUtf8(e.Month) + "." + cp850::toPrintableUtf8(e.Year);
     if (!rec.runOverNote.empty()) description += "\n" + rec.runOverNote;
 
     icalcomponent* ev = icalcomponent_new_vevent();
@@ -186,8 +186,8 @@ CalendarExport ExportCalendar(const std::vector<std::string>& lines, const QDate
             group[n]->uid = id + (n == 0 ? "" : "-" + std::to_string(n + 1)) + "@gedenkor";
     }
 
-    const icaltimetype stampValue =
-        icaltime_from_timet_with_zone(static_cast<time_t>(stamp.toSecsSinceEpoch()), 0, icaltimezone_get_utc_timezone());
+    const icaltimetype stampValue = icaltime_from_timet_with_zone(static_cast<time_t>(stamp.toSecsSinceEpoch()), 0,
+                                                                  icaltimezone_get_utc_timezone());
     icalcomponent* cal = icalcomponent_new_vcalendar();
     AddText(cal, icalproperty_new_version("2.0"));
     AddText(cal, icalproperty_new_prodid("-//Gedenkor//gedenkor-cli " GEDENKOR_VERSION "//DE"));
@@ -199,7 +199,7 @@ CalendarExport ExportCalendar(const std::vector<std::string>& lines, const QDate
     out.events = events.size();
 
     const std::unique_ptr<char, decltype(&icalmemory_free_buffer)> text(icalcomponent_as_ical_string_r(cal),
-                                                                           &icalmemory_free_buffer);
+                                                                        &icalmemory_free_buffer);
     icalcomponent_free(cal);
     if (text) out.text = text.get();
     return out;

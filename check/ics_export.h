@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QDateTime>
-
 #include <cstddef>
 #include <string>
 #include <vector>

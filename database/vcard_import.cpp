@@ -2,16 +2,15 @@
 // the rules for the entries an import adds.
 #include "database/vcard_import.h"
 
-#include "check/evaluation.h"
-#include "database/cp850.h"
-#include "database/datafile.h"
-
 #include <QDate>
 #include <QRegularExpression>
 #include <QStringDecoder>
-
 #include <set>
 #include <tuple>
+
+#include "check/evaluation.h"
+#include "database/cp850.h"
+#include "database/datafile.h"
 
 QString VCardProperty::param(const QString& upperName) const {
     for (const auto& p : params)
@@ -66,9 +65,12 @@ std::optional<VCardProperty> ParseContentLine(const QByteArray& line) {
         bool quoted = false;
         for (; i < n; ++i) {
             const char c = line[i];
-            if (c == '"') quoted = !quoted;
-            else if (!quoted && (c == ';' || c == ':')) break;
-            else param += c;
+            if (c == '"')
+                quoted = !quoted;
+            else if (!quoted && (c == ';' || c == ':'))
+                break;
+            else
+                param += c;
         }
         const qsizetype eq = param.indexOf('=');
         // vCard 2.1 writes bare types ("HOME"); they are kept as a name without a value.
@@ -174,7 +176,8 @@ QString NameProblem(const ContactName& n) {
     if (both.contains(';')) return QStringLiteral("der Name enth\u00e4lt \";\", das Trennzeichen der Datei");
     QStringList missing;
     for (qsizetype i = 0; i < both.size(); ++i) {
-        if (IsControl(both[i])) return QStringLiteral("der Name enth\u00e4lt einen Zeilenumbruch oder ein Steuerzeichen");
+        if (IsControl(both[i]))
+            return QStringLiteral("der Name enth\u00e4lt einen Zeilenumbruch oder ein Steuerzeichen");
         // A character beyond the 16-bit range is a pair of halves; neither is in code page 850.
         const qsizetype len = both[i].isHighSurrogate() && i + 1 < both.size() ? 2 : 1;
         const QString c = both.mid(i, len);

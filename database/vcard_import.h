@@ -5,17 +5,16 @@
 #include <QList>
 #include <QPair>
 #include <QString>
-
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
 struct VCardProperty {
-    QString name;                            // upper case, without its group ("item1.")
-    QList<QPair<QString, QString>> params;   // names upper case, values without quotes
-    QString value;                           // as written, escapes kept
-    bool validUtf8 = true;                   // false: the value's bytes are not UTF-8
+    QString name;                           // upper case, without its group ("item1.")
+    QList<QPair<QString, QString>> params;  // names upper case, values without quotes
+    QString value;                          // as written, escapes kept
+    bool validUtf8 = true;                  // false: the value's bytes are not UTF-8
 
     // The value of a parameter, or a null string when it is not there.
     QString param(const QString& upperName) const;

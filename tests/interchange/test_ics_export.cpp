@@ -1,16 +1,15 @@
 // The iCalendar export, read back with libical: events on the days the check reports them,
 // the 29 February rule in both forms, alarms, stable UIDs, escaping, folding and skipped lines.
-#include "check/evaluation.h"
-#include "check/ics_export.h"
+#include <libical/ical.h>
 
 #include <QDate>
 #include <QSet>
 #include <QTest>
-
-#include <libical/ical.h>
-
 #include <memory>
 #include <set>
+
+#include "check/evaluation.h"
+#include "check/ics_export.h"
 
 using Lines = std::vector<std::string>;
 
@@ -164,7 +163,8 @@ private slots:
     void alarmIsDaysAheadBefore() {
         QFETCH(QByteArray, daysAhead);
         QFETCH(int, days);
-        const Calendar cal = Parse(ExportCalendar({"Muster;Erika;Geburtstag;12;08;1964;" + daysAhead.toStdString() + ";1"}, kStamp).text);
+        const Calendar cal = Parse(
+            ExportCalendar({"Muster;Erika;Geburtstag;12;08;1964;" + daysAhead.toStdString() + ";1"}, kStamp).text);
         QCOMPARE(cal.events.size(), std::size_t{1});
         icalcomponent* alarm = icalcomponent_get_first_component(cal.events[0], ICAL_VALARM_COMPONENT);
         if (days == 0) {
@@ -181,9 +181,9 @@ private slots:
     }
 
     void texts() {
-        const Lines lines = {"Muster;Erika;Geburtstag;12;08;1964;3;1", "Muster;Otto;;01;05;;3;1", ";;Jahrestag;02;05;1990;3;1",
-                             "M\x81ller;J\x94rg \\ \"Dr.\", Sohn;Firmen-Jubil\x84um;1;4;2001;3;1",
-                             "Steuer\x1b[31m;Zeichen;;03;05;;3;1"};
+        const Lines lines = {
+            "Muster;Erika;Geburtstag;12;08;1964;3;1", "Muster;Otto;;01;05;;3;1", ";;Jahrestag;02;05;1990;3;1",
+            "M\x81ller;J\x94rg \\ \"Dr.\", Sohn;Firmen-Jubil\x84um;1;4;2001;3;1", "Steuer\x1b[31m;Zeichen;;03;05;;3;1"};
         const Calendar cal = Parse(ExportCalendar(lines, kStamp).text);
         QCOMPARE(cal.events.size(), lines.size());
         const auto summary = [&](int i) { return TextOf(cal.events[i], ICAL_SUMMARY_PROPERTY); };
@@ -194,7 +194,8 @@ private slots:
         QCOMPARE(description(1), QStringLiteral("Jahrestag von Otto Muster am 01.05."));
         QCOMPARE(summary(2), QStringLiteral("Jahrestag"));
         QCOMPARE(summary(3), QString::fromUtf8("Firmen-Jubil\u00e4um: J\u00f6rg \\ \"Dr.\", Sohn M\u00fcller"));
-        QCOMPARE(description(3), QString::fromUtf8("Firmen-Jubil\u00e4um von J\u00f6rg \\ \"Dr.\", Sohn M\u00fcller am 1.4.2001"));
+        QCOMPARE(description(3),
+                 QString::fromUtf8("Firmen-Jubil\u00e4um von J\u00f6rg \\ \"Dr.\", Sohn M\u00fcller am 1.4.2001"));
         QCOMPARE(summary(4), QString::fromUtf8("Jahrestag: Zeichen Steuer\uFFFD[31m"));
         QCOMPARE(icaltime_as_ical_string(icalcomponent_get_dtstamp(cal.events[0])), "20240313T120000Z");
         QVERIFY(icalcomponent_get_first_property(cal.events[0], ICAL_TRANSP_PROPERTY) != nullptr);
@@ -203,7 +204,8 @@ private slots:
     // What libical writes is what RFC 5545 asks for: CR LF, lines of at most 75 octets folded
     // between characters (never inside a UTF-8 sequence), escaped separators.
     void foldingAndEscaping() {
-        const std::string longName = std::string(40, '\x84') + " " + std::string(30, '\x94') + "," + std::string(30, 'x');
+        const std::string longName =
+            std::string(40, '\x84') + " " + std::string(30, '\x94') + "," + std::string(30, 'x');
         const std::string text = ExportCalendar({longName + ";Erika;Geburtstag;12;08;1964;3;1"}, kStamp).text;
         QVERIFY(text.size() > 200);
         QVERIFY(text.compare(text.size() - 2, 2, "\r\n") == 0);
@@ -222,9 +224,9 @@ private slots:
         QVERIFY(continued > 0);
         QVERIFY(text.find("\\,") != std::string::npos);
         const Calendar cal = Parse(text);
-        QCOMPARE(TextOf(cal.events[0], ICAL_SUMMARY_PROPERTY),
-                 QString::fromUtf8("Geburtstag: Erika ") + QString(40, QChar(0xE4)) + " " + QString(30, QChar(0xF6)) + "," +
-                     QString(30, 'x'));
+        QCOMPARE(TextOf(cal.events[0], ICAL_SUMMARY_PROPERTY), QString::fromUtf8("Geburtstag: Erika ") +
+                                                                   QString(40, QChar(0xE4)) + " " +
+                                                                   QString(30, QChar(0xF6)) + "," + QString(30, 'x'));
     }
 
     // A UID depends on who, what and which day only: not on the order of the file, the moment
@@ -244,16 +246,23 @@ private slots:
         QCOMPARE(QSet<QString>(again.begin(), again.end()), QSet<QString>(uids.begin(), uids.end()));
         QCOMPARE(again[1], uids[3]);
 
-        const QStringList edited = UidsOf(Parse(ExportCalendar({"Muster;Erika;Geburtstag;12;8;1965;7;2"}, kStamp).text));
+        const QStringList edited =
+            UidsOf(Parse(ExportCalendar({"Muster;Erika;Geburtstag;12;8;1965;7;2"}, kStamp).text));
         QCOMPARE(edited[0], uids[0]);
-        const QStringList renamed = UidsOf(Parse(ExportCalendar({"Muster;Erika B.;Geburtstag;12;08;1964;3;1"}, kStamp).text));
+        const QStringList renamed =
+            UidsOf(Parse(ExportCalendar({"Muster;Erika B.;Geburtstag;12;08;1964;3;1"}, kStamp).text));
         QVERIFY(!uids.contains(renamed[0]));
     }
 
     void skipsWhatTheCheckNeverReports() {
-        const Lines lines = {"A;B;X;00;05;1960;3;1", "A;B;X;32;05;1960;3;1", "A;B;X;05;00;1960;3;1",
-                             "A;B;X;05;13;1960;3;1", "Text;nur",             "",
-                             "A;B;X;xx;05;1960;3;1", "A;B;X;05;05;1960;3;1"};
+        const Lines lines = {"A;B;X;00;05;1960;3;1",
+                             "A;B;X;32;05;1960;3;1",
+                             "A;B;X;05;00;1960;3;1",
+                             "A;B;X;05;13;1960;3;1",
+                             "Text;nur",
+                             "",
+                             "A;B;X;xx;05;1960;3;1",
+                             "A;B;X;05;05;1960;3;1"};
         const CalendarExport out = ExportCalendar(lines, kStamp);
         QCOMPARE(out.events, std::size_t{1});
         QCOMPARE(out.skipped.size(), std::size_t{7});

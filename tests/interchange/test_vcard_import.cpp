@@ -1,10 +1,10 @@
 // The vCard import: content lines as exporters write them, the date forms, the entries added
 // for files in the styles of several address books, the duplicate rule and refused names.
-#include "database/datafile.h"
-#include "database/vcard_import.h"
-
 #include <QFile>
 #include <QTest>
+
+#include "database/datafile.h"
+#include "database/vcard_import.h"
 
 using Lines = std::vector<std::string>;
 Q_DECLARE_METATYPE(Lines)
@@ -80,11 +80,13 @@ private slots:
     }
 
     void contentLines() {
-        const QByteArray vcf = "junk before\r\n" + Card("item1.bday;Value=Date;X-LABEL=\"a;b:c\":1964-08-12\r\n"
-                                                       "N:Muster;Erika\r\n"
-                                                       "AGENT:BEGIN:VCARD\r\n"
-                                                       "BEGIN:VCARD\r\nN:Agent;Inner\r\nBDAY:2000-01-01\r\nEND:VCARD\r\n"
-                                                       "TEL;HOME:123\r\n");
+        const QByteArray vcf =
+            "junk before\r\n" + Card(
+                                    "item1.bday;Value=Date;X-LABEL=\"a;b:c\":1964-08-12\r\n"
+                                    "N:Muster;Erika\r\n"
+                                    "AGENT:BEGIN:VCARD\r\n"
+                                    "BEGIN:VCARD\r\nN:Agent;Inner\r\nBDAY:2000-01-01\r\nEND:VCARD\r\n"
+                                    "TEL;HOME:123\r\n");
         const std::vector<VCard> cards = ParseVCards(vcf);
         QCOMPARE(cards.size(), std::size_t{1});
         const VCard& c = cards[0];
@@ -111,8 +113,8 @@ private slots:
             << 0;
         QTest::newRow("Google 3.0: --MM-DD, a name code page 850 lacks")
             << "google-3.0.vcf"
-            << QStringList{"Beispiel;Hans;Geburtstag;31;12;1975;3;1", L("\x8Fngstr\x94m;Zo\x89;Geburtstag;29;02;;3;1")} << 0
-            << 1;
+            << QStringList{"Beispiel;Hans;Geburtstag;31;12;1975;3;1", L("\x8Fngstr\x94m;Zo\x89;Geburtstag;29;02;;3;1")}
+            << 0 << 1;
         QTest::newRow("Thunderbird 4.0: VALUE=DATE, folds, time part, FN only, text anniversary")
             << "thunderbird-4.0.vcf"
             << QStringList{"Schmidt;Anna;Geburtstag;03;02;1988;3;1", "Schmidt;Anna;Hochzeitstag;20;06;2015;3;1",
@@ -171,22 +173,39 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("added");   // Latin-1 spelling; empty: refused
         QTest::addColumn<QString>("reason");  // part of the refusal
-        QTest::newRow("N") << QByteArray("N:Muster;Erika;;;") << "Muster;Erika" << "";
-        QTest::newRow("blanks trimmed, two given names") << QByteArray("N: Muster ;Erika,Anna;Maria;Dr.;") << "Muster;Erika Anna" << "";
-        QTest::newRow("escaped comma") << QByteArray("N:Muster\\, jun.;Erika") << "Muster, jun.;Erika" << "";
-        QTest::newRow("FN when N is empty") << QByteArray("N:;;;;\r\nFN:Erika  Maria Muster") << "Muster;Erika  Maria" << "";
-        QTest::newRow("FN of one word") << QByteArray("FN:Cher") << "Cher;" << "";
-        QTest::newRow("N with first name only") << QByteArray("N:;Erika;;;\r\nFN:Erika Muster") << ";Erika" << "";
-        QTest::newRow("decomposed umlaut composed") << QByteArray("N:Mu\xcc\x88ller;J\xc3\xb6rg") << L("M\x81ller;J\x94rg") << "";
-        QTest::newRow("not in code page 850") << QByteArray("N:Nowak;\xc5\x81ukasz") << "" << "\"\u0141\" gibt es in Codepage 850 nicht";
-        QTest::newRow("outside 16 bits") << QByteArray("N:Muster;Erika \xf0\x9f\x8e\x82") << "" << "\"\U0001F382\" gibt es in Codepage 850 nicht";
-        QTest::newRow("escaped semicolon") << QByteArray("N:A\\;B;Erika") << "" << "\";\"";
-        QTest::newRow("semicolon in FN") << QByteArray("FN:Erika;Muster") << "" << "\";\"";
-        QTest::newRow("line break") << QByteArray("N:;;;;\r\nFN:Erika\\nMuster") << "" << "Zeilenumbruch";
-        QTest::newRow("not UTF-8") << QByteArray("N:M\xfcller;J\xf6rg") << "" << "UTF-8";
-        QTest::newRow("no name") << QByteArray("N:;;;;") << "" << "keinen Namen";
-        QTest::newRow("too long for a line") << QByteArray("N:" + QByteArray(230, 'x') + ";Erika") << "" << "zu lang";
-        QTest::newRow("first name past the cut of the rest") << QByteArray("N:M;" + QByteArray(200, 'y')) << "" << "zu lang";
+        QTest::newRow("N") << QByteArray("N:Muster;Erika;;;") << "Muster;Erika"
+                           << "";
+        QTest::newRow("blanks trimmed, two given names")
+            << QByteArray("N: Muster ;Erika,Anna;Maria;Dr.;") << "Muster;Erika Anna"
+            << "";
+        QTest::newRow("escaped comma") << QByteArray("N:Muster\\, jun.;Erika") << "Muster, jun.;Erika"
+                                       << "";
+        QTest::newRow("FN when N is empty") << QByteArray("N:;;;;\r\nFN:Erika  Maria Muster") << "Muster;Erika  Maria"
+                                            << "";
+        QTest::newRow("FN of one word") << QByteArray("FN:Cher") << "Cher;"
+                                        << "";
+        QTest::newRow("N with first name only") << QByteArray("N:;Erika;;;\r\nFN:Erika Muster") << ";Erika"
+                                                << "";
+        QTest::newRow("decomposed umlaut composed")
+            << QByteArray("N:Mu\xcc\x88ller;J\xc3\xb6rg") << L("M\x81ller;J\x94rg") << "";
+        QTest::newRow("not in code page 850") << QByteArray("N:Nowak;\xc5\x81ukasz") << ""
+                                              << "\"\u0141\" gibt es in Codepage 850 nicht";
+        QTest::newRow("outside 16 bits") << QByteArray("N:Muster;Erika \xf0\x9f\x8e\x82") << ""
+                                         << "\"\U0001F382\" gibt es in Codepage 850 nicht";
+        QTest::newRow("escaped semicolon") << QByteArray("N:A\\;B;Erika") << ""
+                                           << "\";\"";
+        QTest::newRow("semicolon in FN") << QByteArray("FN:Erika;Muster") << ""
+                                         << "\";\"";
+        QTest::newRow("line break") << QByteArray("N:;;;;\r\nFN:Erika\\nMuster") << ""
+                                    << "Zeilenumbruch";
+        QTest::newRow("not UTF-8") << QByteArray("N:M\xfcller;J\xf6rg") << ""
+                                   << "UTF-8";
+        QTest::newRow("no name") << QByteArray("N:;;;;") << ""
+                                 << "keinen Namen";
+        QTest::newRow("too long for a line") << QByteArray("N:" + QByteArray(230, 'x') + ";Erika") << ""
+                                             << "zu lang";
+        QTest::newRow("first name past the cut of the rest") << QByteArray("N:M;" + QByteArray(200, 'y')) << ""
+                                                             << "zu lang";
     }
     void names() {
         QFETCH(QByteArray, body);
@@ -206,7 +225,8 @@ private slots:
     }
 
     void kindsAndWindows() {
-        const VCardImport plan = Plan(Card("N:Muster;Erika\r\nANNIVERSARY:1990-06-15\r\nBDAY:--0101\r\nX-ANNIVERSARY:2000-01-01\r\n"));
+        const VCardImport plan =
+            Plan(Card("N:Muster;Erika\r\nANNIVERSARY:1990-06-15\r\nBDAY:--0101\r\nX-ANNIVERSARY:2000-01-01\r\n"));
         QCOMPARE(AsText(plan.added),
                  (QStringList{"Muster;Erika;Hochzeitstag;15;06;1990;3;1", "Muster;Erika;Geburtstag;01;01;;3;1"}));
         // The lines read back exactly as they were made.

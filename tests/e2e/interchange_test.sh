@@ -1,0 +1,119 @@
+#!/bin/bash
+# gedenkor-cli export-ics and import-vcard as a user runs them: the export read by an
+# independent reader and held against the check, the import of address-book files, and
+# failed writes that must leave the old files whole.
+set -u
+cli=$1
+python=$2
+here=$(cd "$(dirname "$0")" && pwd)
+vcards=$here/../data/vcard
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fails=0
+
+fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
+
+# run EXPECTED_STATUS ARGS... : runs the cli, keeps stdout and stderr in files.
+run() {
+    local want=$1
+    shift
+    "$@" >"$work/out" 2>"$work/err"
+    local got=$?
+    [ "$got" = "$want" ] || fail "$* exited $got, expected $want ($(head -c 300 "$work/err"))"
+}
+
+# Runs the cli with a file size limit of 1 KiB, so that writing more fails.
+run_limited() {
+    (trap '' XFSZ; ulimit -f 1; exec "$@") >"$work/out" 2>"$work/err"
+}
+
+# --- export-ics -------------------------------------------------------------------------
+printf '%s\r\n' 'Muster;Erika;Geburtstag;12;08;1964;7;2' 'Muster;Otto;;29;02;1960;3;1' \
+    $'M\x81ller;J\x94rg;Hochzeitstag;31;04;1990;0;1' 'Beispiel;Anna;Namenstag;31;12;;3;1' \
+    $'Neu;Jahr;Firmen-Jubil\x84um;01;01;2000;14;1' 'Kaputt;Tag;Geburtstag;00;05;1960;3;1' \
+    'Kaputt;Monat;Geburtstag;05;13;1960;3;1' >"$work/export.dat"
+run 0 "$cli" export-ics --file "$work/export.dat" --output "$work/a.ics"
+grep -q "^5 Termine" "$work/out" || fail "export summary: $(cat "$work/out")"
+[ "$(grep -c 'bersprungen' "$work/err")" = 2 ] || fail "two skipped lines expected on stderr: $(cat "$work/err")"
+grep -q "Zeile 6 .*Kaputt;Tag" "$work/err" || fail "skipped line not named: $(cat "$work/err")"
+"$python" "$here/ics_reader.py" "$cli" "$work/export.dat" "$work/a.ics" 2024 2025 2100 >"$work/reader" 2>&1 ||
+    fail "calendar and check disagree: $(cat "$work/reader")"
+
+# Without --output the calendar goes to stdout; apart from DTSTAMP every export is the same.
+run 0 "$cli" export-ics --file "$work/export.dat"
+grep -v '^DTSTAMP' "$work/out" >"$work/b.ics.cut"
+grep -v '^DTSTAMP' "$work/a.ics" >"$work/a.ics.cut"
+cmp -s "$work/a.ics.cut" "$work/b.ics.cut" || fail "a second export differs: $(diff "$work/a.ics.cut" "$work/b.ics.cut" | head)"
+
+# A failed write keeps the old calendar file and leaves no temporary file behind.
+for i in $(seq 1 40); do printf 'Name%02d;Vorname;Geburtstag;%02d;03;1970;3;1\r\n' "$i" "$((i % 28 + 1))"; done >"$work/big.dat"
+mkdir "$work/out-dir"
+printf 'alter Kalender\r\n' >"$work/out-dir/alt.ics"
+run_limited "$cli" export-ics --file "$work/big.dat" --output "$work/out-dir/alt.ics"
+[ $? = 1 ] || fail "export under a file size limit should fail with status 1"
+[ "$(cat "$work/out-dir/alt.ics")" = $'alter Kalender\r' ] || fail "failed export changed the old file"
+grep -q "alt.ics.*File too large\|alt.ics.*zu gro" "$work/err" || fail "failed export: no reason given: $(cat "$work/err")"
+[ "$(ls -A "$work/out-dir")" = "alt.ics" ] || fail "failed export left files: $(ls -A "$work/out-dir")"
+
+run 1 "$cli" export-ics --file "$work/fehlt.dat"
+grep -q "nicht gefunden" "$work/err" || fail "missing data file: $(cat "$work/err")"
+run 2 "$cli" export-ics --datei x
+run 2 "$cli" export-ics --output
+
+# --- import-vcard -----------------------------------------------------------------------
+mkdir "$work/imp"
+data=$work/imp/GEDENKOR.DAT
+printf 'Muster;Erika;Geburtstag;12;8;1970;9;9\r\n' >"$data"
+cp "$data" "$work/before"
+
+run 0 "$cli" import-vcard "$vcards/apple-3.0.vcf" --file "$data" --dry-run
+printf 'M\xc3\xbcller;J\xc3\xb6rg;Geburtstag;05;03;;3;1\nProbelauf: 1 w\xc3\xbcrden hinzugef\xc3\xbcgt, 1 schon vorhanden, 0 abgelehnt.\n' >"$work/want"
+cmp -s "$work/out" "$work/want" || fail "dry run output: $(cat "$work/out")"
+cmp -s "$data" "$work/before" || fail "dry run changed the data file"
+
+run 0 "$cli" import-vcard --file "$data" "$vcards/apple-3.0.vcf"
+grep -qx '1 hinzugef.*gt, 1 schon vorhanden, 0 abgelehnt.' "$work/out" || fail "import summary: $(cat "$work/out")"
+printf 'Muster;Erika;Geburtstag;12;8;1970;9;9\r\nM\x81ller;J\x94rg;Geburtstag;05;03;;3;1\r\n' >"$work/want"
+cmp -s "$data" "$work/want" || fail "data file after import: $(od -c "$data" | head)"
+
+# Refused names are named on stderr; nothing is added twice on a second import.
+run 0 "$cli" import-vcard "$vcards/google-3.0.vcf" --file "$data"
+grep -q '2 hinzugef.*gt, 0 schon vorhanden, 1 abgelehnt.' "$work/out" || fail "google summary: $(cat "$work/out")"
+grep -q $'abgelehnt: \xc5\x81ukasz Nowak (Geburtstag): "\xc5\x81" gibt es in Codepage 850 nicht' "$work/err" ||
+    fail "refusal not named: $(cat "$work/err")"
+cp "$data" "$work/before"
+run 0 "$cli" import-vcard "$vcards/google-3.0.vcf" --file "$data"
+grep -q '0 hinzugef.*gt, 2 schon vorhanden, 1 abgelehnt.' "$work/out" || fail "second import: $(cat "$work/out")"
+cmp -s "$data" "$work/before" || fail "second import changed the file"
+[ "$(wc -l <"$data")" = 4 ] || fail "expected 4 entries: $(cat "$data")"
+
+# What was imported is what the check reports.
+run 0 "$cli" check --date 2024-03-05 --file "$data"
+grep -qx $'J\xc3\xb6rg M\xc3\xbcller' "$work/out" || fail "check does not report the imported birthday: $(cat "$work/out")"
+
+# A missing data file is created, as the editor's first save does.
+run 0 "$cli" import-vcard "$vcards/thunderbird-4.0.vcf" --file "$work/imp/neu.dat"
+[ "$(wc -l <"$work/imp/neu.dat")" = 4 ] || fail "new data file: $(cat "$work/imp/neu.dat")"
+
+# A failed write leaves the old data file whole and no temporary file.
+mkdir "$work/full"
+cp "$work/big.dat" "$work/full/GEDENKOR.DAT"
+run_limited "$cli" import-vcard "$vcards/thunderbird-4.0.vcf" --file "$work/full/GEDENKOR.DAT"
+[ $? = 1 ] || fail "import under a file size limit should fail with status 1"
+cmp -s "$work/full/GEDENKOR.DAT" "$work/big.dat" || fail "failed import changed the data file"
+[ "$(ls -A "$work/full")" = "GEDENKOR.DAT" ] || fail "failed import left files: $(ls -A "$work/full")"
+grep -q "GEDENKOR.DAT" "$work/err" || fail "failed import: no message naming the file"
+
+# Errors and wrong calls.
+run 1 "$cli" import-vcard "$work/fehlt.vcf" --file "$data"
+printf 'kein Adressbuch\n' >"$work/text.vcf"
+run 1 "$cli" import-vcard "$work/text.vcf" --file "$data"
+grep -q "keine vCard" "$work/err" || fail "not a vCard file: $(cat "$work/err")"
+run 2 "$cli" import-vcard
+run 2 "$cli" import-vcard a.vcf b.vcf
+run 2 "$cli" import-vcard a.vcf --trocken
+run 0 "$cli" --help
+grep -q "export-ics" "$work/out" && grep -q "import-vcard" "$work/out" || fail "--help does not name the new verbs"
+
+[ "$fails" = 0 ] && echo "all interchange checks passed"
+exit $((fails > 0))
