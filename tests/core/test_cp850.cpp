@@ -40,6 +40,14 @@ private slots:
         QVERIFY(!cp850::canEncode(QChar(0x20AC)));
         QVERIFY(cp850::canEncode(QChar(0x00E4)));
     }
+
+    // Control characters never reach a terminal or a text format; everything else is the
+    // ordinary UTF-8 form.
+    void printableUtf8() {
+        QCOMPARE(cp850::toPrintableUtf8(std::string("J\x94rg\x1b[31m\tX\x7F\x00;\x81", 15)),
+                 std::string("J\xC3\xB6rg\xEF\xBF\xBD[31m\tX\xEF\xBF\xBD\xEF\xBF\xBD;\xC3\xBC"));
+        QCOMPARE(cp850::toPrintableUtf8(""), std::string());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCp850)
