@@ -105,10 +105,9 @@ struct Candidate {
     std::size_t index;  // in the lines
     AnniversaryEntry entry;
     int day, month;
+    std::string identity;
     std::string uid;
 };
-
-void AddText(icalcomponent* c, icalproperty* p) { icalcomponent_add_property(c, p); }
 
 icalcomponent* EventOf(const Candidate& c, const icaltimetype& stamp) {
     const AnniversaryEntry& e = c.entry;
@@ -116,43 +115,43 @@ icalcomponent* EventOf(const Candidate& c, const icaltimetype& stamp) {
     const bool hasYear = year >= 1 && year <= 9999;
     const Recurrence rec = RecurrenceOf(c.day, c.month, hasYear ? year : kYearlessStart);
 
-    const std::string kind = e.Kind.empty() ? std::string("Jahrestag") : cp850::toPrintableUtf8(e.Kind);
-    const std::string name =
-        trimmedBlanks(cp850::toPrintableUtf8(e.FirstName) + " " + cp850::toPrintableUtf8(e.Surname));
+    const auto text = &cp850::toPrintableUtf8;
+    const std::string kind = e.Kind.empty() ? std::string("Jahrestag") : text(e.Kind);
+    const std::string name = trimmedBlanks(text(e.FirstName) + " " + text(e.Surname));
     const std::string summary = name.empty() ? kind : kind + ": " + name;
     // The date as stored and as the check shows it, year included.
-    std::string description = kind + (name.empty() ? "" : " von " + name) + " am " + cp850::toPrintableUtf8(e.Day) +
-                              "." + cp850::toPrintableUtf8(e.Month) + "." + cp850::toPrintableUtf8(e.Year);
+    std::string description =
+        kind + (name.empty() ? "" : " von " + name) + " am " + text(e.Day) + "." + text(e.Month) + "." + text(e.Year);
     if (!rec.runOverNote.empty()) description += "\n" + rec.runOverNote;
 
     icalcomponent* ev = icalcomponent_new_vevent();
-    AddText(ev, icalproperty_new_uid(c.uid.c_str()));
-    AddText(ev, icalproperty_new_dtstamp(stamp));
-    AddText(ev, icalproperty_new_dtstart(DateValue(rec.first)));
-    AddText(ev, icalproperty_new_dtend(DateValue(rec.first.addDays(1))));
-    AddText(ev, icalproperty_new_rrule(icalrecurrencetype_from_string(rec.rule.c_str())));
+    icalcomponent_add_property(ev, icalproperty_new_uid(c.uid.c_str()));
+    icalcomponent_add_property(ev, icalproperty_new_dtstamp(stamp));
+    icalcomponent_add_property(ev, icalproperty_new_dtstart(DateValue(rec.first)));
+    icalcomponent_add_property(ev, icalproperty_new_dtend(DateValue(rec.first.addDays(1))));
+    icalcomponent_add_property(ev, icalproperty_new_rrule(icalrecurrencetype_from_string(rec.rule.c_str())));
     if (!rec.rscale.empty()) {
         // Readers that know RFC 7529 and those that do not both expand the RRULE above to the
         // same days; two RRULEs would give those that know both every day twice.
         icalproperty* x = icalproperty_new_x(rec.rscale.c_str());
         icalproperty_set_x_name(x, "X-GEDENKOR-RRULE");
-        AddText(ev, x);
+        icalcomponent_add_property(ev, x);
     }
-    AddText(ev, icalproperty_new_summary(summary.c_str()));
-    AddText(ev, icalproperty_new_description(description.c_str()));
-    AddText(ev, icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
+    icalcomponent_add_property(ev, icalproperty_new_summary(summary.c_str()));
+    icalcomponent_add_property(ev, icalproperty_new_description(description.c_str()));
+    icalcomponent_add_property(ev, icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
 
     const std::int32_t ahead = ReadNumber(e.DaysAhead);
     if (ahead > 0) {
         icalcomponent* alarm = icalcomponent_new_valarm();
-        AddText(alarm, icalproperty_new_action(ICAL_ACTION_DISPLAY));
+        icalcomponent_add_property(alarm, icalproperty_new_action(ICAL_ACTION_DISPLAY));
         icaltriggertype trigger{};
         trigger.time = icaltime_null_time();
         trigger.duration = icaldurationtype_null_duration();
         trigger.duration.is_neg = 1;
         trigger.duration.days = static_cast<unsigned int>(ahead);
-        AddText(alarm, icalproperty_new_trigger(trigger));
-        AddText(alarm, icalproperty_new_description(summary.c_str()));
+        icalcomponent_add_property(alarm, icalproperty_new_trigger(trigger));
+        icalcomponent_add_property(alarm, icalproperty_new_description(summary.c_str()));
         icalcomponent_add_component(ev, alarm);
     }
     return ev;
@@ -171,14 +170,14 @@ CalendarExport ExportCalendar(const std::vector<std::string>& lines, const QDate
             out.skipped.push_back({i + 1, lines[i]});
             continue;
         }
-        const std::string id = IdentityOf(e, day, month);
-        events.push_back({i, std::move(e), day, month, id});
+        std::string identity = IdentityOf(e, day, month);
+        events.push_back({i, std::move(e), day, month, std::move(identity), {}});
     }
 
     // Entries of the same identity (the file may hold identical lines) get a running number,
     // counted in the order of their lines, so that it does not depend on the file's order.
     std::map<std::string, std::vector<Candidate*>> byIdentity;
-    for (Candidate& c : events) byIdentity[c.uid].push_back(&c);
+    for (Candidate& c : events) byIdentity[c.identity].push_back(&c);
     for (auto& [id, group] : byIdentity) {
         std::stable_sort(group.begin(), group.end(),
                          [&](const Candidate* a, const Candidate* b) { return lines[a->index] < lines[b->index]; });
@@ -189,12 +188,12 @@ CalendarExport ExportCalendar(const std::vector<std::string>& lines, const QDate
     const icaltimetype stampValue = icaltime_from_timet_with_zone(static_cast<time_t>(stamp.toSecsSinceEpoch()), 0,
                                                                   icaltimezone_get_utc_timezone());
     icalcomponent* cal = icalcomponent_new_vcalendar();
-    AddText(cal, icalproperty_new_version("2.0"));
-    AddText(cal, icalproperty_new_prodid("-//Gedenkor//gedenkor-cli " GEDENKOR_VERSION "//DE"));
-    AddText(cal, icalproperty_new_calscale("GREGORIAN"));
+    icalcomponent_add_property(cal, icalproperty_new_version("2.0"));
+    icalcomponent_add_property(cal, icalproperty_new_prodid("-//Gedenkor//gedenkor-cli " GEDENKOR_VERSION "//DE"));
+    icalcomponent_add_property(cal, icalproperty_new_calscale("GREGORIAN"));
     icalproperty* name = icalproperty_new_x("Gedenkor");
     icalproperty_set_x_name(name, "X-WR-CALNAME");
-    AddText(cal, name);
+    icalcomponent_add_property(cal, name);
     for (const Candidate& c : events) icalcomponent_add_component(cal, EventOf(c, stampValue));
     out.events = events.size();
 

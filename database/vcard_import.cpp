@@ -40,10 +40,11 @@ std::vector<QByteArray> UnfoldedLines(const QByteArray& bytes) {
     return lines;
 }
 
-QString DecodeUtf8(const QByteArray& bytes, bool* valid) {
+// Invalid bytes become U+FFFD; *valid (when given) says whether there were any.
+QString DecodeUtf8(const QByteArray& bytes, bool* valid = nullptr) {
     QStringDecoder decode(QStringDecoder::Utf8);
     QString text = decode(bytes);
-    if (decode.hasError()) *valid = false;
+    if (valid) *valid = !decode.hasError();
     return text;
 }
 
@@ -58,7 +59,6 @@ std::optional<VCardProperty> ParseContentLine(const QByteArray& line) {
     const qsizetype dot = name.lastIndexOf('.');
     if (dot >= 0) name = name.mid(dot + 1);
     p.name = QString::fromLatin1(name).toUpper();
-    bool valid = true;
     while (i < n && line[i] == ';') {
         ++i;
         QByteArray param;
@@ -75,7 +75,7 @@ std::optional<VCardProperty> ParseContentLine(const QByteArray& line) {
         const qsizetype eq = param.indexOf('=');
         // vCard 2.1 writes bare types ("HOME"); they are kept as a name without a value.
         const QString pname = QString::fromLatin1(eq < 0 ? param : param.left(eq)).trimmed().toUpper();
-        p.params.append({pname, eq < 0 ? QString() : DecodeUtf8(param.mid(eq + 1), &valid)});
+        p.params.append({pname, eq < 0 ? QString() : DecodeUtf8(param.mid(eq + 1))});
     }
     if (i >= n || line[i] != ':') return std::nullopt;
     p.value = DecodeUtf8(line.mid(i + 1), &p.validUtf8);
