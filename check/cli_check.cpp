@@ -15,27 +15,13 @@
 
 namespace {
 
-// Result lines go to terminals: control characters from a hand-edited file must not
-// become terminal commands, so they are shown as U+FFFD.
-void appendTerminalText(std::string& out, std::string_view cp850Text) {
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < cp850Text.size(); ++i) {
-        const auto b = static_cast<unsigned char>(cp850Text[i]);
-        if ((b < 0x20 && b != '\t') || b == 0x7F) {
-            cp850::appendUtf8(out, cp850Text.substr(start, i - start));
-            out += "\xEF\xBF\xBD";
-            start = i + 1;
-        }
-    }
-    cp850::appendUtf8(out, cp850Text.substr(start));
-}
-
 // Result lines as the terminal gets them, in pieces of about 64 KiB.
 class Output {
 public:
     explicit Output(std::FILE* to) : to_(to) { text_.reserve(1 << 16); }
     void add(const ResultLine& r) {
-        appendTerminalText(text_, r.LineText);
+        // Control characters from a hand-edited file must not become terminal commands.
+        cp850::appendPrintableUtf8(text_, r.LineText);
         text_ += '\n';
     }
     bool full() const { return text_.size() >= (1 << 16) - 1024; }

@@ -15,6 +15,7 @@ std::string toUtf8(std::string_view bytes);
 void appendUtf8(std::string& out, std::string_view bytes);
 // The UTF-8 form for terminals and text formats: the control characters (other than tab)
 // that a hand-edited file may hold become U+FFFD, so they never act as commands.
+void appendPrintableUtf8(std::string& out, std::string_view bytes);
 std::string toPrintableUtf8(std::string_view bytes);
 
 // True when c has a CP850 byte.
