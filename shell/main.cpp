@@ -1,11 +1,10 @@
-// Gedenkor: start-up.
-#include <QApplication>
-#include <QMainWindow>
+// Gedenkor: the program's entry. Everything else lives in the libraries.
+#include "shell/startup.h"
+#include "ui/application.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("Gedenkor"));
-    w.show();
-    return app.exec();
+    KeepCommandLine(argc, argv);
+    TApplication app(argc, argv);
+    CreateWindows();
+    RunProgram();
 }

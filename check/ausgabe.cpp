@@ -1,0 +1,84 @@
+// The results window and the check it runs.
+#include "check/ausgabe.h"
+
+#include <QFileInfo>
+
+#include "check/auswert.h"
+#include "database/cp850.h"
+#include "database/datafile.h"
+#include "shell/startup.h"
+#include "ui/application.h"
+#include "ui/endprogram.h"
+#include "ui/focusrequest.h"
+#include "ui/repaintsuspension.h"
+
+TAusgabe* Ausgabe = nullptr;
+
+TAusgabe::TAusgabe(QWidget* parent)
+    : TForm(parent),
+      ImageList1({{QStringLiteral(":/pictures/heartarrow.svg"), QSize(32, 32)},
+                  {QStringLiteral(":/pictures/exclamation.svg"), QSize(20, 20)}}),
+      dataFilePath_(&DataFilePath),
+      today_(SystemToday()) {
+    ui.setupUi(this);
+    PlaceFromBottomLeft(155, 73, 453);
+    bindEvents();
+}
+
+void TAusgabe::bindEvents() {
+    connect(this, &TForm::OnClose, this, &TAusgabe::AusgabeEnde);
+    Bind(ui.ExplorerButton1, &QToolButton::clicked, this, &TAusgabe::AusgabeClose);
+}
+
+void TAusgabe::clearLists() {
+    ui.ListBox1->setCurrentRow(-1);
+    ui.ListBox1->clear();
+    ListBox2.clear();
+}
+
+void TAusgabe::ShowAusgabe() {
+    const QString path = dataFilePath_();
+    if (!QFileInfo::exists(path)) {
+        clearLists();
+        if (StartCheck) EndProgram();
+        return;
+    }
+    clearLists();
+    bool anyHit = false;
+    {
+        // Lifted at the end of the block even when reading or evaluating fails, so a
+        // failed check never leaves the list frozen.
+        RepaintSuspension suspended(ui.ListBox1);
+        ListBox2 = ReadEntryLines(path).lines;
+        // Both pictures are drawn once at the list's item size; every line shares them.
+        const QSize square(ui.ListBox1->itemHeight(), ui.ListBox1->itemHeight());
+        const QPixmap pictures[2] = {ImageList1.Picture(0, square), ImageList1.Picture(1, square)};
+        // Line by line, so that the lines made before a date error stay in the list.
+        AnniversaryEvaluation evaluation(today_, [&](const ResultLine& line) {
+            const int n = line.PictureIndex == 0 ? 0 : 1;
+            ui.ListBox1->AddItem(pictures[n], cp850::toUnicode(line.LineText));
+        });
+        for (const std::string& line : ListBox2) evaluation.addLine(line);
+        evaluation.finish();
+        anyHit = evaluation.anyHit();
+    }
+    if (StartCheck) {
+        Auswert->hide();
+        if (!anyHit) EndProgram();
+        // Returns only when an error ended the modal show; the window then stays as in
+        // normal mode.
+        ShowModal();
+    }
+    show();
+    PostFocusRequest(this);
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+}
+
+void TAusgabe::AusgabeEnde(TForm::CloseAction&) {
+    if (StartCheck) EndProgram();
+}
+
+void TAusgabe::AusgabeClose() {
+    close();
+    if (StartCheck) EndProgram();
+}

@@ -1,0 +1,43 @@
+// The results window: runs a check from the data file to the list of result lines with
+// their pictures, and shows it; in check mode it also decides how the program ends.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "check/evaluation.h"
+#include "ui/form.h"
+#include "ui/imagelist.h"
+#include "ui_ausgabe.h"
+
+class TAusgabe : public TForm {
+    Q_OBJECT
+public:
+    explicit TAusgabe(QWidget* parent = nullptr);
+
+    Ui::TAusgabe ui;
+    // Picture 0: the name lines; picture 1: the detail lines and the notice.
+    TImageList ImageList1;
+    // The lines of the data file during a check, CP850, in file order. Nothing shows
+    // them, so they are kept as they were read instead of in a hidden list widget.
+    std::vector<std::string> ListBox2;
+
+    // Handlers, named as the window binds them.
+    void ShowAusgabe();
+    void AusgabeEnde(TForm::CloseAction& action);
+    void AusgabeClose();
+
+    // Where the data file is looked for, and today's date; tests set both.
+    void SetDataFilePathSource(std::function<QString()> source) { dataFilePath_ = std::move(source); }
+    void SetClock(TodayClock clock) { today_ = std::move(clock); }
+
+private:
+    void bindEvents();
+    void clearLists();
+
+    std::function<QString()> dataFilePath_;
+    TodayClock today_;
+};
+
+extern TAusgabe* Ausgabe;

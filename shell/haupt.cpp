@@ -1,0 +1,70 @@
+// The main window and the start-mode decision.
+#include "shell/haupt.h"
+
+#include <thread>
+
+#include "check/ausgabe.h"
+#include "check/auswert.h"
+#include "database/editform.h"
+#include "shell/info.h"
+#include "shell/startup.h"
+#include "ui/application.h"
+#include "ui/endprogram.h"
+#include "ui/focusrequest.h"
+
+THaupt* Haupt = nullptr;
+
+THaupt::THaupt(QWidget* parent) : TForm(parent) {
+    ui.setupUi(this);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    // The strip's face is a system colour, which a window description cannot name.
+    ui.Panel2->setBackgroundRole(QPalette::Dark);
+    SetClientSize(391, 182);
+    SetPlacement(Placement::ScreenCentre);
+    bindEvents();
+}
+
+void THaupt::bindEvents() {
+    connect(this, &TForm::OnSetupShow, this, &THaupt::StartForm);
+    connect(this, &TForm::OnClose, this, &THaupt::HauptformOnClose);
+    Bind(ui.ExplorerButton5, &QToolButton::clicked, this, &THaupt::Editor);
+    Bind(ui.MenuItem2, &QAction::triggered, this, &THaupt::Editor);
+    Bind(ui.ExplorerButton1, &QToolButton::clicked, this, &THaupt::AusgabeOeffnen);
+    Bind(ui.MenuItem6, &QAction::triggered, this, &THaupt::AusgabeOeffnen);
+    Bind(ui.MenuItem4, &QAction::triggered, this, &THaupt::Progende);
+    Bind(ui.MenuItem8, &QAction::triggered, this, &THaupt::InfoOeffnen);
+}
+
+void THaupt::StartForm() {
+    StartCheck = false;
+    if (SelectsCheckMode(FirstArgument())) StartCheck = true;
+    if (!StartCheck) return;
+    // Takes effect only if the main window is ever shown in this mode.
+    setWindowState(Qt::WindowMinimized);
+    Auswert->setWindowTitle(QStringLiteral("Gedenkor durchsucht die Datenbank"));
+    Auswert->show();
+    // Blocks on purpose: no message is handled during the pause.
+    std::this_thread::sleep_for(checkPause_);
+    Ausgabe->ShowAusgabe();
+}
+
+void THaupt::HauptformOnClose(TForm::CloseAction&) { Progende(); }
+
+void THaupt::Progende() {
+    // The main window goes with its controls; no other window is closed and nothing is
+    // saved, so an open editor loses its changes.
+    delete Haupt;
+    Haupt = nullptr;
+    EndProgram();
+}
+
+void THaupt::AusgabeOeffnen() { Ausgabe->ShowAusgabe(); }
+
+void THaupt::Editor() {
+    EditForm->show();
+    PostFocusRequest(EditForm);
+    EditForm->setWindowState(EditForm->windowState() & ~Qt::WindowMinimized);
+}
+
+void THaupt::InfoOeffnen() { Info->ShowModal(); }

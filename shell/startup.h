@@ -1,0 +1,26 @@
+// Start-up and shutdown: the five windows of the program, the first command-line argument
+// that decides the start mode, and the run from the first show to the end.
+#pragma once
+
+#include <optional>
+#include <string>
+
+// True exactly when the first command-line argument is "/C" or "/c"; set once, by
+// StartForm, and read by the check.
+extern bool StartCheck;
+
+// Keeps the command line as the system gave it, before Qt takes out the options it knows.
+void KeepCommandLine(int argc, const char* const* argv);
+// The first argument after the program's own path, if there is one.
+std::optional<std::string> FirstArgument();
+// The rule of the start mode: the whole first argument is "/C" or "/c", byte for byte.
+bool SelectsCheckMode(const std::optional<std::string>& firstArgument);
+
+// Creates the five window objects: Haupt first, then Auswert, Ausgabe, Info, EditForm.
+void CreateWindows();
+// Destroys those that are left (tests make fresh windows for every case).
+void DestroyWindows();
+
+// Shows the main window (which runs StartForm first), runs the event loop and ends the
+// program. Never returns.
+[[noreturn]] void RunProgram();

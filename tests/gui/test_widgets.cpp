@@ -1,0 +1,378 @@
+// The widget layer: set-up on the on-screen window, close handling, modal show, errors in
+// handlers, ending the program, questions, the gradient, the flat button, the bitmap list,
+// repaint suspension, the posted focus request, and the pictures compiled in.
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+#include "guitestmain.h"
+#include "ui/application.h"
+#include "ui/bitmaplistbox.h"
+#include "ui/endprogram.h"
+#include "ui/explorerbutton.h"
+#include "ui/focusrequest.h"
+#include "ui/form.h"
+#include "ui/gradient.h"
+#include "ui/imagelist.h"
+#include "ui/repaintsuspension.h"
+#include "ui/warningbox.h"
+
+namespace {
+
+// A form with a button whose handler does what the test asks.
+class Probe : public TForm {
+public:
+    Probe() {
+        auto* client = new QWidget(this);
+        auto* layout = new QVBoxLayout(client);
+        button = new QPushButton(QStringLiteral("Los"), client);
+        edit = new QLineEdit(client);
+        flat = new TExplorerButton(client);
+        layout->addWidget(button);
+        layout->addWidget(edit);
+        layout->addWidget(flat);
+        setCentralWidget(client);
+        Bind(button, &QPushButton::clicked, this, &Probe::Clicked);
+        connect(this, &TForm::OnSetupShow, this, [this] { ++setups; });
+    }
+    void Clicked() {
+        ++clicks;
+        if (action) action();
+    }
+    QPushButton* button;
+    QLineEdit* edit;
+    TExplorerButton* flat;
+    std::function<void()> action;
+    int setups = 0;
+    int clicks = 0;
+};
+
+// Finds the message box that is up, once it is.
+QMessageBox* openBox() {
+    QMessageBox* box = nullptr;
+    if (!QTest::qWaitFor([&] { return (box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())); }, 5000))
+        return nullptr;
+    return box;
+}
+
+QPushButton* buttonNamed(QMessageBox* box, const QString& text) {
+    for (QAbstractButton* b : box->buttons())
+        if (b->text() == text) return qobject_cast<QPushButton*>(b);
+    return nullptr;
+}
+
+}  // namespace
+
+class TestWidgets : public QObject {
+    Q_OBJECT
+private slots:
+    void picturesAreCompiledIn_data() {
+        QTest::addColumn<QString>("resource");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("program icon") << ":/pictures/gedenkor.svg" << QSize(32, 32);
+        QTest::newRow("heart with pen") << ":/pictures/heartpen.svg" << QSize(20, 20);
+        QTest::newRow("wrench") << ":/pictures/wrench.svg" << QSize(20, 20);
+        QTest::newRow("heart with arrow") << ":/pictures/heartarrow.svg" << QSize(32, 32);
+        QTest::newRow("exclamation mark") << ":/pictures/exclamation.svg" << QSize(20, 20);
+        QTest::newRow("check mark") << ":/pictures/checkmark.svg" << QSize(20, 20);
+        QTest::newRow("name banner") << ":/pictures/banner-name.svg" << QSize(300, 35);
+        QTest::newRow("second banner") << ":/pictures/banner-line.svg" << QSize(300, 35);
+        QTest::newRow("black field") << ":/pictures/blackfield.svg" << QSize(36, 43);
+    }
+    void picturesAreCompiledIn() {
+        QFETCH(QString, resource);
+        QFETCH(QSize, size);
+        const QPixmap picture(resource);
+        QVERIFY2(!picture.isNull(), qPrintable(resource));
+        QCOMPARE(picture.size(), size);
+        // Not an empty drawing: some pixel is opaque.
+        const QImage image = picture.toImage();
+        bool painted = false;
+        for (int y = 0; y < image.height() && !painted; ++y)
+            for (int x = 0; x < image.width() && !painted; ++x) painted = qAlpha(image.pixel(x, y)) > 0;
+        QVERIFY(painted);
+    }
+
+    void setupRunsWhenTheOnScreenWindowIsMade() {
+        Probe form;
+        QCOMPARE(form.setups, 0);
+        form.show();
+        QCOMPARE(form.setups, 1);
+        form.hide();
+        form.show();
+        QCOMPARE(form.setups, 1);  // hiding keeps the on-screen window
+        form.close();
+        QVERIFY(!form.isVisible());
+        QVERIFY(!form.HasOnScreenWindow());
+        form.show();
+        QCOMPARE(form.setups, 2);  // a close discarded it
+    }
+
+    void setupErrorStopsTheShow() {
+        TForm form;
+        connect(&form, &TForm::OnSetupShow, &form, [] { throw std::runtime_error("kaputt"); });
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, form.show());
+        QVERIFY(!form.isVisible());
+        QVERIFY(!form.HasOnScreenWindow());
+    }
+
+    void closeQueryAndActionCanKeepTheWindow() {
+        TForm form;
+        bool allow = false;
+        TForm::CloseAction next = TForm::CloseAction::Hide;
+        connect(&form, &TForm::OnCloseQuery, &form, [&](bool& canClose) { canClose = allow; });
+        connect(&form, &TForm::OnClose, &form, [&](TForm::CloseAction& action) { action = next; });
+        form.show();
+        QVERIFY(!form.close());
+        QVERIFY(form.isVisible());
+        allow = true;
+        next = TForm::CloseAction::None;
+        QVERIFY(!form.close());
+        QVERIFY(form.isVisible());
+        next = TForm::CloseAction::Hide;
+        QVERIFY(form.close());
+        QVERIFY(!form.isVisible());
+    }
+
+    void closingEndsAModalShowWithCancel() {
+        Probe form;
+        QTimer::singleShot(0, &form, [&] { form.close(); });
+        QCOMPARE(form.ShowModal(), TForm::ModalResult::Cancel);
+        QVERIFY(!form.isVisible());
+        QVERIFY(form.HasOnScreenWindow());  // a modal window is not discarded by its close
+        QCOMPARE(form.setups, 1);
+        QTimer::singleShot(0, &form, [&] { form.EndModal(TForm::ModalResult::Ok); });
+        QCOMPARE(form.ShowModal(), TForm::ModalResult::Ok);
+        QCOMPARE(form.setups, 1);
+    }
+
+    void handlerErrorIsReportedAndTheLoopGoesOn() {
+        ErrorBoxSeam errors;
+        Probe form;
+        form.show();
+        form.action = [] { throw std::runtime_error("Die Datei fehlt"); };
+        QTest::mouseClick(form.button, Qt::LeftButton);
+        QCOMPARE(errors.messages(), QStringList{"Die Datei fehlt"});
+        form.action = nullptr;
+        QTest::mouseClick(form.button, Qt::LeftButton);
+        QCOMPARE(form.clicks, 2);
+        QCOMPARE(errors.messages().size(), 1);
+    }
+
+    void handlerErrorEndsTheModalShow() {
+        ErrorBoxSeam errors;
+        Probe form;
+        form.action = [] { throw std::runtime_error("kaputt"); };
+        QTimer::singleShot(0, &form, [&] { QTest::mouseClick(form.button, Qt::LeftButton); });
+        QCOMPARE(form.ShowModal(), TForm::ModalResult::Cancel);
+        QCOMPARE(errors.messages(), QStringList{"kaputt"});
+        QVERIFY(!form.isVisible());
+    }
+
+    void errorOutOfAnEventHandlerIsCaughtByTheApplication() {
+        // An event handler of ours (not a bound handler) that throws: notify catches it.
+        struct Thrower : QWidget {
+            bool event(QEvent* e) override {
+                if (e->type() == QEvent::User) throw std::runtime_error("aus dem Ereignis");
+                return QWidget::event(e);
+            }
+        } w;
+        ErrorBoxSeam errors;
+        QCoreApplication::postEvent(&w, new QEvent(QEvent::User));
+        QCoreApplication::sendPostedEvents(&w);
+        QCOMPARE(errors.messages(), QStringList{"aus dem Ereignis"});
+    }
+
+    void standardErrorBoxIsShownAndClosed() {
+        Probe form;
+        form.show();
+        form.action = [] { throw std::runtime_error("Sichtbarer Fehler"); };
+        QString seen;
+        QTimer::singleShot(0, [&] {
+            if (QMessageBox* box = openBox()) {
+                seen = box->text();
+                box->button(QMessageBox::NoButton);
+                box->buttons().first()->click();
+            }
+        });
+        QTest::mouseClick(form.button, Qt::LeftButton);
+        QCOMPARE(seen, QStringLiteral("Sichtbarer Fehler"));
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    void endProgramUnwindsUnderTheSeam() {
+        EndProgramSeam seam;
+        bool after = false;
+        try {
+            EndProgram();
+            after = true;
+        } catch (const ProgramEnded&) {
+        }
+        QVERIFY(!after);
+        QCOMPARE(seam.calls(), 1);
+        QVERIFY(ProgramHasEnded());
+    }
+
+    void endProgramInsideAModalShowUnwindsOutOfIt() {
+        EndProgramSeam seam;
+        Probe form;
+        form.action = [] { EndProgram(); };
+        QTimer::singleShot(0, &form, [&] { QTest::mouseClick(form.button, Qt::LeftButton); });
+        bool returned = false;
+        try {
+            form.ShowModal();
+            returned = true;
+        } catch (const ProgramEnded&) {
+        }
+        QVERIFY(!returned);
+        QCOMPARE(seam.calls(), 1);
+        QVERIFY(!form.isVisible());
+    }
+
+    void warningBoxAsksWithJaFirstAndFocused_data() {
+        QTest::addColumn<QString>("press");
+        QTest::addColumn<bool>("consent");
+        QTest::newRow("Ja") << "Ja" << true;
+        QTest::newRow("Nein") << "Nein" << false;
+        QTest::newRow("Return on the focused Ja") << "Return" << true;
+        QTest::newRow("Escape") << "Escape" << false;
+    }
+    void warningBoxAsksWithJaFirstAndFocused() {
+        QFETCH(QString, press);
+        QFETCH(bool, consent);
+        QString title, text, focused;
+        QStringList order;
+        QTimer::singleShot(0, [&] {
+            QMessageBox* box = openBox();
+            if (!box) return;
+            title = box->windowTitle();
+            text = box->text();
+            QPushButton* ja = buttonNamed(box, "Ja");
+            QPushButton* nein = buttonNamed(box, "Nein");
+            if (!ja || !nein) return box->reject();
+            QTRY_VERIFY(QApplication::focusWidget());
+            focused = qobject_cast<QAbstractButton*>(QApplication::focusWidget())
+                          ? static_cast<QAbstractButton*>(QApplication::focusWidget())->text()
+                          : QString();
+            order = ja->x() < nein->x() ? QStringList{"Ja", "Nein"} : QStringList{"Nein", "Ja"};
+            if (press == "Return")
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            else if (press == "Escape")
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                buttonNamed(box, press)->click();
+        });
+        const bool answer = AskWarning(nullptr, QStringLiteral("Wirklich?"));
+        QCOMPARE(title, QStringLiteral("Warnung"));
+        QCOMPARE(text, QStringLiteral("Wirklich?"));
+        QCOMPARE(order, (QStringList{"Ja", "Nein"}));
+        QCOMPARE(focused, QStringLiteral("Ja"));
+        QCOMPARE(answer, consent);
+    }
+
+    void warningSeamAnswersTheNextQuestions() {
+        WarningAnswerSeam seam;
+        seam.answerNext(true);
+        QVERIFY(AskWarning(nullptr, "eins"));
+        QVERIFY(!AskWarning(nullptr, "zwei"));  // nothing queued counts as "Nein"
+        QCOMPARE(seam.questions(), (QStringList{"eins", "zwei"}));
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    void gradientPaintsLinearBandsFromBottomToTop() {
+        TGradient g;
+        g.setStartColor(QColor(255, 0, 0));
+        g.setEndColor(QColor(0, 0, 0));
+        g.resize(20, 101);
+        const QImage image = g.grab().toImage();
+        QCOMPARE(QColor(image.pixel(5, 100)), QColor(255, 0, 0));        // bottom band: start colour
+        QCOMPARE(QColor(image.pixel(5, 0)), QColor(0, 0, 0));            // top band: end colour
+        QVERIFY(qAbs(QColor(image.pixel(5, 50)).red() - 127.5) <= 0.5);  // halfway: halfway
+        QCOMPARE(QColor(image.pixel(5, 50)).green(), 0);
+        QCOMPARE(TGradient::BandColour(QColor(0, 0, 0), QColor(0, 128, 0), 1, 3), QColor(0, 64, 0));
+    }
+
+    void gradientLiesBehindItsSiblings() {
+        QWidget parent;
+        auto* before = new QWidget(&parent);
+        auto* g = new TGradient(&parent);
+        QCOMPARE(parent.children().first(), g);
+        QVERIFY(parent.children().indexOf(before) > 0);
+    }
+
+    void flatButtonNeverTakesTheFocus() {
+        Probe form;
+        form.flat->setText("OK");
+        QCOMPARE(form.flat->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.edit->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), form.edit);
+        QSignalSpy clicked(form.flat, &QToolButton::clicked);
+        QTest::mouseClick(form.flat, Qt::LeftButton);
+        QCOMPARE(clicked.count(), 1);
+        QCOMPARE(QApplication::focusWidget(), form.edit);
+    }
+
+    void bitmapListBoxScalesPicturesToItsItemHeight() {
+        TBitmapListBox list;
+        list.setItemHeight(34);
+        list.resize(200, 200);
+        const TImageList pictures({{":/pictures/exclamation.svg", QSize(20, 20)}});
+        list.AddItem(pictures.Picture(0), "eins");
+        list.AddItem(pictures.Picture(0, QSize(34, 34)), "zwei");
+        list.show();
+        QCOMPARE(list.visualItemRect(list.item(0)).height(), 34);
+        QCOMPARE(list.visualItemRect(list.item(1)).height(), 34);
+        QCOMPARE(list.ItemPicture(0).size(), QSize(34, 34));
+        QCOMPARE(list.ItemPicture(1).size(), QSize(34, 34));
+        QVERIFY(pictures.Picture(1).isNull());
+    }
+
+    void integralHeightShowsWholeItemsOnly() {
+        TBitmapListBox list;
+        list.setItemHeight(34);
+        list.resize(200, 346);
+        list.setIntegralHeight(true);
+        list.show();
+        QCOMPARE(list.viewport()->height() % 34, 0);
+        QVERIFY(list.height() <= 346);
+        QVERIFY(list.height() > 346 - 34);
+    }
+
+    void repaintSuspensionIsCounted() {
+        QWidget w;
+        {
+            RepaintSuspension outer(&w);
+            SuspendRepaint(&w);
+            QVERIFY(!w.updatesEnabled());
+            ResumeRepaint(&w);
+            QVERIFY(!w.updatesEnabled());  // the outer suspension still holds
+            QCOMPARE(RepaintSuspensions(&w), 1);
+        }
+        QVERIFY(w.updatesEnabled());
+        ResumeRepaint(&w);  // one resumption too many changes nothing
+        QCOMPARE(RepaintSuspensions(&w), 0);
+        QVERIFY(w.updatesEnabled());
+    }
+
+    void focusRequestTakesEffectAfterTheCurrentMessage() {
+        Probe other;
+        Probe form;
+        other.show();
+        form.show();
+        other.activateWindow();
+        QTRY_VERIFY(other.isActiveWindow());
+        PostFocusRequest(&form);
+        QVERIFY(other.isActiveWindow());  // nothing yet: the request is queued
+        QTRY_VERIFY(form.isActiveWindow());
+    }
+};
+
+GEDENKOR_GUI_TEST_MAIN(TestWidgets)
+#include "test_widgets.moc"

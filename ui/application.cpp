@@ -1,0 +1,69 @@
+// The standard error box and the catching of errors at the edge of Qt's event handling.
+#include "ui/application.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "ui/endprogram.h"
+#include "ui/form.h"
+
+namespace {
+bool errorSeamActive = false;
+QStringList errorSeamMessages;
+}  // namespace
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        HandleEscapedError(std::current_exception());
+        return true;
+    }
+}
+
+QString ErrorText(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("Unbekannter Fehler");
+    }
+}
+
+void ReportError(std::exception_ptr error) {
+    const QString text = ErrorText(error);
+    if (errorSeamActive) {
+        errorSeamMessages << text;
+    } else {
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Gedenkor"), text, QMessageBox::NoButton,
+                        QApplication::activeWindow());
+        box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        box.exec();
+    }
+    if (TForm* modal = TForm::InnermostModalForm()) modal->EndModal(TForm::ModalResult::Cancel);
+}
+
+void HandleEscapedError(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const ProgramEnded&) {
+        TForm::EndAllModalShows();
+    } catch (...) {
+        ReportError(std::current_exception());
+    }
+}
+
+ErrorBoxSeam::ErrorBoxSeam() {
+    errorSeamActive = true;
+    errorSeamMessages.clear();
+}
+
+ErrorBoxSeam::~ErrorBoxSeam() {
+    errorSeamActive = false;
+    errorSeamMessages.clear();
+}
+
+QStringList ErrorBoxSeam::messages() const { return errorSeamMessages; }

@@ -1,0 +1,68 @@
+// The bitmap list box: a delegate gives every row the same height, the icon size gives
+// every picture the same square.
+#include "ui/bitmaplistbox.h"
+
+#include <QStyledItemDelegate>
+
+namespace {
+
+class FixedHeightDelegate : public QStyledItemDelegate {
+public:
+    FixedHeightDelegate(TBitmapListBox* list) : QStyledItemDelegate(list), list_(list) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), list_->itemHeight());
+    }
+
+private:
+    TBitmapListBox* list_;
+};
+
+}  // namespace
+
+TBitmapListBox::TBitmapListBox(QWidget* parent) : QListWidget(parent) {
+    setItemDelegate(new FixedHeightDelegate(this));
+    setUniformItemSizes(true);
+    setIconSize(QSize(itemHeight_, itemHeight_));
+}
+
+void TBitmapListBox::setItemHeight(int height) {
+    itemHeight_ = qMax(1, height);
+    setIconSize(QSize(itemHeight_, itemHeight_));
+    doItemsLayout();
+    fitHeight();
+}
+
+void TBitmapListBox::setIntegralHeight(bool on) {
+    integralHeight_ = on;
+    fitHeight();
+}
+
+void TBitmapListBox::AddItem(const QPixmap& picture, const QString& text) {
+    const QSize square(itemHeight_, itemHeight_);
+    const bool fits = picture.isNull() || picture.size() == square;
+    const QPixmap shown = fits ? picture : picture.scaled(square, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    addItem(new QListWidgetItem(QIcon(shown), text));
+}
+
+QPixmap TBitmapListBox::ItemPicture(int row) const {
+    const QListWidgetItem* it = item(row);
+    return it ? it->icon().pixmap(iconSize()) : QPixmap();
+}
+
+void TBitmapListBox::resizeEvent(QResizeEvent* event) {
+    QListWidget::resizeEvent(event);
+    fitHeight();
+}
+
+void TBitmapListBox::fitHeight() {
+    // Shrinks the list to the last whole item, as the old list boxes did.
+    if (!integralHeight_ || fitting_) return;
+    const int inside = contentsRect().height();
+    const int frame = height() - inside;
+    const int rows = qMax(1, inside / itemHeight_);
+    const int wanted = frame + rows * itemHeight_;
+    if (wanted == height()) return;
+    fitting_ = true;
+    resize(width(), wanted);
+    fitting_ = false;
+}

@@ -1,0 +1,14 @@
+// Posted through the event queue; a widget gone by then is left alone.
+#include "ui/focusrequest.h"
+
+#include <QTimer>
+#include <QWidget>
+
+void PostFocusRequest(QWidget* widget) {
+    QTimer::singleShot(0, widget, [widget] {
+        QWidget* window = widget->window();
+        window->raise();
+        window->activateWindow();
+        if (widget != window) widget->setFocus(Qt::OtherFocusReason);
+    });
+}

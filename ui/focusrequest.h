@@ -1,0 +1,7 @@
+// The posted focus request: a window asks for the input focus, and gets it once the
+// message being handled now is done.
+#pragma once
+
+class QWidget;
+
+void PostFocusRequest(QWidget* widget);

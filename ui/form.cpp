@@ -1,0 +1,118 @@
+// The form base class: on-screen window, close handling and modal show.
+#include "ui/form.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
+#include <algorithm>
+#include <vector>
+
+#include "ui/application.h"
+#include "ui/endprogram.h"
+
+namespace {
+// The modal shows that run, innermost last.
+std::vector<TForm*> modalForms;
+}  // namespace
+
+TForm::TForm(QWidget* parent) : QMainWindow(parent) {}
+
+TForm::~TForm() {
+    if (modalLoop_) modalLoop_->exit();
+    modalForms.erase(std::remove(modalForms.begin(), modalForms.end(), this), modalForms.end());
+}
+
+void TForm::setVisible(bool visible) {
+    if (visible && !isVisible() && !onScreen_) {
+        onScreen_ = true;
+        try {
+            placeOnScreen();
+            emit OnSetupShow();
+        } catch (...) {
+            onScreen_ = false;
+            throw;
+        }
+    }
+    QMainWindow::setVisible(visible);
+}
+
+void TForm::placeOnScreen() {
+    if (placement_ != Placement::ScreenCentre) return;
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+}
+
+void TForm::SetClientSize(int width, int height) {
+    int menuHeight = 0;
+    if (QWidget* menu = menuWidget()) menuHeight = menu->sizeHint().height();
+    resize(width, height + menuHeight);
+}
+
+void TForm::PlaceFromBottomLeft(int left, int bottom, int outerHeight) {
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(left, screen->geometry().height() - bottom - outerHeight);
+}
+
+void TForm::closeEvent(QCloseEvent* event) {
+    // The close goes through the form's handlers here; no error they raise may unwind
+    // Qt's closing, which would leave the window unable to close again. The end of the
+    // program under the test seam does go on, so that nothing after it runs.
+    event->ignore();
+    try {
+        bool canClose = true;
+        emit OnCloseQuery(canClose);
+        if (!canClose) return;
+        CloseAction action = CloseAction::Hide;
+        emit OnClose(action);
+        if (action == CloseAction::None) return;
+    } catch (const ProgramEnded&) {
+        throw;
+    } catch (...) {
+        HandleEscapedError(std::current_exception());
+        return;
+    }
+    if (modalLoop_) {
+        EndModal(ModalResult::Cancel);
+    } else {
+        onScreen_ = false;
+    }
+    event->accept();
+}
+
+TForm::ModalResult TForm::ShowModal() {
+    if (isVisible()) hide();
+    QEventLoop loop;
+    modalResult_ = ModalResult::None;
+    setWindowModality(Qt::ApplicationModal);
+    modalLoop_ = &loop;
+    modalForms.push_back(this);
+    struct Restore {
+        TForm* form;
+        ~Restore() {
+            modalForms.erase(std::remove(modalForms.begin(), modalForms.end(), form), modalForms.end());
+            form->modalLoop_ = nullptr;
+            form->hide();
+            form->setWindowModality(Qt::NonModal);
+        }
+    } restore{this};
+    show();
+    activateWindow();
+    if (modalResult_ == ModalResult::None && !ProgramHasEnded()) loop.exec(QEventLoop::DialogExec);
+    if (ProgramHasEnded()) throw ProgramEnded{};
+    return modalResult_;
+}
+
+void TForm::EndModal(ModalResult result) {
+    modalResult_ = result;
+    if (modalLoop_) modalLoop_->exit();
+}
+
+TForm* TForm::InnermostModalForm() { return modalForms.empty() ? nullptr : modalForms.back(); }
+
+void TForm::EndAllModalShows() {
+    for (TForm* form : modalForms) form->EndModal(ModalResult::Cancel);
+}

@@ -1,0 +1,64 @@
+// The base of every window of the program: the set-up event when the on-screen window is
+// made, the close handling with its query and action, and the modal show.
+#pragma once
+
+#include <QMainWindow>
+
+class QEventLoop;
+
+// A window of the program. The object lives for the whole run; its on-screen window is
+// made at a show when it has none (the first show, and the first show after a close), and
+// OnSetupShow fires then, before the window becomes visible. Closing hides the window and
+// discards the on-screen window, so the next show fires OnSetupShow again; only a modal
+// window keeps it, because closing one merely ends its modal show.
+class TForm : public QMainWindow {
+    Q_OBJECT
+public:
+    enum class CloseAction { None, Hide };
+    enum class ModalResult { None, Ok, Cancel };
+    enum class Placement { Designed, ScreenCentre };
+
+    explicit TForm(QWidget* parent = nullptr);
+    ~TForm() override;
+
+    // Shows the window modally and returns when it is closed, given a result through
+    // EndModal, or an error was reported while it ran. The window is hidden afterwards.
+    ModalResult ShowModal();
+    void EndModal(ModalResult result);
+    bool IsShownModally() const { return modalLoop_ != nullptr; }
+
+    bool HasOnScreenWindow() const { return onScreen_; }
+
+    // Where the window goes when its on-screen window is made.
+    void SetPlacement(Placement placement) { placement_ = placement; }
+    // The size of the client area, the part below the menu bar.
+    void SetClientSize(int width, int height);
+    // Window-system coordinates of the outer frame, measured from the screen's lower-left corner.
+    void PlaceFromBottomLeft(int left, int bottom, int outerHeight);
+
+    void setVisible(bool visible) override;
+
+    static TForm* InnermostModalForm();
+    // Ends every modal show at once (the program has ended under the test seam).
+    static void EndAllModalShows();
+
+signals:
+    // The on-screen window has been made and is about to be shown. An error raised here
+    // stops the show and goes to whoever showed the window.
+    void OnSetupShow();
+    // May refuse a close by setting canClose to false.
+    void OnCloseQuery(bool& canClose);
+    // The window is being closed; CloseAction::None keeps it open.
+    void OnClose(TForm::CloseAction& action);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void placeOnScreen();
+
+    bool onScreen_ = false;
+    Placement placement_ = Placement::Designed;
+    QEventLoop* modalLoop_ = nullptr;
+    ModalResult modalResult_ = ModalResult::None;
+};

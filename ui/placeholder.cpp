@@ -1,1 +1,0 @@
-// Our widget layer.
