@@ -52,8 +52,10 @@ void THaupt::StartForm() {
 void THaupt::HauptformOnClose(TForm::CloseAction&) { Progende(); }
 
 void THaupt::Progende() {
-    // The main window goes with its controls; no other window is closed and nothing is
-    // saved, so an open editor loses its changes.
+    // Pending changes of an open editor are saved first, as its own close saves them; a
+    // failed save raises its error here, and the program goes on with the changes.
+    EditForm->SavePendingChanges();
+    // The main window goes with its controls; no other window is closed.
     delete Haupt;
     Haupt = nullptr;
     EndProgram();

@@ -52,7 +52,10 @@ int main(int argc, char** argv) {
 
     Info->show();
     ok &= save(Info, out, QStringLiteral("info"));
+    // The editor on the same sample file, its second entry shown in the fields.
+    EditForm->SetDataFilePathSource([data] { return data; });
     EditForm->show();
+    EditForm->ui.ListBox1->setCurrentRow(1);
     ok &= save(EditForm, out, QStringLiteral("editform"));
     return ok ? 0 : 1;
 }

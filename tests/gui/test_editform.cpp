@@ -1,0 +1,576 @@
+// The database editor as its user meets it: scenarios on the offscreen platform, from
+// fixture files copied into a temporary folder, checked in the window and in the saved file.
+#include <sys/resource.h>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <csignal>
+#include <optional>
+
+#include "database/editform.h"
+#include "shell/haupt.h"
+#include "shell/startup.h"
+#include "ui/application.h"
+#include "ui/endprogram.h"
+#include "ui/updown.h"
+#include "ui/warningbox.h"
+
+namespace {
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// While it lives, no file of this process can grow past a few bytes: every save fails.
+class FileSizeLimit {
+public:
+    FileSizeLimit() {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit small = old_;
+        small.rlim_cur = 16;
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old_); }
+
+private:
+    rlimit old_{};
+};
+
+}  // namespace
+
+class TestEditForm : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir* dir_ = nullptr;
+    TEditForm* form_ = nullptr;
+    WarningAnswerSeam* questions_ = nullptr;
+    ErrorBoxSeam* errors_ = nullptr;
+
+    QString path() const { return dir_->filePath(QStringLiteral("GEDENKOR.DAT")); }
+    QByteArray fileBytes() const { return readFile(path()); }
+    static QString fixture(const QString& name) { return QStringLiteral(GEDENKOR_TEST_DATA "/editor/") + name; }
+
+    template <class T>
+    T* child(const char* name) const {
+        T* w = form_->findChild<T*>(QLatin1String(name));
+        if (!w) qFatal("no control %s", name);
+        return w;
+    }
+    QListWidget* list() const { return child<QListWidget>("ListBox1"); }
+    QLineEdit* edit(const char* name) const { return child<QLineEdit>(name); }
+    QComboBox* combo(const char* name) const { return child<QComboBox>(name); }
+    QStringList listTexts() const {
+        QStringList out;
+        for (int i = 0; i < list()->count(); ++i) out << list()->item(i)->text();
+        return out;
+    }
+    int selectedRow() const {
+        const auto sel = list()->selectedItems();
+        return sel.isEmpty() ? -1 : list()->row(sel.first());
+    }
+    QStringList lines() const {
+        QStringList out;
+        for (const auto& l : form_->entryLines())
+            out << QString::fromLatin1(l.data(), static_cast<qsizetype>(l.size()));
+        return out;
+    }
+
+    void open(const QString& fixtureName = QString()) {
+        if (!fixtureName.isEmpty() && !QFile::exists(path())) QVERIFY(QFile::copy(fixture(fixtureName), path()));
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowActive(form_));
+    }
+    void clickRow(int row) {
+        QListWidget* l = list();
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(row)).center());
+    }
+    void clickButton(const char* name) { QTest::mouseClick(child<QAbstractButton>(name), Qt::LeftButton); }
+    // Clicks into a field and replaces its text by typing, leaving the focus there.
+    void typeInto(QWidget* field, const QString& text) {
+        activate();
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTRY_VERIFY(field->hasFocus() || field->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        if (text.isEmpty())
+            QTest::keyClick(field, Qt::Key_Delete);
+        else
+            typeText(field, text);
+    }
+    // Key by key; keyClicks cannot type umlauts.
+    static void typeText(QWidget* w, const QString& text) {
+        for (QChar c : text) QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    void typeInto(QComboBox* box, const QString& text) { typeInto(static_cast<QWidget*>(box->lineEdit()), text); }
+    // Leaves the focused field with the tab key.
+    void leaveField() {
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    // A question box closing hands the activation back later.
+    void activate() {
+        if (form_->isActiveWindow()) return;
+        form_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form_));
+    }
+    // The next questions get these answers, in turn.
+    void answer(const QList<bool>& answers) {
+        for (bool yes : answers) questions_->answerNext(yes);
+    }
+    QStringList asked() const { return questions_->questions(); }
+
+private slots:
+    void init() {
+        dir_ = new QTemporaryDir;
+        QVERIFY(dir_->isValid());
+        CreateWindows();
+        form_ = EditForm;
+        form_->SetDataFilePathSource([this] { return path(); });
+        questions_ = new WarningAnswerSeam;
+        errors_ = new ErrorBoxSeam;
+    }
+    void cleanup() {
+        DestroyWindows();
+        form_ = nullptr;
+        delete errors_;
+        delete questions_;
+        delete dir_;
+    }
+
+    void opening_without_file_then_adding_creates_it() {
+        open();
+        QCOMPARE(list()->count(), 0);
+        QVERIFY(!edit("Edit2")->isEnabled());
+        QVERIFY(!combo("ComboBox2")->isEnabled());
+        QVERIFY(!child<QAbstractButton>("ExplorerButton1")->isEnabled());
+        QVERIFY(child<QAbstractButton>("ExplorerButton2")->isEnabled());
+        clickButton("ExplorerButton2");
+        QCOMPARE(listTexts(), QStringList{QStringLiteral("  ")});
+        QCOMPARE(selectedRow(), 0);
+        QVERIFY(edit("Edit2")->isEnabled());
+        QTRY_VERIFY(edit("Edit2")->hasFocus());
+        clickButton("ExplorerButton5");
+        QVERIFY(!form_->isVisible());
+        QCOMPARE(fileBytes(), QByteArray(";;;01;01;1960;3;1\r\n"));
+    }
+
+    void new_entry_keeps_two_spaces_until_its_name_is_committed() {
+        open(QStringLiteral("one.dat"));
+        clickButton("ExplorerButton2");
+        QTRY_VERIFY(edit("Edit2")->hasFocus());
+        typeText(edit("Edit2"), QStringLiteral("Neu"));
+        QCOMPARE(listTexts().last(), QStringLiteral("  "));
+        leaveField();
+        QCOMPARE(listTexts(), (QStringList{QStringLiteral("Muster Erika"), QStringLiteral("Neu ")}));
+        QCOMPARE(lines().last(), QStringLiteral("Neu;;;01;01;1960;3;1"));
+    }
+
+    void edits_of_one_field_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("listText");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("only the day: list text stays")
+            << "ComboBox2"
+            << "25"
+            << "Muster Erika" << QByteArray("Muster;Erika;Geburtstag;25;08;1964;7;2");
+        QTest::newRow("single digit 5 is stored as 5")
+            << "ComboBox2"
+            << "5"
+            << "Muster Erika" << QByteArray("Muster;Erika;Geburtstag;5;08;1964;7;2");
+        QTest::newRow("typed 150 days ahead stays 150")
+            << "Edit4"
+            << "150"
+            << "Muster Erika" << QByteArray("Muster;Erika;Geburtstag;12;08;1964;150;2");
+        QTest::newRow("surname rebuilds the list text")
+            << "Edit2"
+            << "Mustermann"
+            << "Mustermann Erika" << QByteArray("Mustermann;Erika;Geburtstag;12;08;1964;7;2");
+        QTest::newRow("umlaut first name in code page 850")
+            << "Edit3"
+            << "Jürgen"
+            << "Muster Jürgen" << QByteArray("Muster;J\x81rgen;Geburtstag;12;08;1964;7;2");
+        QTest::newRow("free text kind") << "ComboBox1"
+                                        << "Taufe"
+                                        << "Muster Erika" << QByteArray("Muster;Erika;Taufe;12;08;1964;7;2");
+        QTest::newRow("empty year") << "ComboBox4"
+                                    << ""
+                                    << "Muster Erika" << QByteArray("Muster;Erika;Geburtstag;12;08;;7;2");
+    }
+    void edits_of_one_field() {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, listText);
+        QFETCH(QByteArray, line);
+        open(QStringLiteral("three.dat"));
+        clickRow(1);
+        QWidget* w = child<QWidget>(field.toLatin1().constData());
+        if (auto* box = qobject_cast<QComboBox*>(w))
+            typeInto(box, typed);
+        else
+            typeInto(w, typed);
+        leaveField();
+        QCOMPARE(listTexts().at(1), listText);
+        QCOMPARE(form_->entryLines().at(1), line.toStdString());
+        clickButton("ExplorerButton5");
+        QVERIFY(!form_->isVisible());
+        QVERIFY2(fileBytes().contains("\n" + line + "\r\n"), fileBytes().constData());
+    }
+
+    void typed_surname_goes_in_before_adding() {
+        open(QStringLiteral("three.dat"));
+        clickRow(1);
+        typeInto(edit("Edit2"), QStringLiteral("Neumann"));
+        clickButton("ExplorerButton2");
+        QCOMPARE(listTexts(), (QStringList{"Beispiel Hans", "Neumann Erika", "Zimmer Anna", "  "}));
+        QCOMPARE(lines().at(1), QStringLiteral("Neumann;Erika;Geburtstag;12;08;1964;7;2"));
+        QCOMPARE(lines().at(3), QStringLiteral(";;;01;01;1960;3;1"));
+        QCOMPARE(selectedRow(), 3);
+        QCOMPARE(edit("Edit2")->text(), QString());
+    }
+
+    void commit_goes_to_the_shown_entry_whatever_the_event_order() {
+        open(QStringLiteral("three.dat"));
+        clickRow(0);
+        typeInto(edit("Edit2"), QStringLiteral("Anders"));
+        // The selection moves while the field still holds its edit, as another toolkit
+        // order of focus and selection events would have it.
+        list()->setCurrentRow(1);
+        QCOMPARE(lines().at(0), QStringLiteral("Anders;Hans;Hochzeitstag;03;05;1980;3;1"));
+        QCOMPARE(lines().at(1), QStringLiteral("Muster;Erika;Geburtstag;12;08;1964;7;2"));
+        QCOMPARE(edit("Edit2")->text(), QStringLiteral("Muster"));
+        leaveField();
+        QCOMPARE(lines().at(1), QStringLiteral("Muster;Erika;Geburtstag;12;08;1964;7;2"));
+        QCOMPARE(listTexts().at(0), QStringLiteral("Anders Hans"));
+    }
+
+    void removing_data() {
+        QTest::addColumn<QString>("fixtureName");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<int>("selectedAfter");
+        QTest::addColumn<QString>("surnameAfter");
+        QTest::addColumn<QStringList>("listAfter");
+        const QString q = QStringLiteral("Soll der Eintrag   %1   wirklich gelöscht werden ?");
+        QTest::newRow("first selects the new first") << "three.dat" << 0 << q.arg("Beispiel Hans") << 0 << "Muster"
+                                                     << QStringList{"Muster Erika", "Zimmer Anna"};
+        QTest::newRow("middle selects the one before") << "three.dat" << 1 << q.arg("Muster Erika") << 0 << "Beispiel"
+                                                       << QStringList{"Beispiel Hans", "Zimmer Anna"};
+        QTest::newRow("last selects the one before") << "three.dat" << 2 << q.arg("Zimmer Anna") << 1 << "Muster"
+                                                     << QStringList{"Beispiel Hans", "Muster Erika"};
+        QTest::newRow("only leaves nothing, fields keep its texts")
+            << "one.dat" << 0 << q.arg("Muster Erika") << -1 << "Muster" << QStringList{};
+    }
+    void removing() {
+        QFETCH(QString, fixtureName);
+        QFETCH(int, row);
+        QFETCH(int, selectedAfter);
+        open(fixtureName);
+        clickRow(row);
+        answer({true});
+        clickButton("ExplorerButton1");
+        QTEST(asked().value(0), "question");
+        QTEST(listTexts(), "listAfter");
+        QCOMPARE(static_cast<int>(form_->entryLines().size()), list()->count());
+        QCOMPARE(selectedRow(), selectedAfter);
+        QCOMPARE(form_->state().CurrentIndex, selectedAfter);
+        QTEST(edit("Edit2")->text(), "surnameAfter");
+        QCOMPARE(edit("Edit2")->isEnabled(), selectedAfter != -1);
+        QCOMPARE(child<QAbstractButton>("ExplorerButton1")->isEnabled(), selectedAfter != -1);
+        QVERIFY(form_->state().DatabaseChanged);
+        clickButton("ExplorerButton5");
+        QCOMPARE(fileBytes().count('\n'), list()->count());
+    }
+
+    void dropping_on_the_remove_button_removes_the_selected() {
+        open(QStringLiteral("three.dat"));
+        clickRow(1);
+        QAbstractButton* remove = child<QAbstractButton>("ExplorerButton1");
+        QMimeData* mime = list()->model()->mimeData({list()->currentIndex()});
+        const QPoint at = remove->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, mime, Qt::LeftButton, {});
+        QApplication::sendEvent(remove, &enter);
+        QVERIFY(enter.isAccepted());
+        QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, mime, Qt::LeftButton, {});
+        QApplication::sendEvent(remove, &move);
+        QVERIFY(move.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, mime, Qt::LeftButton, {});
+        answer({true});
+        QApplication::sendEvent(remove, &drop);
+        QVERIFY(drop.isAccepted());
+        // A move would let the list take the item away by itself.
+        QCOMPARE(drop.dropAction(), Qt::CopyAction);
+        QTRY_COMPARE(listTexts(), (QStringList{"Beispiel Hans", "Zimmer Anna"}));
+        QCOMPARE(asked(), QStringList{"Soll der Eintrag   Muster Erika   wirklich gelöscht werden ?"});
+        delete mime;
+    }
+
+    void declining_changes_nothing() {
+        open(QStringLiteral("three.dat"));
+        clickRow(1);
+        answer({false});
+        clickButton("ExplorerButton1");
+        QCOMPARE(asked().size(), 1);
+        QCOMPARE(listTexts(), (QStringList{"Beispiel Hans", "Muster Erika", "Zimmer Anna"}));
+        QCOMPARE(selectedRow(), 1);
+        typeInto(combo("ComboBox2"), QStringLiteral("30"));
+        leaveField();
+        QVERIFY(form_->state().DatabaseChanged);
+        answer({false});
+        clickButton("ExplorerButton3");
+        QCOMPARE(asked().value(1),
+                 QStringLiteral("Soll der Datenbank-Editor, OHNE zu speichern, geschlossen werden ?"));
+        QVERIFY(form_->isVisible());
+        QVERIFY(form_->state().DatabaseChanged);
+        QCOMPARE(lines().at(1), QStringLiteral("Muster;Erika;Geburtstag;30;08;1964;7;2"));
+    }
+
+    void cancel_data() {
+        QTest::addColumn<bool>("change");
+        QTest::addColumn<int>("questions");
+        QTest::newRow("after a change asks, Ja drops it") << true << 1;
+        QTest::newRow("without a change closes at once") << false << 0;
+    }
+    void cancel() {
+        QFETCH(bool, change);
+        open(QStringLiteral("mixed.dat"));
+        const QByteArray before = fileBytes();
+        if (change) {
+            clickButton("ExplorerButton2");
+            typeText(edit("Edit2"), QStringLiteral("Neu"));
+            leaveField();
+            answer({true});
+        }
+        clickButton("ExplorerButton3");
+        QTEST(static_cast<int>(asked().size()), "questions");
+        QVERIFY(!form_->isVisible());
+        QVERIFY(!form_->state().DatabaseChanged);
+        QCOMPARE(fileBytes(), before);
+        open();
+        QCOMPARE(listTexts(), (QStringList{"Alt Otto", "Sommer Eva", "Sommer Eva"}));
+    }
+
+    void title_bar_close_saves_without_asking() {
+        open(QStringLiteral("three.dat"));
+        clickRow(2);
+        typeInto(edit("Edit3"), QStringLiteral("Anne"));
+        form_->windowHandle()->close();
+        QVERIFY(!form_->isVisible());
+        QVERIFY(asked().isEmpty());
+        QCOMPARE(fileBytes(), QByteArray("Beispiel;Hans;Hochzeitstag;03;05;1980;3;1\r\n"
+                                         "Muster;Erika;Geburtstag;12;08;1964;7;2\r\n"
+                                         "Zimmer;Anne;;24;12;1950;45;0\r\n"));
+    }
+
+    void select_and_click_into_a_field_marks_changed() {
+        // LF line ends, out of order, a seven-field line: a rewrite shows in every byte.
+        open(QStringLiteral("mixed.dat"));
+        clickRow(0);
+        QVERIFY(!form_->state().DatabaseChanged);
+        QTest::mouseClick(edit("Edit2"), Qt::LeftButton);
+        QVERIFY(form_->state().DatabaseChanged);
+        answer({false});
+        clickButton("ExplorerButton3");
+        QCOMPARE(asked().size(), 1);
+        QVERIFY(form_->isVisible());
+        clickButton("ExplorerButton5");
+        QVERIFY(!form_->isVisible());
+        QCOMPARE(fileBytes(), QByteArray("Alt;Otto;Jahrestag;1;1;2000;10;2\r\n"
+                                         "Sommer;Eva;Geburtstag;01;02;1990;3;1\r\n"
+                                         "Sommer;Eva;Namenstag;26;07;1990;5;1\r\n"));
+    }
+
+    void same_names_are_edited_separately() {
+        open(QStringLiteral("mixed.dat"));
+        QCOMPARE(listTexts(), (QStringList{"Alt Otto", "Sommer Eva", "Sommer Eva"}));
+        clickRow(2);
+        QCOMPARE(combo("ComboBox1")->currentText(), QStringLiteral("Namenstag"));
+        typeInto(combo("ComboBox2"), QStringLiteral("27"));
+        leaveField();
+        QCOMPARE(lines().at(1), QStringLiteral("Sommer;Eva;Geburtstag;01;02;1990;3;1"));
+        QCOMPARE(lines().at(2), QStringLiteral("Sommer;Eva;Namenstag;27;07;1990;5;1"));
+    }
+
+    void spinner_steps_into_its_field() {
+        open(QStringLiteral("three.dat"));
+        clickRow(1);  // days ahead 7, days back 2
+        auto* ahead = child<UpDown>("UpDown1");
+        QTest::mouseClick(ahead->upButton(), Qt::LeftButton);
+        QTRY_VERIFY(edit("Edit4")->hasFocus());
+        QCOMPARE(edit("Edit4")->text(), QStringLiteral("8"));
+        QTest::mouseClick(child<UpDown>("UpDown2")->downButton(), Qt::LeftButton);
+        QTRY_VERIFY(edit("Edit5")->hasFocus());
+        QCOMPARE(edit("Edit5")->text(), QStringLiteral("1"));
+        leaveField();
+        QCOMPARE(lines().at(1), QStringLiteral("Muster;Erika;Geburtstag;12;08;1964;8;1"));
+    }
+
+    void stored_45_is_kept_until_the_user_steps() {
+        open(QStringLiteral("three.dat"));
+        clickRow(1);  // the spinner stands at 7 before the entry with 45 is shown
+        clickRow(2);
+        QCOMPARE(edit("Edit4")->text(), QStringLiteral("45"));
+        QCOMPARE(child<UpDown>("UpDown1")->position(), 28);
+        QTest::mouseClick(edit("Edit4"), Qt::LeftButton);
+        leaveField();
+        QCOMPARE(lines().at(2), QStringLiteral("Zimmer;Anna;;24;12;1950;45;0"));
+        QTest::mouseClick(child<UpDown>("UpDown1")->downButton(), Qt::LeftButton);
+        QCOMPARE(edit("Edit4")->text(), QStringLiteral("27"));
+        leaveField();
+        QCOMPARE(lines().at(2), QStringLiteral("Zimmer;Anna;;24;12;1950;27;0"));
+    }
+
+    void fields_keep_out_what_the_file_cannot_hold() {
+        open(QStringLiteral("three.dat"));
+        clickRow(0);  // first name "Hans" and kind "Hochzeitstag" leave 218 for the surname
+        typeInto(edit("Edit2"), QStringLiteral("A;B€"));
+        QCOMPARE(edit("Edit2")->text(), QStringLiteral("AB"));
+        edit("Edit2")->selectAll();
+        edit("Edit2")->insert(QString(219, QLatin1Char('x')));
+        QCOMPARE(edit("Edit2")->text(), QStringLiteral("AB"));
+        edit("Edit2")->selectAll();
+        edit("Edit2")->insert(QString(218, QLatin1Char('x')));
+        QCOMPARE(edit("Edit2")->text().size(), 218);
+        typeText(edit("Edit2"), QStringLiteral("y"));
+        QCOMPARE(edit("Edit2")->text().size(), 218);
+        leaveField();
+        clickButton("ExplorerButton5");
+        const QByteArray line = QByteArray(218, 'x') + ";Hans;Hochzeitstag;03;05;1980;3;1";
+        QVERIFY2(fileBytes().endsWith("\r\n" + line + "\r\n"), fileBytes().constData());
+        // The line reads back as it was written.
+        QCOMPARE(FormatEntryLine(ParseEntryLine(line.toStdString())), line.toStdString());
+    }
+
+    void opening_again_while_open_does_not_reload() {
+        QVERIFY(QFile::copy(fixture(QStringLiteral("three.dat")), path()));
+        Haupt->ui.MenuItem2->trigger();  // "Öffnen"
+        QVERIFY(QTest::qWaitForWindowActive(form_));
+        QCOMPARE(list()->count(), 3);
+        QVERIFY(QFile::remove(path()));
+        QVERIFY(QFile::copy(fixture(QStringLiteral("one.dat")), path()));
+        form_->setWindowState(Qt::WindowMinimized);
+        Haupt->ui.ExplorerButton5->click();
+        QVERIFY(!(form_->windowState() & Qt::WindowMinimized));
+        QCOMPARE(list()->count(), 3);
+        clickButton("ExplorerButton5");
+        QVERIFY(!form_->isVisible());
+        Haupt->ui.MenuItem2->trigger();
+        QVERIFY(form_->isVisible());
+        QCOMPARE(listTexts(), QStringList{"Muster Erika"});
+    }
+
+    void failed_save_keeps_window_and_changes() {
+        open(QStringLiteral("three.dat"));
+        const QByteArray before = fileBytes();
+        clickRow(1);
+        typeInto(edit("Edit2"), QStringLiteral("Neumann"));
+        {
+            FileSizeLimit limit;
+            clickButton("ExplorerButton5");
+        }
+        QCOMPARE(errors_->messages().size(), 1);
+        QVERIFY2(errors_->messages().at(0).contains(path()), qPrintable(errors_->messages().at(0)));
+        QVERIFY(form_->isVisible());
+        QVERIFY(form_->state().DatabaseChanged);
+        QCOMPARE(fileBytes(), before);
+        QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"GEDENKOR.DAT"});
+        // Once the disk takes it again, the same close saves.
+        clickButton("ExplorerButton5");
+        QVERIFY(!form_->isVisible());
+        QVERIFY(fileBytes().contains("Neumann;Erika;Geburtstag;12;08;1964;7;2\r\n"));
+    }
+
+    void unreadable_file_is_reported_and_never_written() {
+        QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("GEDENKOR.DAT")));
+        open();
+        QCOMPARE(errors_->messages().size(), 1);
+        QCOMPARE(list()->count(), 0);
+        QVERIFY(!child<QAbstractButton>("ExplorerButton2")->isEnabled());
+        clickButton("ExplorerButton5");
+        QVERIFY(!form_->isVisible());
+        QVERIFY(QFileInfo(path()).isDir());
+        // A readable file at the next opening is loaded and may be changed again.
+        QVERIFY(QDir(dir_->path()).rmdir(QStringLiteral("GEDENKOR.DAT")));
+        QVERIFY(QFile::copy(fixture(QStringLiteral("one.dat")), path()));
+        open();
+        QCOMPARE(list()->count(), 1);
+        QVERIFY(child<QAbstractButton>("ExplorerButton2")->isEnabled());
+    }
+
+    void ending_the_program_saves_pending_changes_data() {
+        QTest::addColumn<bool>("byMenu");
+        QTest::addColumn<bool>("diskFull");
+        QTest::newRow("Beenden saves") << true << false;
+        QTest::newRow("closing the main window saves") << false << false;
+        QTest::newRow("Beenden: a failed save keeps the program running") << true << true;
+        QTest::newRow("closing: a failed save keeps the program running") << false << true;
+    }
+    void ending_the_program_saves_pending_changes() {
+        QFETCH(bool, byMenu);
+        QFETCH(bool, diskFull);
+        EndProgramSeam ended;
+        Haupt->show();
+        open(QStringLiteral("three.dat"));
+        const QByteArray before = fileBytes();
+        clickRow(2);
+        typeInto(edit("Edit3"), QStringLiteral("Anne"));  // not yet committed: the field has the focus
+        {
+            std::optional<FileSizeLimit> limit;
+            if (diskFull) limit.emplace();
+            if (byMenu)
+                Haupt->ui.MenuItem4->trigger();
+            else
+                Haupt->close();
+        }
+        if (diskFull) {
+            QCOMPARE(ended.calls(), 0);
+            QCOMPARE(errors_->messages().size(), 1);
+            QVERIFY(Haupt && Haupt->isVisible());
+            QVERIFY(form_->isVisible());
+            QVERIFY(form_->state().DatabaseChanged);
+            QCOMPARE(fileBytes(), before);
+        } else {
+            QCOMPARE(ended.calls(), 1);
+            QVERIFY(errors_->messages().isEmpty());
+            QVERIFY(fileBytes().endsWith("Zimmer;Anne;;24;12;1950;45;0\r\n"));
+        }
+    }
+
+    void saved_file_is_in_byte_order() {
+        open(QStringLiteral("one.dat"));
+        for (const QString name : {"Zeta", "alpha", "Ärger", "Zeta"}) {
+            clickButton("ExplorerButton2");
+            QTRY_VERIFY(edit("Edit2")->hasFocus());
+            typeText(edit("Edit2"), name);
+        }
+        leaveField();
+        // Entries added since opening stay at the end until the next opening.
+        QCOMPARE(listTexts(), (QStringList{"Muster Erika", "Zeta ", "alpha ", "Ärger ", "Zeta "}));
+        clickButton("ExplorerButton5");
+        QCOMPARE(fileBytes(), QByteArray("Muster;Erika;Geburtstag;12;08;1964;7;2\r\n"
+                                         "Zeta;;;01;01;1960;3;1\r\n"
+                                         "Zeta;;;01;01;1960;3;1\r\n"
+                                         "alpha;;;01;01;1960;3;1\r\n"
+                                         "\x8Erger;;;01;01;1960;3;1\r\n"));
+        open();
+        QCOMPARE(listTexts(), (QStringList{"Muster Erika", "Zeta ", "Zeta ", "alpha ", "Ärger "}));
+    }
+};
+
+int main(int argc, char** argv) {
+    TApplication app(argc, argv);
+    TestEditForm test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "test_editform.moc"
