@@ -1,0 +1,76 @@
+# Writes the desktop entry, the autostart entry and the AppStream metainfo for one install
+# prefix. Run at install time (the prefix of `cmake --install --prefix` is known only then),
+# also usable on its own:
+#   cmake -DTEMPLATE_DIR=... -DOUTPUT_DIR=... -DPROGRAM=/abs/bin/gedenkor -DAPP_ID=...
+#         -DDESKTOP_ID=... -DICON_NAME=... [-DSCREENSHOT_BASE_URL=https://...] -P GedenkorDesktopFiles.cmake
+#
+# The entries start the program by its absolute path: a per-user bin folder is often not
+# yet on the PATH of a desktop session, and the autostart entry runs before any shell.
+
+foreach(var TEMPLATE_DIR OUTPUT_DIR PROGRAM APP_ID DESKTOP_ID ICON_NAME)
+  if(NOT DEFINED ${var} OR "${${var}}" STREQUAL "")
+    message(FATAL_ERROR "GedenkorDesktopFiles.cmake: ${var} is not set")
+  endif()
+endforeach()
+
+# A value of type string in a desktop entry: only the backslash needs escaping here,
+# since a path holds no line breaks worth keeping.
+function(desktop_string out value)
+  string(REPLACE "\\" "\\\\" value "${value}")
+  set(${out} "${value}" PARENT_SCOPE)
+endfunction()
+
+# The program of an Exec line: quoted when it holds anything but plain path characters;
+# inside quotes " ` $ \ take a backslash, then the string escaping doubles every
+# backslash once more; % always stands for itself as %%.
+function(desktop_exec_program out path)
+  string(REPLACE "%" "%%" path "${path}")
+  if(path MATCHES "^[A-Za-z0-9_./+,:@=-]+$")
+    set(${out} "${path}" PARENT_SCOPE)
+    return()
+  endif()
+  string(REPLACE "\\" "\\\\" path "${path}")
+  string(REPLACE "\"" "\\\"" path "${path}")
+  string(REPLACE "`" "\\`" path "${path}")
+  string(REPLACE "$" "\\$" path "${path}")
+  string(REPLACE "\\" "\\\\" path "${path}")
+  set(${out} "\"${path}\"" PARENT_SCOPE)
+endfunction()
+
+function(xml_text out value)
+  string(REPLACE "&" "&amp;" value "${value}")
+  string(REPLACE "<" "&lt;" value "${value}")
+  string(REPLACE ">" "&gt;" value "${value}")
+  set(${out} "${value}" PARENT_SCOPE)
+endfunction()
+
+desktop_string(TRY_EXEC "${PROGRAM}")
+desktop_exec_program(EXEC "${PROGRAM}")
+
+# Screenshots must be web addresses for AppStream: without a public address of the
+# screenshots folder the metainfo goes without them rather than with a made-up one.
+set(SCREENSHOTS "")
+if(DEFINED SCREENSHOT_BASE_URL AND NOT SCREENSHOT_BASE_URL STREQUAL "")
+  string(REGEX REPLACE "/+$" "" base "${SCREENSHOT_BASE_URL}")
+  xml_text(base "${base}")
+  set(SCREENSHOTS "  <screenshots>\n")
+  foreach(shot
+      "main-window.png|default|Das Hauptfenster"
+      "results.png|extra|Die Jubiläen der nächsten Tage"
+      "editor.png|extra|Die Liste der Jahrestage bearbeiten")
+    string(REPLACE "|" ";" parts "${shot}")
+    list(GET parts 0 file)
+    list(GET parts 1 type)
+    list(GET parts 2 caption)
+    string(APPEND SCREENSHOTS
+      "    <screenshot type=\"${type}\">\n"
+      "      <caption>${caption}</caption>\n"
+      "      <image>${base}/${file}</image>\n"
+      "    </screenshot>\n")
+  endforeach()
+  string(APPEND SCREENSHOTS "  </screenshots>\n")
+endif()
+
+configure_file("${TEMPLATE_DIR}/gedenkor.desktop.in" "${OUTPUT_DIR}/${DESKTOP_ID}.desktop" @ONLY)
+configure_file("${TEMPLATE_DIR}/gedenkor-autostart.desktop.in" "${OUTPUT_DIR}/gedenkor-autostart.desktop" @ONLY)
+configure_file("${TEMPLATE_DIR}/gedenkor.metainfo.xml.in" "${OUTPUT_DIR}/${APP_ID}.metainfo.xml" @ONLY)

@@ -1,0 +1,84 @@
+# Install layout. GEDENKOR.DAT lives beside the executable, so the program gets a folder of
+# its own that the installing user can write (for `--prefix ~/.local`: ~/.local/lib/gedenkor),
+# with relative links from the bin folder; the desktop files and icons go where the
+# desktop looks for them. Nothing here installs or touches a GEDENKOR.DAT.
+include(GNUInstallDirs)
+
+set(GEDENKOR_APP_ID "local.gedenkor.Gedenkor" CACHE STRING
+  "AppStream component id (reverse domain name of the publisher)")
+# The desktop entry is named after the executable: that is the window class on X11 and the
+# app id on Wayland that Qt gives the windows, so the desktop puts the running program
+# under the entry's icon without the program having to know the entry's name.
+set(GEDENKOR_DESKTOP_ID "gedenkor")
+set(GEDENKOR_SCREENSHOT_BASE_URL "" CACHE STRING
+  "Public web address of docs/screenshots for the AppStream metainfo; empty: no screenshots listed")
+set(GEDENKOR_PROGRAM_DIR "lib/gedenkor")
+set(GEDENKOR_ICON_NAME "gedenkor")
+set(GEDENKOR_ICON_SVG "${PROJECT_SOURCE_DIR}/resources/pictures/gedenkor.svg")
+set(GEDENKOR_ICON_SIZES 16 22 24 32 48 64 128 256)
+
+install(TARGETS gedenkor gedenkor-cli RUNTIME DESTINATION "${GEDENKOR_PROGRAM_DIR}")
+
+# The links are made once in the build tree and installed as links.
+cmake_path(RELATIVE_PATH GEDENKOR_PROGRAM_DIR BASE_DIRECTORY "${CMAKE_INSTALL_BINDIR}"
+  OUTPUT_VARIABLE _gedenkor_link_base)
+set(_gedenkor_links "")
+foreach(program gedenkor gedenkor-cli)
+  set(link "${CMAKE_CURRENT_BINARY_DIR}/bin-links/${program}")
+  file(MAKE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/bin-links")
+  file(CREATE_LINK "${_gedenkor_link_base}/${program}" "${link}" SYMBOLIC)
+  list(APPEND _gedenkor_links "${link}")
+endforeach()
+install(FILES ${_gedenkor_links} DESTINATION "${CMAKE_INSTALL_BINDIR}")
+
+# Icons: the window icon's own SVG, and PNGs drawn from it by Qt's SVG renderer, the same
+# one that draws the window icon.
+add_executable(gedenkor_render_icon "${PROJECT_SOURCE_DIR}/resources/desktop/render_icon.cpp")
+target_link_libraries(gedenkor_render_icon PRIVATE Qt6::Gui Qt6::Svg)
+set(_gedenkor_icon_pngs "")
+foreach(size IN LISTS GEDENKOR_ICON_SIZES)
+  list(APPEND _gedenkor_icon_pngs "${CMAKE_CURRENT_BINARY_DIR}/icons/${size}x${size}/apps/${GEDENKOR_ICON_NAME}.png")
+endforeach()
+add_custom_command(
+  OUTPUT ${_gedenkor_icon_pngs}
+  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
+          $<TARGET_FILE:gedenkor_render_icon> "${GEDENKOR_ICON_SVG}" "${CMAKE_CURRENT_BINARY_DIR}/icons"
+          "${GEDENKOR_ICON_NAME}" ${GEDENKOR_ICON_SIZES}
+  DEPENDS "${GEDENKOR_ICON_SVG}" gedenkor_render_icon
+  COMMENT "Drawing the program icon in ${GEDENKOR_ICON_SIZES} pixels"
+  VERBATIM)
+add_custom_target(gedenkor_icons ALL DEPENDS ${_gedenkor_icon_pngs})
+install(DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/icons/" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor")
+install(FILES "${GEDENKOR_ICON_SVG}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps"
+  RENAME "${GEDENKOR_ICON_NAME}.svg")
+
+# Desktop entry, autostart entry and metainfo name the installed program by its absolute
+# path, so they are written at install time, for the prefix actually used.
+set(_gedenkor_desktop_out "${CMAKE_CURRENT_BINARY_DIR}/desktop-install")
+install(CODE "
+  set(_program \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/gedenkor\")
+  if(NOT IS_ABSOLUTE \"\${_program}\")
+    get_filename_component(_program \"\${_program}\" ABSOLUTE)
+  endif()
+  execute_process(
+    COMMAND \"${CMAKE_COMMAND}\"
+      \"-DTEMPLATE_DIR=${PROJECT_SOURCE_DIR}/resources/desktop\"
+      \"-DOUTPUT_DIR=${_gedenkor_desktop_out}\"
+      \"-DPROGRAM=\${_program}\"
+      \"-DAPP_ID=${GEDENKOR_APP_ID}\"
+      \"-DDESKTOP_ID=${GEDENKOR_DESKTOP_ID}\"
+      \"-DICON_NAME=${GEDENKOR_ICON_NAME}\"
+      \"-DSCREENSHOT_BASE_URL=${GEDENKOR_SCREENSHOT_BASE_URL}\"
+      -P \"${PROJECT_SOURCE_DIR}/cmake/GedenkorDesktopFiles.cmake\"
+    RESULT_VARIABLE _rc)
+  if(NOT _rc EQUAL 0)
+    message(FATAL_ERROR \"Writing the desktop files failed\")
+  endif()
+  file(INSTALL \"${_gedenkor_desktop_out}/${GEDENKOR_DESKTOP_ID}.desktop\"
+    DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\")
+  file(INSTALL \"${_gedenkor_desktop_out}/${GEDENKOR_APP_ID}.metainfo.xml\"
+    DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/metainfo\")
+  # Not enabled by installing: the user copies it into ~/.config/autostart (see README).
+  file(INSTALL \"${_gedenkor_desktop_out}/gedenkor-autostart.desktop\"
+    DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/gedenkor\")
+")

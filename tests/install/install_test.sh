@@ -1,0 +1,122 @@
+#!/bin/bash
+# A per-user install as `cmake --install build --prefix ~/.local` makes it, checked the way
+# a desktop reads it: layout, links, the entries and metainfo validated, the icons, and the
+# data file found in the program's real folder when started through the link.
+set -u
+cmake=$1
+build=$2
+source=$3
+data=$source/tests/data
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fails=0
+fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
+
+for tool in desktop-file-validate appstreamcli xvfb-run xdotool; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool missing (scripts/setup.sh installs it)"; exit 1; }
+done
+
+# A home folder with a blank in its name, as some users have.
+prefix="$work/mein Zuhause/.local"
+"$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "install failed"; exit 1; }
+entry="$prefix/share/applications/gedenkor.desktop"
+autostart="$prefix/share/gedenkor/gedenkor-autostart.desktop"
+app_id=$(cd "$prefix/share/metainfo" && ls -- *.metainfo.xml | sed 's/\.metainfo\.xml$//')
+[ "$(echo "$app_id" | wc -w)" = 1 ] || fail "expected one metainfo file, found: $app_id"
+metainfo="$prefix/share/metainfo/$app_id.metainfo.xml"
+[ "$(ls "$prefix/share/applications")" = gedenkor.desktop ] || fail "applications: $(ls "$prefix/share/applications")"
+
+# The programs in their own folder, reached through relative links on the user's path.
+for p in gedenkor gedenkor-cli; do
+    real="$prefix/lib/gedenkor/$p"
+    link="$prefix/bin/$p"
+    [ -f "$real" ] && [ ! -L "$real" ] && [ -x "$real" ] || fail "$real is not an executable file"
+    [ -L "$link" ] || { fail "$link is not a symbolic link"; continue; }
+    case $(readlink "$link") in /*) fail "$link points to an absolute path" ;; esac
+    [ "$(readlink -f "$link")" = "$(readlink -f "$real")" ] || fail "$link does not lead to $real"
+done
+
+# The desktop tools accept every file.
+desktop-file-validate "$entry" "$autostart" >"$work/dfv" 2>&1 || fail "desktop-file-validate: $(cat "$work/dfv")"
+appstreamcli validate --no-net "$metainfo" >"$work/asv" 2>&1 || fail "appstreamcli validate: $(cat "$work/asv")"
+grep -q "<id>$app_id</id>" "$metainfo" || fail "metainfo file is not named after its component id"
+grep -q "<launchable type=\"desktop-id\">gedenkor.desktop</launchable>" "$metainfo" || fail "metainfo does not name the desktop entry"
+
+# Both entries start the installed program by its absolute path (quoted for the blank);
+# the autostart entry runs the check mode.
+grep -qFx "Exec=\"$prefix/bin/gedenkor\"" "$entry" || fail "desktop entry Exec: $(grep ^Exec= "$entry")"
+grep -qFx "TryExec=$prefix/bin/gedenkor" "$entry" || fail "desktop entry TryExec: $(grep ^TryExec= "$entry")"
+grep -qFx "Exec=\"$prefix/bin/gedenkor\" /C" "$autostart" || fail "autostart Exec: $(grep ^Exec= "$autostart")"
+grep -qx "Categories=Office;Calendar;" "$entry" || fail "categories"
+[ -z "$(find "$prefix" -path '*autostart/*')" ] || fail "installing must not enable the autostart entry"
+
+# Icons: the scalable picture is the window icon's SVG, the PNGs have their sizes.
+icon=$(sed -n 's/^Icon=//p' "$entry")
+cmp -s "$prefix/share/icons/hicolor/scalable/apps/$icon.svg" "$source/resources/pictures/gedenkor.svg" ||
+    fail "scalable icon is not resources/pictures/gedenkor.svg"
+for size in 16 22 24 32 48 64 128 256; do
+    png="$prefix/share/icons/hicolor/${size}x${size}/apps/$icon.png"
+    [ -f "$png" ] || { fail "missing $png"; continue; }
+    # PNG header: width and height as 32-bit big-endian numbers at bytes 16 and 20.
+    dims=$(od -An -tu1 -j16 -N8 "$png" | awk '{print $1*16777216+$2*65536+$3*256+$4 "x" $5*16777216+$6*65536+$7*256+$8}')
+    [ "$dims" = "${size}x${size}" ] || fail "$png is $dims"
+    # Not a blank square: the picture has transparent and coloured pixels.
+    [ "$(od -An -tx1 "$png" | tr -d ' \n' | wc -c)" -gt 200 ] || fail "$png looks empty"
+done
+
+# Started through the link from anywhere, the check finds GEDENKOR.DAT in the real folder.
+cp "$data/worked-2024-03-13.dat" "$prefix/lib/gedenkor/GEDENKOR.DAT"
+(cd / && "$prefix/bin/gedenkor-cli" check --date 2024-03-13 >"$work/out" 2>"$work/err")
+cmp -s "$work/out" "$data/worked-2024-03-13.expected" || fail "linked gedenkor-cli did not find the data file: $(cat "$work/err")"
+
+# Started through the link, the window's class is the desktop entry's name (StartupWMClass),
+# which is how the desktop puts the running program under the entry's icon.
+cat >"$work/wmclass.sh" <<'SCRIPT'
+"$1" & pid=$!
+found=1
+for _ in $(seq 100); do
+    xdotool search --classname '^gedenkor$' >/dev/null 2>&1 && { found=0; break; }
+    sleep 0.1
+done
+kill "$pid"; wait "$pid" 2>/dev/null
+exit $found
+SCRIPT
+(cd / && env -u QT_QPA_PLATFORM xvfb-run -a bash "$work/wmclass.sh" "$prefix/bin/gedenkor" >"$work/wm.log" 2>&1) ||
+    fail "no window of class gedenkor: $(head -c 500 "$work/wm.log")"
+
+# Installing again (an update) leaves the user's list alone.
+"$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || fail "second install failed"
+cmp -s "$prefix/lib/gedenkor/GEDENKOR.DAT" "$data/worked-2024-03-13.dat" || fail "reinstall changed GEDENKOR.DAT"
+
+# A staged install for a package: files under DESTDIR, entries naming the final place.
+DESTDIR="$work/stage" "$cmake" --install "$build" --prefix /opt/gedenkor >"$work/install.log" 2>&1 || fail "staged install failed"
+grep -qFx "Exec=/opt/gedenkor/bin/gedenkor" "$work/stage/opt/gedenkor/share/applications/gedenkor.desktop" ||
+    fail "staged desktop entry does not name /opt/gedenkor/bin/gedenkor"
+[ -L "$work/stage/opt/gedenkor/bin/gedenkor" ] || fail "staged link missing"
+
+# Exec quoting of awkward install paths, and screenshots once a public address is given.
+gen() {
+    rm -rf "$work/gen" && mkdir "$work/gen"
+    "$cmake" -DTEMPLATE_DIR="$source/resources/desktop" -DOUTPUT_DIR="$work/gen" -DAPP_ID="$app_id" \
+        -DDESKTOP_ID=gedenkor -DICON_NAME=gedenkor "$@" -P "$source/cmake/GedenkorDesktopFiles.cmake" || fail "generator failed: $*"
+}
+while IFS='|' read -r program exec; do
+    gen -DPROGRAM="$program"
+    grep -qFx "Exec=$exec" "$work/gen/gedenkor.desktop" || fail "Exec for $program: $(grep ^Exec= "$work/gen/gedenkor.desktop"), expected $exec"
+    desktop-file-validate "$work/gen/gedenkor.desktop" "$work/gen/gedenkor-autostart.desktop" >"$work/dfv" 2>&1 ||
+        fail "desktop-file-validate for $program: $(cat "$work/dfv")"
+done <<'CASES'
+/usr/bin/gedenkor|/usr/bin/gedenkor
+/home/a b/bin/gedenkor|"/home/a b/bin/gedenkor"
+/home/x$y "z"/gedenkor|"/home/x\\$y \\"z\\"/gedenkor"
+/home/back\slash/gedenkor|"/home/back\\\\slash/gedenkor"
+/home/100%/gedenkor|"/home/100%%/gedenkor"
+CASES
+
+gen -DPROGRAM=/usr/bin/gedenkor -DSCREENSHOT_BASE_URL=https://example.org/gedenkor/docs/screenshots/
+appstreamcli validate --no-net "$work/gen/$app_id.metainfo.xml" >"$work/asv" 2>&1 || fail "metainfo with screenshots: $(cat "$work/asv")"
+shots=$(sed -n 's#.*<image>https://example.org/gedenkor/docs/screenshots/\(.*\)</image>.*#\1#p' "$work/gen/$app_id.metainfo.xml")
+[ -n "$shots" ] || fail "no screenshots listed with a base address"
+
+[ "$fails" = 0 ] && echo "all install checks passed"
+exit $((fails > 0))
