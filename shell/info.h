@@ -1,5 +1,5 @@
-// The about window: product name and version, the maker's notice, above a picture and an
-// OK button. Its content comes later; for now the window object exists with its caption.
+// The about window: which program this is, its version and the platforms it is made for,
+// shown modally from the main window and closed with its OK button.
 #pragma once
 
 #include "ui/form.h"
@@ -11,6 +11,12 @@ public:
     explicit TInfo(QWidget* parent = nullptr);
 
     Ui::TInfo ui;
+
+    // The OK button's handler.
+    void InfoClosen();
+
+private:
+    void bindEvents();
 };
 
 extern TInfo* Info;
