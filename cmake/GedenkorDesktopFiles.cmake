@@ -55,9 +55,10 @@ if(DEFINED SCREENSHOT_BASE_URL AND NOT SCREENSHOT_BASE_URL STREQUAL "")
   xml_text(base "${base}")
   set(SCREENSHOTS "  <screenshots>\n")
   foreach(shot
-      "main-window.png|default|Das Hauptfenster"
-      "results.png|extra|Die Jubiläen der nächsten Tage"
-      "editor.png|extra|Die Liste der Jahrestage bearbeiten")
+      "haupt.png|default|Das Hauptfenster"
+      "ausgabe.png|extra|Die Jubiläen um den heutigen Tag"
+      "editform.png|extra|Die Liste der Jahrestage bearbeiten"
+      "info.png|extra|Über Gedenkor")
     string(REPLACE "|" ";" parts "${shot}")
     list(GET parts 0 file)
     list(GET parts 1 type)

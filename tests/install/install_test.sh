@@ -9,10 +9,12 @@ source=$3
 data=$source/tests/data
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR=$work/runtime
 fails=0
 fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
 
-for tool in desktop-file-validate appstreamcli xvfb-run xdotool; do
+for tool in desktop-file-validate appstreamcli xvfb-run xdotool faketime; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool missing (scripts/setup.sh installs it)"; exit 1; }
 done
 
@@ -84,6 +86,35 @@ SCRIPT
 (cd / && env -u QT_QPA_PLATFORM xvfb-run -a bash "$work/wmclass.sh" "$prefix/bin/gedenkor" >"$work/wm.log" 2>&1) ||
     fail "no window of class gedenkor: $(head -c 500 "$work/wm.log")"
 
+# The autostart entry as the session runs it at login, on 13 March 2024: with nothing due
+# the check ends by itself; with a birthday today the results stay until OK is pressed.
+eval "autostart_cmd=($(sed -n 's/^Exec=//p' "$autostart"))"
+cat >"$work/login.sh" <<'SCRIPT'
+due=$1
+shift
+faketime '2024-03-13 08:00:00' "$@" & pid=$!
+if [ "$due" = due ]; then
+    win=$(timeout 20 xdotool search --sync --name '^Gedenkor  Ausgabe$' | head -1)
+    [ -n "$win" ] || { kill "$pid"; echo "no results window"; exit 3; }
+    # The centre of the OK button of the results window.
+    xdotool mousemove --window "$win" 240 392 click 1
+fi
+for _ in $(seq 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$pid" 2>/dev/null && { kill "$pid"; echo "still running"; exit 4; }
+wait "$pid"
+SCRIPT
+login() {
+    (cd / && env -u QT_QPA_PLATFORM xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/login.sh" "$@" >"$work/login.log" 2>&1)
+}
+printf 'Muster;Otto;Geburtstag;05;08;1960;3;1\r\n' >"$prefix/lib/gedenkor/GEDENKOR.DAT"
+login none "${autostart_cmd[@]}" || fail "autostart with nothing due did not end with 0: $(head -c 500 "$work/login.log")"
+printf 'Beispiel;Anna;Geburtstag;13;03;1960;3;1\r\n' >"$prefix/lib/gedenkor/GEDENKOR.DAT"
+login due "${autostart_cmd[@]}" || fail "autostart with a birthday today: $(head -c 500 "$work/login.log")"
+cp "$data/worked-2024-03-13.dat" "$prefix/lib/gedenkor/GEDENKOR.DAT"
+
 # Installing again (an update) leaves the user's list alone.
 "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || fail "second install failed"
 cmp -s "$prefix/lib/gedenkor/GEDENKOR.DAT" "$data/worked-2024-03-13.dat" || fail "reinstall changed GEDENKOR.DAT"
@@ -117,6 +148,10 @@ gen -DPROGRAM=/usr/bin/gedenkor -DSCREENSHOT_BASE_URL=https://example.org/gedenk
 appstreamcli validate --no-net "$work/gen/$app_id.metainfo.xml" >"$work/asv" 2>&1 || fail "metainfo with screenshots: $(cat "$work/asv")"
 shots=$(sed -n 's#.*<image>https://example.org/gedenkor/docs/screenshots/\(.*\)</image>.*#\1#p' "$work/gen/$app_id.metainfo.xml")
 [ -n "$shots" ] || fail "no screenshots listed with a base address"
+for shot in $shots; do
+    [ -f "$source/docs/screenshots/$shot" ] || fail "metainfo names $shot, which docs/screenshots does not have"
+done
+grep -q "<screenshots>" "$metainfo" && fail "screenshots listed without a public address"
 
 [ "$fails" = 0 ] && echo "all install checks passed"
 exit $((fails > 0))
