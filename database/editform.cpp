@@ -103,7 +103,9 @@ void TEditForm::bindEvents() {
     Bind(ui.UpDown1, &UpDown::changing, this, &TEditForm::Edit4Focusieren);
     Bind(ui.UpDown2, &UpDown::changing, this, &TEditForm::Edit5Focusieren);
 
-    // Entering, leaving and clicking controls, and the drop on the remove button.
+    // Entering, leaving and clicking controls, and the drop on the remove button. The
+    // may-drag query (DragUp) has nothing to bind to: the list's drags are switched on in
+    // the window description, and the remove button starts none.
     for (QWidget* w : std::initializer_list<QWidget*>{
              ui.ListBox1, ui.Edit2, ui.Edit3, ui.Edit4, ui.Edit5, ui.ComboBox1, ui.ComboBox2, ui.ComboBox3,
              ui.ComboBox4, ui.ComboBox1->lineEdit(), ui.ComboBox2->lineEdit(), ui.ComboBox3->lineEdit(),
@@ -122,21 +124,18 @@ bool TEditForm::eventFilter(QObject* watched, QEvent* event) {
         if (type == QEvent::FocusIn) {
             if (watched == ui.ListBox1 || watched == ui.ComboBox1 || watched == ui.ComboBox2 ||
                 watched == ui.ComboBox3 || watched == ui.ComboBox4 || watched == ui.Edit4 || watched == ui.Edit5)
-                Checkupd();
+                RunHandler([this] { Checkupd(); });
         } else if (watched == ui.ListBox1 || watched == ui.Edit2 || watched == ui.Edit3 || watched == ui.Edit4 ||
                    watched == ui.Edit5 || watched == ui.ComboBox1 || watched == ui.ComboBox2 ||
                    watched == ui.ComboBox3 || watched == ui.ComboBox4) {
-            ChecksetStart();
+            RunHandler([this] { ChecksetStart(); });
         }
     } else if (type == QEvent::MouseButtonPress) {
         if (watched != ui.ListBox1 && watched != ui.Edit2 && watched != ui.Edit3 && watched != ui.ExplorerButton1)
-            ChecksetStart();
+            RunHandler([this] { ChecksetStart(); });
     } else if (watched == ui.ExplorerButton1) {
         if (type == QEvent::DragEnter || type == QEvent::DragMove) {
-            // Every drop is welcome; it copies, so the list never removes the dragged item itself.
-            auto* drag = static_cast<QDropEvent*>(event);
-            drag->setDropAction(Qt::CopyAction);
-            drag->accept();
+            DragOverItem(static_cast<QDragMoveEvent*>(event));
             return true;
         }
         if (type == QEvent::Drop) {
@@ -149,6 +148,13 @@ bool TEditForm::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return TForm::eventFilter(watched, event);
+}
+
+void TEditForm::DragOverItem(QDragMoveEvent* event) {
+    // Every drop is welcome. It counts as a copy: after a move Qt's list would take the
+    // dragged item out by itself.
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
 }
 
 QPixmap TEditForm::listPicture() const {
@@ -268,9 +274,7 @@ void TEditForm::Selection() {
     if (listsChanging_) return;
     // Should a selection ever move while a field still holds edits of the shown entry,
     // they go into that entry before the fields show the next one.
-    QWidget* focus = focusWidget();
-    if (focus && focus != ui.ListBox1 && ui.GroupBox1->isAncestorOf(focus)) ChecksetStart();
-    if (focus && (focus == ui.Edit4 || focus == ui.Edit5)) ChecksetStart();
+    if (ui.Panel3->isAncestorOf(focusWidget())) ChecksetStart();
     state_.CurrentIndex = selectedIndex();
     state_.FillingFields = true;
     CheckSet();

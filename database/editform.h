@@ -12,6 +12,7 @@
 #include "ui_editform.h"
 
 class FieldGuard;
+class QDragMoveEvent;
 
 class TEditForm : public TForm {
     Q_OBJECT
@@ -53,6 +54,7 @@ public:
     void WebSeiteWeg();
     void WebSeiteDragWeg();
     void WebSeiteLoeschen();
+    void DragOverItem(QDragMoveEvent* event);
     void ShowSaven();
     void EditClose(bool& canClose);
     void EditEnde();
