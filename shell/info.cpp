@@ -1,6 +1,8 @@
 // The about window.
 #include "shell/info.h"
 
+#include <QShortcut>
+
 #include "ui/application.h"
 
 TInfo* Info = nullptr;
@@ -14,7 +16,14 @@ TInfo::TInfo(QWidget* parent) : TForm(parent) {
     bindEvents();
 }
 
-void TInfo::bindEvents() { Bind(ui.ExplorerButton1, &QToolButton::clicked, this, &TInfo::InfoClosen); }
+void TInfo::bindEvents() {
+    Bind(ui.ExplorerButton1, &QToolButton::clicked, this, &TInfo::InfoClosen);
+    // The OK button never takes the focus and the title bar has no close control: Enter
+    // and Escape do what OK does, so the window can be closed from the keyboard.
+    for (const QKeySequence& key :
+         {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Escape)})
+        Bind(new QShortcut(key, this), &QShortcut::activated, this, &TInfo::InfoClosen);
+}
 
 // Shown modally, the window leaves its modal show through the close.
 void TInfo::InfoClosen() { close(); }

@@ -95,6 +95,32 @@ private slots:
         QCOMPARE(second, first);
     }
 
+    void keyboardClosesLikeOk_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Escape") << int(Qt::Key_Escape);
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+    }
+    void keyboardClosesLikeOk() {
+        QFETCH(int, key);
+        bool wasOpen = false, closedByKey = false;
+        QTimer::singleShot(0, [&] {
+            wasOpen = Info->isVisible() && Info->IsShownModally();
+            Info->activateWindow();
+            if (!QTest::qWaitForWindowActive(Info)) {
+                QTest::mouseClick(Info->ui.ExplorerButton1, Qt::LeftButton);
+                return;
+            }
+            QTest::keyClick(Info, Qt::Key(key));
+            closedByKey = !Info->isVisible();
+            if (!closedByKey) QTest::mouseClick(Info->ui.ExplorerButton1, Qt::LeftButton);
+        });
+        Haupt->ui.MenuItem8->trigger();
+        QVERIFY(wasOpen);
+        QVERIFY(closedByKey);
+        QVERIFY(!Info->IsShownModally());
+    }
+
     void mainWindowTakesNoInputWhileOpen_data() {
         QTest::addColumn<MainInput>("input");
         QTest::newRow("check button") << MainInput::CheckButton;
