@@ -79,6 +79,6 @@ void TAusgabe::AusgabeEnde(TForm::CloseAction&) {
 }
 
 void TAusgabe::AusgabeClose() {
-    close();
+    Close();
     if (StartCheck) EndProgram();
 }

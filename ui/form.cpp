@@ -57,29 +57,43 @@ void TForm::PlaceFromBottomLeft(int left, int bottom, int outerHeight) {
         move(left, screen->geometry().height() - bottom - outerHeight);
 }
 
+bool TForm::runCloseHandlers() {
+    bool canClose = true;
+    emit OnCloseQuery(canClose);
+    if (!canClose) return false;
+    CloseAction action = CloseAction::Hide;
+    emit OnClose(action);
+    return action != CloseAction::None;
+}
+
+void TForm::finishClose() {
+    if (modalLoop_) {
+        EndModal(ModalResult::Cancel);
+    } else {
+        onScreen_ = false;
+    }
+}
+
+void TForm::Close() {
+    if (!runCloseHandlers()) return;
+    finishClose();
+    hide();
+}
+
 void TForm::closeEvent(QCloseEvent* event) {
-    // The close goes through the form's handlers here; no error they raise may unwind
-    // Qt's closing, which would leave the window unable to close again. The end of the
-    // program under the test seam does go on, so that nothing after it runs.
+    // A close by the window system goes through the form's handlers here; no error they
+    // raise may unwind Qt's closing, which would leave the window unable to close again.
+    // The end of the program under the test seam does go on, so that nothing after it runs.
     event->ignore();
     try {
-        bool canClose = true;
-        emit OnCloseQuery(canClose);
-        if (!canClose) return;
-        CloseAction action = CloseAction::Hide;
-        emit OnClose(action);
-        if (action == CloseAction::None) return;
+        if (!runCloseHandlers()) return;
     } catch (const ProgramEnded&) {
         throw;
     } catch (...) {
         HandleEscapedError(std::current_exception());
         return;
     }
-    if (modalLoop_) {
-        EndModal(ModalResult::Cancel);
-    } else {
-        onScreen_ = false;
-    }
+    finishClose();
     event->accept();
 }
 

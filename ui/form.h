@@ -29,6 +29,10 @@ public:
 
     bool HasOnScreenWindow() const { return onScreen_; }
 
+    // Closes the form from the program's own code: the close query and OnClose run as for
+    // a close by the window system, but what they raise goes to the caller.
+    void Close();
+
     // Where the window goes when its on-screen window is made.
     void SetPlacement(Placement placement) { placement_ = placement; }
     // The size of the client area, the part below the menu bar.
@@ -56,6 +60,8 @@ protected:
 
 private:
     void placeOnScreen();
+    bool runCloseHandlers();
+    void finishClose();
 
     bool onScreen_ = false;
     Placement placement_ = Placement::Designed;

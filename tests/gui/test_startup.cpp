@@ -1,10 +1,59 @@
 // Start-up: the five windows, the first argument that decides the mode, and the endings
 // of check mode.
+#include <QDir>
 #include <QTest>
+#include <QTimer>
+#include <stdexcept>
 
 #include "guitestmain.h"
+#include "ui/application.h"
 #include "ui/endprogram.h"
 #include "windowfixture.h"
+
+namespace {
+
+// Runs the start-up's part that shows the main window, in check mode; true when the
+// program ended inside it.
+bool startInCheckMode() {
+    WindowFixture::commandLine({"/C"});
+    try {
+        Haupt->show();
+    } catch (const ProgramEnded&) {
+        return true;
+    }
+    return false;
+}
+
+// What the screen held while the results window was shown modally.
+struct ModalScene {
+    bool seen = false;
+    bool modal = false;
+    bool searchHidden = false;
+    bool mainHidden = false;
+    int lines = 0;
+};
+
+void watchModalShow(ModalScene& scene, std::function<void()> then) {
+    QTimer::singleShot(0, Ausgabe, [&scene, then] {
+        scene.seen = Ausgabe->isVisible();
+        scene.modal = Ausgabe->IsShownModally() && QApplication::activeModalWidget() == Ausgabe;
+        scene.searchHidden = !Auswert->isVisible();
+        scene.mainHidden = !Haupt->isVisible();
+        scene.lines = Ausgabe->ui.ListBox1->count();
+        then();
+    });
+}
+
+// An object whose event handler fails: a stand-in for any handler that raises while the
+// results window is shown modally.
+struct FailingHandler : QObject {
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::User) throw std::runtime_error("Fehler im Handler");
+        return QObject::event(e);
+    }
+};
+
+}  // namespace
 
 class TestStartup : public QObject {
     Q_OBJECT
@@ -60,6 +109,111 @@ private slots:
         QCOMPARE(Haupt->isVisible(), !check);
         QCOMPARE(Auswert->HasOnScreenWindow(), check);
         QVERIFY(!Ausgabe->isVisible());
+    }
+
+    void checkModeWithoutDataFileEndsWhileTheSearchWindowIsUp() {
+        EndProgramSeam seam;
+        QVERIFY(startInCheckMode());
+        QCOMPARE(seam.calls(), 1);
+        QVERIFY(Auswert->isVisible());  // it goes with the program
+        QCOMPARE(Auswert->windowTitle(), QStringLiteral("Gedenkor durchsucht die Datenbank"));
+        QVERIFY(!Ausgabe->HasOnScreenWindow());
+        QVERIFY(!Haupt->isVisible());
+    }
+
+    void checkModeWithNothingDueEnds_data() {
+        QTest::addColumn<QByteArray>("data");
+        QTest::newRow("no line due") << QByteArray("Muster;Otto;Geburtstag;05;02;1960;3;1\r\n");
+        QTest::newRow("file without lines") << QByteArray();
+    }
+    void checkModeWithNothingDueEnds() {
+        QFETCH(QByteArray, data);
+        QVERIFY(fx.writeData(data));
+        EndProgramSeam seam;
+        QVERIFY(startInCheckMode());
+        QCOMPARE(seam.calls(), 1);
+        QVERIFY(Auswert->HasOnScreenWindow());
+        QVERIFY(!Auswert->isVisible());
+        QVERIFY(!Ausgabe->HasOnScreenWindow());
+        QVERIFY(!Haupt->isVisible());
+    }
+
+    void checkModeWithHitsEndsWhenTheResultsAreClosed_data() {
+        QTest::addColumn<bool>("okButton");
+        QTest::newRow("OK button") << true;
+        QTest::newRow("window's close command") << false;
+    }
+    void checkModeWithHitsEndsWhenTheResultsAreClosed() {
+        QFETCH(bool, okButton);
+        QVERIFY(fx.copyData(QFINDTESTDATA("../data/worked-2024-03-13.dat")));
+        EndProgramSeam seam;
+        ModalScene scene;
+        watchModalShow(scene, [okButton] {
+            if (okButton)
+                QTest::mouseClick(Ausgabe->ui.ExplorerButton1, Qt::LeftButton);
+            else
+                Ausgabe->close();
+        });
+        QVERIFY(startInCheckMode());
+        QVERIFY(scene.seen);
+        QVERIFY(scene.modal);
+        QVERIFY(scene.searchHidden);
+        QVERIFY(scene.mainHidden);
+        QCOMPARE(scene.lines, 16);
+        QCOMPARE(seam.calls(), 1);
+        QVERIFY(!Haupt->isVisible());
+    }
+
+    void errorDuringTheModalShowLeavesTheProgramRunning() {
+        QVERIFY(fx.copyData(QFINDTESTDATA("../data/worked-2024-03-13.dat")));
+        EndProgramSeam seam;
+        ErrorBoxSeam errors;
+        FailingHandler failing;
+        ModalScene scene;
+        watchModalShow(scene, [&failing] { QCoreApplication::postEvent(&failing, new QEvent(QEvent::User)); });
+        QVERIFY(!startInCheckMode());
+        QVERIFY(scene.modal);
+        QCOMPARE(errors.messages(), QStringList{"Fehler im Handler"});
+        QCOMPARE(seam.calls(), 0);
+        // The results stay, no longer modal; the main window comes up minimized.
+        QVERIFY(Ausgabe->isVisible());
+        QVERIFY(!Ausgabe->IsShownModally());
+        QCOMPARE(Ausgabe->ui.ListBox1->count(), 16);
+        QVERIFY(Haupt->isVisible());
+        QVERIFY(Haupt->isMinimized());
+        QVERIFY(StartCheck);
+        // Closing the results now ends the program, as in check mode.
+        Ausgabe->close();
+        QCOMPARE(seam.calls(), 1);
+    }
+
+    void checkModeErrorOutsideTheModalShowLeavesStartUp() {
+        QVERIFY(QDir().mkdir(fx.dataPath()));
+        EndProgramSeam seam;
+        WindowFixture::commandLine({"/C"});
+        QVERIFY_THROWS_EXCEPTION(FileError, Haupt->show());
+        QCOMPARE(seam.calls(), 0);
+        QVERIFY(!Haupt->isVisible());
+        QVERIFY(!Ausgabe->HasOnScreenWindow());
+        QVERIFY(Auswert->isVisible());  // it stays up under the error box
+    }
+
+    void closingTheSearchWindowEndsTheProgram_data() {
+        QTest::addColumn<bool>("checkMode");
+        QTest::newRow("check mode") << true;
+        QTest::newRow("normal mode") << false;
+    }
+    void closingTheSearchWindowEndsTheProgram() {
+        QFETCH(bool, checkMode);
+        StartCheck = checkMode;
+        Auswert->show();
+        QCOMPARE(Auswert->centralWidget()->size(), QSize(363, 1));
+        QVERIFY(!(Auswert->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(Auswert->windowFlags() & Qt::WindowMinimizeButtonHint);
+        QCOMPARE(Auswert->minimumSize(), Auswert->maximumSize());
+        EndProgramSeam seam;
+        Auswert->close();
+        QCOMPARE(seam.calls(), 1);
     }
 };
 

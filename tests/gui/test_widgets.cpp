@@ -139,6 +139,27 @@ private slots:
         QVERIFY(!form.isVisible());
     }
 
+    void programCloseRunsTheHandlersAndPassesTheirErrorsOn() {
+        Probe form;
+        int closes = 0;
+        bool fail = true;
+        connect(&form, &TForm::OnClose, &form, [&](TForm::CloseAction&) {
+            ++closes;
+            if (fail) throw std::runtime_error("kaputt");
+        });
+        form.show();
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, form.Close());
+        QVERIFY(form.isVisible());
+        fail = false;
+        form.Close();
+        QCOMPARE(closes, 2);
+        QVERIFY(!form.isVisible());
+        QVERIFY(!form.HasOnScreenWindow());
+        QTimer::singleShot(0, &form, [&] { form.Close(); });
+        QCOMPARE(form.ShowModal(), TForm::ModalResult::Cancel);
+        QCOMPARE(closes, 3);
+    }
+
     void closingEndsAModalShowWithCancel() {
         Probe form;
         QTimer::singleShot(0, &form, [&] { form.close(); });

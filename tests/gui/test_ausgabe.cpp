@@ -1,0 +1,195 @@
+// The results window: what a check puts into the list, how it treats a missing or
+// unreadable file and a date error, and how the window comes back at the next check.
+#include <QDir>
+#include <QTest>
+
+#include "database/cp850.h"
+#include "guitestmain.h"
+#include "ui/application.h"
+#include "ui/endprogram.h"
+#include "ui/repaintsuspension.h"
+#include "windowfixture.h"
+
+namespace {
+
+QStringList listTexts() {
+    QStringList out;
+    for (int i = 0; i < Ausgabe->ui.ListBox1->count(); ++i) out << Ausgabe->ui.ListBox1->item(i)->text();
+    return out;
+}
+
+// 0 or 1 for the picture of each item, -1 when it is neither.
+QList<int> listPictures() {
+    const int h = Ausgabe->ui.ListBox1->itemHeight();
+    const QImage heart = Ausgabe->ImageList1.Picture(0, QSize(h, h)).toImage();
+    const QImage mark = Ausgabe->ImageList1.Picture(1, QSize(h, h)).toImage();
+    QList<int> out;
+    for (int i = 0; i < Ausgabe->ui.ListBox1->count(); ++i) {
+        const QImage p = Ausgabe->ui.ListBox1->ItemPicture(i).toImage();
+        out << (p == heart ? 0 : p == mark ? 1 : -1);
+    }
+    return out;
+}
+
+QString notice() { return cp850::toUnicode(NoAnniversariesNotice()); }
+
+}  // namespace
+
+class TestAusgabe : public QObject {
+    Q_OBJECT
+    WindowFixture fx;
+private slots:
+    void init() { fx.start(); }
+    void cleanup() { fx.stop(); }
+
+    void checkFillsTheListWithTextsAndPictures() {
+        QVERIFY(fx.copyData(QFINDTESTDATA("../data/worked-2024-03-13.dat")));
+        QFile expected(QFINDTESTDATA("../data/worked-2024-03-13.expected"));
+        QVERIFY(expected.open(QIODevice::ReadOnly));
+        const QStringList want = QString::fromUtf8(expected.readAll()).split('\n', Qt::SkipEmptyParts);
+
+        Ausgabe->ShowAusgabe();
+        QCOMPARE(listTexts(), want);
+        QList<int> pictures;
+        for (int i = 0; i < want.size(); ++i) pictures << i % 2;  // name line, then detail line
+        QCOMPARE(listPictures(), pictures);
+        QCOMPARE(Ausgabe->ListBox2.size(), std::size_t(10));  // every line of the file, hit or not
+        QCOMPARE(Ausgabe->ui.ListBox1->currentRow(), -1);
+        QVERIFY(Ausgabe->isVisible());
+        QVERIFY(!Ausgabe->IsShownModally());
+        QTRY_VERIFY(Ausgabe->isActiveWindow());
+        QCOMPARE(RepaintSuspensions(Ausgabe->ui.ListBox1), 0);
+        QVERIFY(Ausgabe->ui.ListBox1->updatesEnabled());
+    }
+
+    void namesComeFromCodePage850() {
+        QVERIFY(fx.writeData("M\x81ller;J\x94rg;Namenstag;13;03;1960;3;1\r\n"));
+        Ausgabe->ShowAusgabe();
+        QCOMPARE(listTexts().value(0), QStringLiteral("Jörg Müller"));
+    }
+
+    void secondCheckShowsOnlyItsOwnLines() {
+        QVERIFY(fx.copyData(QFINDTESTDATA("../data/worked-2024-03-13.dat")));
+        Ausgabe->ShowAusgabe();
+        QCOMPARE(Ausgabe->ui.ListBox1->count(), 16);
+        Ausgabe->ui.ListBox1->setCurrentRow(3);
+        QVERIFY(fx.writeData("Muster;Otto;Hochzeitstag;14;03;1990;3;1\r\n"));
+        Ausgabe->ShowAusgabe();
+        QCOMPARE(listTexts(),
+                 (QStringList{"Otto Muster", "hat morgen (Donnerstag) Hochzeitstag ! (14.03.1990)  34 Jahr(e)"}));
+        QCOMPARE(Ausgabe->ListBox2.size(), std::size_t(1));
+        QCOMPARE(Ausgabe->ui.ListBox1->currentRow(), -1);
+    }
+
+    void nothingDueShowsTheNotice_data() {
+        QTest::addColumn<QByteArray>("data");
+        QTest::newRow("no line due") << QByteArray("Muster;Otto;Geburtstag;05;02;1960;3;1\r\n");
+        QTest::newRow("file without lines") << QByteArray();
+    }
+    void nothingDueShowsTheNotice() {
+        QFETCH(QByteArray, data);
+        QVERIFY(fx.writeData(data));
+        Ausgabe->ShowAusgabe();
+        QCOMPARE(listTexts(), QStringList{notice()});
+        QCOMPARE(listPictures(), QList<int>{1});
+        QVERIFY(Ausgabe->isVisible());
+    }
+
+    void missingFileEmptiesAnOpenWindowAndShowsNothing() {
+        QVERIFY(fx.copyData(QFINDTESTDATA("../data/worked-2024-03-13.dat")));
+        Ausgabe->ShowAusgabe();
+        QVERIFY(QFile::remove(fx.dataPath()));
+        Ausgabe->ShowAusgabe();
+        QCOMPARE(Ausgabe->ui.ListBox1->count(), 0);
+        QVERIFY(Ausgabe->ListBox2.empty());
+        QVERIFY(Ausgabe->isVisible());  // left open, empty
+
+        Ausgabe->close();
+        Ausgabe->ShowAusgabe();
+        QVERIFY(!Ausgabe->isVisible());  // a closed window is not shown for a missing file
+        QVERIFY(!Ausgabe->HasOnScreenWindow());
+    }
+
+    void unreadableDataFileIsReportedWithoutShowingTheWindow() {
+        QVERIFY(fx.copyData(QFINDTESTDATA("../data/worked-2024-03-13.dat")));
+        Haupt->show();
+        Ausgabe->ShowAusgabe();
+        Ausgabe->close();
+        QVERIFY(QFile::remove(fx.dataPath()));
+        QVERIFY(QDir().mkdir(fx.dataPath()));
+        ErrorBoxSeam errors;
+        Haupt->ui.ExplorerButton1->click();
+        QCOMPARE(errors.messages().size(), 1);
+        QVERIFY2(errors.messages().first().contains("GEDENKOR.DAT"), qPrintable(errors.messages().first()));
+        QVERIFY(!Ausgabe->isVisible());
+        QCOMPARE(Ausgabe->ui.ListBox1->count(), 0);
+        QVERIFY(Ausgabe->ListBox2.empty());
+        QVERIFY(Ausgabe->ui.ListBox1->updatesEnabled());
+        QVERIFY(Haupt->isVisible());  // the program goes on
+    }
+
+    void dateErrorKeepsTheLinesMadeBeforeIt() {
+        // On 30.12.9999 an entry of early January looks at the year 10000, which has no day number.
+        Ausgabe->SetClock(FixedToday({9999, 12, 30}));
+        QVERIFY(fx.writeData("Beispiel;Anna;Geburtstag;30;12;1960;3;1\r\nMuster;Otto;Geburtstag;01;01;1960;3;1\r\n"));
+        ErrorBoxSeam errors;
+        Haupt->show();
+        Haupt->ui.MenuItem6->trigger();
+        QCOMPARE(errors.messages().size(), 1);
+        QCOMPARE(listTexts().size(), 2);
+        QCOMPARE(listTexts().first(), QStringLiteral("Anna Beispiel"));
+        QVERIFY(!Ausgabe->isVisible());
+        QVERIFY(Ausgabe->ui.ListBox1->updatesEnabled());
+    }
+
+    void minimisedWindowComesBackWithTheFocusAtTheNextCheck() {
+        QVERIFY(fx.copyData(QFINDTESTDATA("../data/worked-2024-03-13.dat")));
+        Haupt->show();
+        Ausgabe->ShowAusgabe();
+        Ausgabe->showMinimized();
+        QTRY_VERIFY(Ausgabe->isMinimized());
+        QWidget other;
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        other.activateWindow();
+        QTRY_VERIFY(other.isActiveWindow());
+        Haupt->AusgabeOeffnen();
+        QVERIFY(!Ausgabe->isMinimized());
+        QTRY_VERIFY(Ausgabe->isActiveWindow());
+    }
+
+    void okClosesTheWindowAndTheProgramGoesOn() {
+        QVERIFY(fx.copyData(QFINDTESTDATA("../data/worked-2024-03-13.dat")));
+        EndProgramSeam seam;
+        Ausgabe->ShowAusgabe();
+        QTest::mouseClick(Ausgabe->ui.ExplorerButton1, Qt::LeftButton);
+        QVERIFY(!Ausgabe->isVisible());
+        QVERIFY(!Ausgabe->HasOnScreenWindow());
+        QCOMPARE(seam.calls(), 0);
+        Ausgabe->ShowAusgabe();
+        QVERIFY(Ausgabe->isVisible());
+        QCOMPARE(Ausgabe->ui.ListBox1->count(), 16);
+    }
+
+    void windowLayout() {
+        Ausgabe->ShowAusgabe();  // no file: not shown; the layout is the stored one
+        Ausgabe->show();
+        QCOMPARE(Ausgabe->centralWidget()->size(), QSize(481, 425));
+        TBitmapListBox* list = Ausgabe->ui.ListBox1;
+        QCOMPARE(list->pos(), QPoint(18, 4));
+        QCOMPARE(list->width(), 446);
+        QVERIFY(list->height() <= 346 && list->height() > 346 - 34);
+        QCOMPARE(list->viewport()->height() % 34, 0);
+        QCOMPARE(list->palette().color(QPalette::Base), QColor(0xcc, 0xcc, 0xcc));
+        QCOMPARE(Ausgabe->ui.ExplorerButton1->geometry(), QRect(198, 371, 84, 42));
+        QCOMPARE(Ausgabe->ui.ExplorerButton1->text(), QStringLiteral("OK"));
+        QCOMPARE(Ausgabe->ui.ExplorerButton1->focusPolicy(), Qt::NoFocus);
+        const QImage back = Ausgabe->ui.Gradient1->grab().toImage();
+        QCOMPARE(QColor(back.pixel(0, back.height() - 1)), QColor(0, 0, 0));
+        QCOMPARE(QColor(back.pixel(0, 0)), QColor(255, 0, 0));
+        QCOMPARE(Ausgabe->ui.Gradient1->size(), QSize(481, 425));
+    }
+};
+
+GEDENKOR_GUI_TEST_MAIN(TestAusgabe)
+#include "test_ausgabe.moc"
