@@ -22,6 +22,10 @@ private:
 TBitmapListBox::TBitmapListBox(QWidget* parent) : QListWidget(parent) {
     setItemDelegate(new FixedHeightDelegate(this));
     setUniformItemSizes(true);
+    // A line too long for the list goes on in a second line of its item instead of being
+    // cut off: an item holds two lines of text at the usual heights.
+    setWordWrap(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setIconSize(QSize(itemHeight_, itemHeight_));
 }
 

@@ -3,6 +3,8 @@
 
 TExplorerButton::TExplorerButton(QWidget* parent) : QToolButton(parent) {
     setAutoRaise(true);
+    // The face is the button colour: flat, but readable on any background behind it.
+    setAutoFillBackground(true);
     setFocusPolicy(Qt::NoFocus);
     setIconSize(QSize(20, 20));
     setToolButtonStyle(Qt::ToolButtonIconOnly);
