@@ -124,30 +124,41 @@ int usage() {
 
 }  // namespace
 
-int RunCheckVerb(const std::vector<std::string>& args) {
-    QString path;
-    std::function<TodayClock()> makeClock = [] { return SystemToday(); };
+bool ParseCheckArguments(const std::vector<std::string>& args, CheckArguments& out, std::string& error) {
+    out = CheckArguments{};
+    error.clear();
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if ((a == "--date" || a == "--file") && i + 1 < args.size()) {
             const std::string& v = args[++i];
             if (a == "--file") {
-                path = QString::fromLocal8Bit(v.c_str());
+                out.path = QString::fromLocal8Bit(v.c_str());
                 continue;
             }
             const QDate d = QDate::fromString(QString::fromStdString(v), QStringLiteral("yyyy-MM-dd"));
             if (!d.isValid() || d.year() < 1) {
-                std::fprintf(stderr, "gedenkor-cli: \"%s\" ist kein Datum der Form JJJJ-MM-TT\n", v.c_str());
-                return usage();
+                error = "\"" + v + "\" ist kein Datum der Form JJJJ-MM-TT";
+                return false;
             }
-            const CalendarDate fixed{d.year(), d.month(), d.day()};
-            makeClock = [fixed] { return FixedToday(fixed); };
+            out.date = CalendarDate{d.year(), d.month(), d.day()};
         } else {
-            std::fprintf(stderr, "gedenkor-cli: unerwartetes Argument \"%s\"\n", a.c_str());
-            return usage();
+            error = "unerwartetes Argument \"" + a + "\"";
+            return false;
         }
     }
-    if (path.isEmpty()) path = DataFilePath();
+    return true;
+}
+
+int RunCheckVerb(const std::vector<std::string>& args) {
+    CheckArguments parsed;
+    std::string error;
+    if (!ParseCheckArguments(args, parsed, error)) {
+        std::fprintf(stderr, "gedenkor-cli: %s\n", error.c_str());
+        return usage();
+    }
+    std::function<TodayClock()> makeClock = [] { return SystemToday(); };
+    if (parsed.date) makeClock = [fixed = *parsed.date] { return FixedToday(fixed); };
+    const QString path = parsed.path.isEmpty() ? DataFilePath() : parsed.path;
 
     Output out(stdout);
     try {

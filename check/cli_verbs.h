@@ -2,6 +2,11 @@
 // exit status: 0 done, 1 a file or date error, 2 wrong arguments (a usage line on stderr).
 #pragma once
 
+#include "check/evaluation.h"
+
+#include <QString>
+
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,3 +20,12 @@ const std::vector<CliVerb>& CliVerbs();
 int RunCheckVerb(const std::vector<std::string>& args);
 int RunExportIcsVerb(const std::vector<std::string>& args);
 int RunImportVcardVerb(const std::vector<std::string>& args);
+
+// The options of the check verb. An empty path means GEDENKOR.DAT beside the program,
+// no date means today's date of the system clock.
+struct CheckArguments {
+    QString path;
+    std::optional<CalendarDate> date;
+};
+// False for arguments the verb does not take; error then holds the German reason.
+bool ParseCheckArguments(const std::vector<std::string>& args, CheckArguments& out, std::string& error);
