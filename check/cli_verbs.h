@@ -2,13 +2,12 @@
 // exit status: 0 done, 1 a file or date error, 2 wrong arguments (a usage line on stderr).
 #pragma once
 
-#include "check/evaluation.h"
-
 #include <QString>
-
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "check/evaluation.h"
 
 struct CliVerb {
     const char* name;

@@ -139,7 +139,7 @@ void AnniversaryEvaluation::readClock() {
     todayDate_ = now;
     haveToday_ = true;
     for (int i = 0; i < 14; ++i) {
-        const std::int64_t year = i == 0 ? now.year - 1 : i == 13 ? now.year + 1 : now.year;
+        const std::int64_t year = std::int64_t{now.year} + (i == 0 ? -1 : i == 13 ? 1 : 0);
         const std::int64_t month = i == 0 ? 12 : i == 13 ? 1 : i;
         monthStart_[i] = year > 9999 ? NoMonthStart : DayNumber(year, month, 1);
     }
@@ -163,9 +163,9 @@ inline bool AnniversaryEvaluation::inWindow(std::int64_t d, std::int64_t m, std:
     const CalendarDate now = todayDate_;
     std::int64_t ya = now.year;
     if (now.month == 12 && m == 1)
-        ya = now.year + 1;
+        ya = ya + 1;
     else if (now.month == 1 && m == 12)
-        ya = now.year - 1;
+        ya = ya - 1;
 
     if (d < 1 || d > 31) {
         d = 1;

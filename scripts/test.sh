@@ -1,6 +1,7 @@
 #!/bin/bash
 # Installs what is missing, builds and runs every test: once as built for users, once
-# under AddressSanitizer and UndefinedBehaviorSanitizer.
+# under AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer, then each fuzz
+# target for a short while (GEDENKOR_FUZZ_SECONDS, default 25).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
@@ -19,4 +20,11 @@ echo "== build and test under ASan and UBSan"
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:verify_asan_link_order=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd "$root/build-sanitize" && ctest --output-on-failure -j"$jobs")
+
+fuzz_seconds=${GEDENKOR_FUZZ_SECONDS:-25}
+echo "== fuzz targets, $fuzz_seconds s each (clang, libFuzzer, ASan and UBSan)"
+cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DGEDENKOR_FUZZ=ON \
+    -DGEDENKOR_SANITIZE=ON -DGEDENKOR_BENCH=OFF -DGEDENKOR_FUZZ_SECONDS="$fuzz_seconds" >/dev/null
+cmake --build "$root/build-fuzz" --target fuzz_targets -- -j"$jobs"
+(cd "$root/build-fuzz" && ctest --output-on-failure -j"$jobs" -L fuzz)
 echo "== all tests passed"

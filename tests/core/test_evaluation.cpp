@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QTest>
 #include <algorithm>
+#include <limits>
 
 #include "check/evaluation.h"
 #include "database/cp850.h"
@@ -180,6 +181,19 @@ private slots:
                                  countedEvaluation({"A;B;X;01;01;1960;3;1"}, FixedToday(date(9999, 12, 31))));
         // December entries in December 9999 still work.
         QVERIFY(EvaluateAnniversaries({"A;B;X;31;12;1960;3;1"}, FixedToday(date(9999, 12, 31))).AnyHit);
+    }
+
+    void extremeYearsOfToday() {
+        // A clock may answer any year; the years next to it are reckoned without overflow,
+        // and both roads through the evaluation agree on what comes out.
+        const std::vector<std::string> lines{"A;B;X;31;12;1960;3;1", "C;D;Y;01;01;1960;3;1"};
+        const TodayClock lowest = FixedToday(date(std::numeric_limits<int>::min(), 1, 1));
+        const EvaluationResult r = EvaluateAnniversaries(lines, lowest);
+        QCOMPARE(texts(countedEvaluation(lines, lowest)), texts(r));
+        QVERIFY(!r.Lines.empty());
+        const TodayClock highest = FixedToday(date(std::numeric_limits<int>::max(), 12, 31));
+        QVERIFY_THROWS_EXCEPTION(DateConversionError, EvaluateAnniversaries(lines, highest));
+        QVERIFY_THROWS_EXCEPTION(DateConversionError, countedEvaluation(lines, highest));
     }
 
     void dayNumber() {

@@ -1,15 +1,14 @@
 // Fuzz target: the arguments of "gedenkor-cli check", NUL-separated in the input.
 // Accepted are exactly pairs of --date with a real date from year 1 on, and --file with any
 // name; the last of each counts. Everything else is refused with a reason.
-#include "check/cli_verbs.h"
-
 #include <QDate>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "check/cli_verbs.h"
 
 namespace {
 

@@ -4,22 +4,23 @@
 // Input layout: 8 header bytes, then the file.
 //   [0]    how the date is made: 0 a real calendar date, 1 exactly 31.12.9999, 2 raw numbers
 //   [1..4] year (little endian), [5] month, [6] day
-//   [7]    piece size for feeding the line splitter
-#include "check/evaluation.h"
-#include "database/datafile.h"
+//   [7]    piece size for feeding the line splitter, and where the file is cut in two
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <QDate>
 #include <QString>
-
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <sys/mman.h>
-#include <unistd.h>
 #include <vector>
+
+#include "check/evaluation.h"
+#include "database/datafile.h"
 
 namespace {
 
@@ -67,16 +68,66 @@ CalendarDate dateFrom(const std::uint8_t* h) {
     std::int32_t year;
     std::memcpy(&year, h + 1, 4);
     switch (h[0] % 3) {
-    case 0: {
-        CalendarDate d{1 + static_cast<int>(static_cast<std::uint32_t>(year) % 9999), 1 + h[5] % 12, 1 + h[6] % 31};
-        if (!QDate(d.year, d.month, d.day).isValid()) d.day = 28;
-        return d;
+        case 0: {
+            CalendarDate d{1 + static_cast<int>(static_cast<std::uint32_t>(year) % 9999), 1 + h[5] % 12, 1 + h[6] % 31};
+            if (!QDate(d.year, d.month, d.day).isValid()) d.day = 28;
+            return d;
+        }
+        case 1:
+            return CalendarDate{9999, 12, 31};
+        default:
+            return CalendarDate{year, static_cast<std::int8_t>(h[5]), static_cast<std::int8_t>(h[6])};
     }
-    case 1:
-        return CalendarDate{9999, 12, 31};
-    default:
-        return CalendarDate{year, static_cast<std::int8_t>(h[5]), static_cast<std::int8_t>(h[6])};
+}
+
+struct Evaluation {
+    std::vector<ResultLine> lines;  // up to the error, if there was one
+    bool anyHit = false;
+    bool error = false;
+    bool operator==(const Evaluation& o) const {
+        if (lines.size() != o.lines.size() || anyHit != o.anyHit || error != o.error) return false;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].PictureIndex != o.lines[i].PictureIndex || lines[i].LineText != o.lines[i].LineText)
+                return false;
+        return true;
     }
+};
+
+Evaluation evaluateLines(const std::vector<std::string>& lines, const CalendarDate& today) {
+    Evaluation out;
+    AnniversaryEvaluation eval(FixedToday(today), [&](const ResultLine& r) { out.lines.push_back(r); });
+    try {
+        for (const std::string& l : lines) eval.addLine(l);
+        eval.finish();
+    } catch (const DateConversionError& e) {
+        REQUIRE(std::strlen(e.what()) > 0);
+        out.error = true;
+    }
+    out.anyHit = eval.anyHit();
+    // EvaluateAnniversaries is the same walk; it must agree with it.
+    try {
+        const EvaluationResult r = EvaluateAnniversaries(lines, FixedToday(today));
+        REQUIRE(!out.error && r.AnyHit == out.anyHit && r.Lines.size() == out.lines.size());
+    } catch (const DateConversionError&) {
+        REQUIRE(out.error);
+    }
+    return out;
+}
+
+Evaluation evaluateCounted(const QString& path, const CalendarDate& today) {
+    Evaluation out;
+    AnniversaryEvaluation eval(FixedToday(today), [&](const ResultLine& r) { out.lines.push_back(r); });
+    try {
+        REQUIRE(ForEachCountedEntryLine(path, [&](std::string_view l, int separators) {
+            REQUIRE(separators == std::count(l.begin(), l.end(), ';'));
+            eval.addCountedLine(l, separators);
+        }));
+        eval.finish();
+    } catch (const DateConversionError&) {
+        out.error = true;
+    }
+    out.anyHit = eval.anyHit();
+    return out;
 }
 
 bool encodable(const CalendarDate& d) {
@@ -120,21 +171,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The evaluation: either result lines of the right shape, or the date conversion error,
     // and that only where a date cannot be encoded (today's, or January of the year after 9999).
-    try {
-        const EvaluationResult r = EvaluateAnniversaries(read.lines, FixedToday(today));
-        REQUIRE(encodable(today));
-        for (const ResultLine& l : r.Lines) REQUIRE(l.LineText.size() <= MaxLineLength);
-        if (!r.AnyHit) {
-            REQUIRE(r.Lines.size() == 1);
-            REQUIRE(r.Lines[0].PictureIndex == 1 && r.Lines[0].LineText == NoAnniversariesNotice());
-        } else {
-            REQUIRE(r.Lines.size() % 2 == 0);
-            for (std::size_t i = 0; i < r.Lines.size(); ++i)
-                REQUIRE(r.Lines[i].PictureIndex == static_cast<int>(i % 2));
-        }
-    } catch (const DateConversionError& e) {
-        REQUIRE(std::strlen(e.what()) > 0);
+    const Evaluation whole = evaluateLines(read.lines, today);
+    if (whole.error) {
         REQUIRE(!encodable(today) || (today.year == 9999 && today.month == 12));
+    } else {
+        // Today's date is only turned into a day number for a line to judge.
+        REQUIRE(encodable(today) || read.lines.empty());
+        if (!whole.anyHit) {
+            REQUIRE(whole.lines.size() == 1);
+            REQUIRE(whole.lines[0].PictureIndex == 1 && whole.lines[0].LineText == NoAnniversariesNotice());
+        }
     }
+    for (const ResultLine& l : whole.lines) REQUIRE(l.LineText.size() <= MaxLineLength);
+    if (whole.anyHit || whole.error) {
+        REQUIRE(whole.lines.size() % 2 == 0);
+        for (std::size_t i = 0; i < whole.lines.size(); ++i)
+            REQUIRE(whole.lines[i].PictureIndex == static_cast<int>(i % 2));
+    }
+
+    // The quick road of the check of a file (separators counted while reading, number
+    // fields taken from the line's end) must give the same lines, up to the same error.
+    REQUIRE(evaluateCounted(path, today) == whole);
+
+    // A large file is read in two parts split at a line start: any split point gives the
+    // lines of the whole file.
+    const EntryFile file(path);
+    REQUIRE(file.found() && file.size() == bytes.size());
+    const std::uint64_t middle = file.lineStartFrom(bytes.size() * data[7] / 255);
+    REQUIRE(middle <= bytes.size());
+    std::vector<std::string> halves;
+    EntryLineSplitter halfSplitter([&](std::string_view l) { halves.emplace_back(l); });
+    file.read(0, middle, halfSplitter);
+    file.read(middle, UINT64_MAX, halfSplitter);
+    REQUIRE(halves == expected);
     return 0;
 }

@@ -1,18 +1,17 @@
 // Fuzz target: an entry whose fields hold no ";" and keep within the lengths the editor allows
 // comes back field for field, both from its line and from a saved and re-read file.
-#include "database/datafile.h"
-
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include "database/datafile.h"
 
 namespace {
 
@@ -32,8 +31,9 @@ bool isLineEnd(char c) { return c == '\r' || c == '\n' || c == '\x1A'; }
 
 // Saves land in memory where there is a memory file system, so a run is not bound by the disk.
 const QString& savePath() {
-    static QTemporaryDir dir(QFileInfo::exists(QStringLiteral("/dev/shm")) ? QStringLiteral("/dev/shm/gedenkor-fuzz-XXXXXX")
-                                                                        : QDir::tempPath() + QStringLiteral("/gedenkor-fuzz-XXXXXX"));
+    static QTemporaryDir dir(QFileInfo::exists(QStringLiteral("/dev/shm"))
+                                 ? QStringLiteral("/dev/shm/gedenkor-fuzz-XXXXXX")
+                                 : QDir::tempPath() + QStringLiteral("/gedenkor-fuzz-XXXXXX"));
     static const QString path = dir.filePath(QStringLiteral("GEDENKOR.DAT"));
     return path;
 }
