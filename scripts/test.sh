@@ -13,11 +13,13 @@ echo "== build and test"
 "$root/scripts/build.sh" build
 (cd "$root/build" && ctest --output-on-failure -j"$jobs")
 
-echo "== build and test under ASan and UBSan"
+echo "== build and test under ASan, UBSan and LSan"
 "$root/scripts/build.sh" build-sanitize -DGEDENKOR_SANITIZE=ON -DGEDENKOR_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 # verify_asan_link_order=0: end-to-end tests run the programs under faketime, which
-# preloads itself ahead of the sanitizer runtime.
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:verify_asan_link_order=0
+# preloads itself ahead of the sanitizer runtime. scripts/lsan.supp names the leaks of Qt
+# and the libraries below it, nothing of ours.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:verify_asan_link_order=0
+export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd "$root/build-sanitize" && ctest --output-on-failure -j"$jobs")
 

@@ -1,0 +1,170 @@
+// Hostile data files through gedenkor-cli check, the real program in its own process:
+// no crash, no hang, an error only where the file cannot be read, and nothing written.
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <atomic>
+#include <thread>
+
+#include "check/evaluation.h"
+#include "database/cp850.h"
+#include "database/datafile.h"
+#include "hostile_files.h"
+
+namespace {
+
+const QByteArray kNotice =
+    "Innerhalb der eingestellten Vor und R\xC3\xBC"
+    "cklaufzeiten sind keine Termine vorhanden\n";
+
+struct Run {
+    int status = -1;
+    QByteArray out, err;
+};
+
+// Runs the check for 13 March 2024; a run that takes longer than the limit is a hang.
+Run check(const QString& file, int limitMs = 20000) {
+    QProcess p;
+    p.start(QStringLiteral(GEDENKOR_CLI), {"check", "--date", "2024-03-13", "--file", file});
+    Run r;
+    if (!p.waitForStarted() || !p.waitForFinished(limitMs)) {
+        p.kill();
+        p.waitForFinished();
+        r.err = "hang or no start";
+        return r;
+    }
+    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
+// What the check must print for a file, worked out the slow way: every line of the file
+// through EvaluateAnniversaries, control characters shown as U+FFFD.
+QByteArray expectedOutput(const QString& file) {
+    QByteArray out;
+    for (const ResultLine& l : EvaluateAnniversaries(ReadEntryLines(file).lines, FixedToday({2024, 3, 13})).Lines) {
+        for (const char c : l.LineText) {
+            const auto b = static_cast<unsigned char>(c);
+            out += (b < 0x20 && b != '\t') || b == 0x7F ? QByteArray("\xEF\xBF\xBD")
+                                                        : QByteArray::fromStdString(cp850::toUtf8({&c, 1}));
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+bool hasControlBytes(const QByteArray& text) {
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if ((b < 0x20 && b != '\t' && b != '\n') || b == 0x7F) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+class TestHostileCli : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+    QString path() const { return dir_.filePath(QStringLiteral("GEDENKOR.DAT")); }
+
+private slots:
+    void cleanup() {
+        QDir(path()).removeRecursively();
+        QFile::remove(path());
+    }
+
+    void hostileFile_data() {
+        QTest::addColumn<hostile::Maker>("make");
+        QTest::addColumn<int>("status");
+        // Exact output; empty: the output of the slow road (see expectedOutput).
+        QTest::addColumn<QByteArray>("out");
+        QTest::addColumn<QByteArray>("errorPart");
+
+        const QByteArray hitAB = "B A\nhat heute (Mittwoch) X ! (13.03.1960)  64 Jahr(e)\n";
+        QTest::newRow("binary garbage") << &hostile::garbage << 0 << QByteArray() << QByteArray();
+        QTest::newRow("NUL bytes") << &hostile::nulBytes << 0
+                                   << QByteArray(
+                                          "C A\xEF\xBF\xBD"
+                                          "B\nhat heute (Mittwoch) X ! (13.03.1960)  64 Jahr(e)\n")
+                                   << QByteArray();
+        QTest::newRow("one 10 MB line") << &hostile::tenMegabyteLine << 0 << hitAB << QByteArray();
+        QTest::newRow("10^6 empty lines") << &hostile::millionEmptyLines << 0 << kNotice << QByteArray();
+        QTest::newRow("only line ends") << &hostile::onlyLineEnds << 0 << kNotice << QByteArray();
+        QTest::newRow("CP850 control characters")
+            << &hostile::cp850Controls << 0
+            << QByteArray(
+                   "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xC2\xA0\xC3\xBC \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"
+                   "\xEF\xBF\xBD[2J\xEF\xBF\xBD\n"
+                   "hat heute (Mittwoch) \tArt ! (13.03.1960)  64 Jahr(e)\n")
+            << QByteArray();
+        QTest::newRow("folder named GEDENKOR.DAT")
+            << &hostile::folder << 1 << QByteArray() << QByteArray("keine Datei");
+        QTest::newRow("FIFO named GEDENKOR.DAT") << &hostile::fifo << 1 << QByteArray() << QByteArray("keine Datei");
+        QTest::newRow("endless device named GEDENKOR.DAT")
+            << &hostile::endlessDevice << 1 << QByteArray() << QByteArray("keine Datei");
+        QTest::newRow("link to itself") << &hostile::linkToItself << 1 << QByteArray()
+                                        << QByteArray("kann nicht gelesen werden");
+    }
+
+    void hostileFile() {
+        QFETCH(hostile::Maker, make);
+        QFETCH(int, status);
+        QFETCH(QByteArray, out);
+        QFETCH(QByteArray, errorPart);
+        QVERIFY(make(path()));
+        const QStringList before = hostile::snapshot(dir_.path());
+
+        const Run r = check(path());
+        QCOMPARE(r.status, status);
+        if (status == 0) {
+            QCOMPARE(r.err, QByteArray());
+            QVERIFY2(!hasControlBytes(r.out), "control characters reached the terminal");
+            const QByteArray want = out.isEmpty() ? expectedOutput(path()) : out;
+            QVERIFY(!want.isEmpty());
+            QCOMPARE(r.out, want);
+        } else {
+            // One German line that names the file.
+            QCOMPARE(r.out, QByteArray());
+            QVERIFY2(r.err.contains(errorPart), r.err.constData());
+            QVERIFY2(r.err.contains(QFile::encodeName(path())), r.err.constData());
+            QCOMPARE(r.err.count('\n'), 1);
+        }
+        QCOMPARE(hostile::snapshot(dir_.path()), before);
+    }
+
+    void fileThatComesAndGoes() {
+        // The file appears and vanishes all the time; every check either finds no file or
+        // reads the whole of it, never a part, never a hang.
+        const QString source = dir_.filePath(QStringLiteral("quelle.dat"));
+        QVERIFY(hostile::writeBytes(source, "A;B;X;13;03;1960;3;1\r\nC;D;Y;14;03;1960;3;1\r\n"));
+        const QByteArray whole = expectedOutput(source);
+        const QByteArray native = QFile::encodeName(path()), nativeSource = QFile::encodeName(source);
+        std::atomic<bool> stop{false};
+        std::thread flicker([&] {
+            while (!stop) {
+                ::link(nativeSource.constData(), native.constData());
+                ::unlink(native.constData());
+            }
+        });
+        int found = 0, missing = 0;
+        for (int i = 0; i < 40; ++i) {
+            const Run r = check(path(), 20000);
+            if (r.status == 0) {
+                QCOMPARE(r.out, whole);
+                ++found;
+            } else {
+                QCOMPARE(r.status, 1);
+                QVERIFY2(r.err.contains("nicht gefunden"), r.err.constData());
+                ++missing;
+            }
+        }
+        stop = true;
+        flicker.join();
+        qInfo("%d checks found the file, %d did not", found, missing);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHostileCli)
+#include "test_hostile_cli.moc"
