@@ -40,18 +40,14 @@ Run check(const QString& file, int limitMs = 20000) {
 }
 
 // What the check must print for a file, worked out the slow way: every line of the file
-// through EvaluateAnniversaries, control characters shown as U+FFFD.
+// through EvaluateAnniversaries, in the printable form for terminals.
 QByteArray expectedOutput(const QString& file) {
-    QByteArray out;
+    std::string out;
     for (const ResultLine& l : EvaluateAnniversaries(ReadEntryLines(file).lines, FixedToday({2024, 3, 13})).Lines) {
-        for (const char c : l.LineText) {
-            const auto b = static_cast<unsigned char>(c);
-            out += (b < 0x20 && b != '\t') || b == 0x7F ? QByteArray("\xEF\xBF\xBD")
-                                                        : QByteArray::fromStdString(cp850::toUtf8({&c, 1}));
-        }
+        cp850::appendPrintableUtf8(out, l.LineText);
         out += '\n';
     }
-    return out;
+    return QByteArray::fromStdString(out);
 }
 
 bool hasControlBytes(const QByteArray& text) {
