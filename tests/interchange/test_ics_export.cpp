@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QSet>
 #include <QTest>
+#include <cstdlib>
 #include <memory>
 #include <set>
 
@@ -139,7 +140,9 @@ private slots:
         const QString rscale = XOf(ev, "X-GEDENKOR-RRULE");
         QVERIFY2(rscale.contains("RSCALE=GREGORIAN") && rscale.contains("SKIP=FORWARD"), qPrintable(rscale));
         const std::set<QDate> plain = Expand(ev, RuleOf(ev), 2104);
-        const std::set<QDate> rfc7529 = Expand(ev, icalrecurrencetype_from_string(rscale.toLatin1().constData()), 2104);
+        icalrecurrencetype rule = icalrecurrencetype_from_string(rscale.toLatin1().constData());
+        const std::set<QDate> rfc7529 = Expand(ev, rule, 2104);
+        std::free(rule.rscale);  // libical hands the RSCALE text to the caller
         QCOMPARE(plain.size(), std::size_t(2104 - first.year() + 1));
         QVERIFY(plain == rfc7529);
         QVERIFY(plain.count(QDate(2100, 3, 1)) && plain.count(QDate(2000, 2, 29)) && plain.count(QDate(2023, 3, 1)));
