@@ -1,8 +1,6 @@
 // The results window and the check it runs.
 #include "check/ausgabe.h"
 
-#include <QFileInfo>
-
 #include "check/auswert.h"
 #include "database/cp850.h"
 #include "database/datafile.h"
@@ -38,18 +36,21 @@ void TAusgabe::clearLists() {
 
 void TAusgabe::ShowAusgabe() {
     const QString path = dataFilePath_();
-    if (!QFileInfo::exists(path)) {
-        clearLists();
+    clearLists();
+    // Whether there is a file is the reading's own answer: a look beforehand can be out of
+    // date by the time the file is opened (it would then pass for an empty one), and a
+    // name that cannot even be looked up, such as a link to itself, is no missing file.
+    EntryLines file = ReadEntryLines(path);
+    if (!file.found) {
         if (StartCheck) EndProgram();
         return;
     }
-    clearLists();
     bool anyHit = false;
     {
-        // Lifted at the end of the block even when reading or evaluating fails, so a
-        // failed check never leaves the list frozen.
+        // Lifted at the end of the block even when evaluating fails, so a failed check
+        // never leaves the list frozen.
         RepaintSuspension suspended(ui.ListBox1);
-        ListBox2 = ReadEntryLines(path).lines;
+        ListBox2 = std::move(file.lines);
         // Both pictures are drawn once at the list's item size; every line shares them.
         const QSize square(ui.ListBox1->itemHeight(), ui.ListBox1->itemHeight());
         const QPixmap pictures[2] = {ImageList1.Picture(0, square), ImageList1.Picture(1, square)};

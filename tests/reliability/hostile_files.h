@@ -14,6 +14,8 @@
 #include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
+#include <atomic>
+#include <thread>
 
 namespace hostile {
 
@@ -63,6 +65,30 @@ inline bool fifo(const QString& path) { return ::mkfifo(QFile::encodeName(path).
 inline bool endlessDevice(const QString& path) { return QFile::link(QStringLiteral("/dev/zero"), path); }
 
 inline bool linkToItself(const QString& path) { return QFile::link(path, path); }
+
+// While it lives, a file at path keeps appearing (a hard link to source, so always whole)
+// and vanishing again, as fast as the system allows.
+class ComingAndGoing {
+public:
+    ComingAndGoing(const QString& source, const QString& path)
+        : source_(QFile::encodeName(source)), path_(QFile::encodeName(path)), thread_([this] {
+              while (!stop_) {
+                  ::link(source_.constData(), path_.constData());
+                  ::unlink(path_.constData());
+              }
+          }) {}
+    ~ComingAndGoing() {
+        stop_ = true;
+        thread_.join();
+    }
+    ComingAndGoing(const ComingAndGoing&) = delete;
+    ComingAndGoing& operator=(const ComingAndGoing&) = delete;
+
+private:
+    const QByteArray source_, path_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
 
 // What lies in a folder, with the contents of its regular files, to show that nothing was
 // written there. FIFOs and devices are named, never opened.

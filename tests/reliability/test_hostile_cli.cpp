@@ -3,8 +3,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <atomic>
-#include <thread>
 
 #include "check/evaluation.h"
 #include "database/cp850.h"
@@ -136,14 +134,7 @@ private slots:
         const QString source = dir_.filePath(QStringLiteral("quelle.dat"));
         QVERIFY(hostile::writeBytes(source, "A;B;X;13;03;1960;3;1\r\nC;D;Y;14;03;1960;3;1\r\n"));
         const QByteArray whole = expectedOutput(source);
-        const QByteArray native = QFile::encodeName(path()), nativeSource = QFile::encodeName(source);
-        std::atomic<bool> stop{false};
-        std::thread flicker([&] {
-            while (!stop) {
-                ::link(nativeSource.constData(), native.constData());
-                ::unlink(native.constData());
-            }
-        });
+        const hostile::ComingAndGoing flicker(source, path());
         int found = 0, missing = 0;
         for (int i = 0; i < 40; ++i) {
             const Run r = check(path(), 20000);
@@ -156,8 +147,6 @@ private slots:
                 ++missing;
             }
         }
-        stop = true;
-        flicker.join();
         qInfo("%d checks found the file, %d did not", found, missing);
     }
 };
