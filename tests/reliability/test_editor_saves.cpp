@@ -1,0 +1,140 @@
+// The editor's save when the disk is full, and a check that reads the file while the editor
+// saves it: the window keeps its changes, and every reader sees one whole list.
+#include <sched.h>
+#include <sys/mount.h>
+
+#include <QAbstractButton>
+#include <QListWidget>
+#include <QTest>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+#include "database/datafile.h"
+#include "generations.h"
+#include "guitestmain.h"
+#include "ui/application.h"
+#include "windowfixture.h"
+
+namespace {
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+QAbstractButton* button(const char* name) { return EditForm->findChild<QAbstractButton*>(QLatin1String(name)); }
+
+// The line of an entry added and saved untouched.
+const std::string kNewEntry = ";;;01;01;1960;3;1";
+
+}  // namespace
+
+class TestEditorSaves : public QObject {
+    Q_OBJECT
+    WindowFixture fx;
+
+    QString dir() const { return QFileInfo(fx.dataPath()).absolutePath(); }
+
+private slots:
+    void init() {
+        fx.start();
+        EditForm->SetDataFilePathSource([this] { return fx.dataPath(); });
+    }
+    void cleanup() { fx.stop(); }
+
+    void fullDiskKeepsTheEditorOpenWithItsChanges() {
+        // A small memory file system over the test folder, seen by this process only.
+        const QByteArray mountPoint = QFile::encodeName(dir());
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            QSKIP("no mount namespace here for a small file system");
+        QVERIFY2(::mount("gedenkor-test", mountPoint.constData(), "tmpfs", 0, "size=128k") == 0, std::strerror(errno));
+        struct Unmount {
+            QByteArray at;
+            ~Unmount() { ::umount2(at.constData(), MNT_DETACH); }
+        } unmount{mountPoint};
+
+        WriteEntryLines(fx.dataPath(), GenerationLines(0, 100));
+        const QByteArray old = readFile(fx.dataPath());
+        // Then the disk is filled to the last block.
+        const QString filler = dir() + QStringLiteral("/fuellung");
+        {
+            QFile f(filler);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            const QByteArray block(4096, 'x');
+            while (f.write(block) == block.size() && f.flush()) {
+            }
+        }
+
+        ErrorBoxSeam errors;
+        EditForm->show();
+        QCOMPARE(EditForm->findChild<QListWidget*>(QStringLiteral("ListBox1"))->count(), 100);
+        button("ExplorerButton2")->click();  // a new entry
+        button("ExplorerButton5")->click();  // OK: save and close
+        QCOMPARE(errors.messages().size(), 1);
+        QVERIFY2(errors.messages().first().contains(fx.dataPath()) &&
+                     errors.messages().first().contains(QString::fromLocal8Bit(std::strerror(ENOSPC))),
+                 qPrintable(errors.messages().first()));
+        QVERIFY(EditForm->isVisible());
+        QVERIFY(EditForm->state().DatabaseChanged);
+        QCOMPARE(EditForm->entryLines().size(), std::size_t(101));
+        QCOMPARE(readFile(fx.dataPath()), old);
+        QStringList files = QDir(dir()).entryList(QDir::Files | QDir::Hidden);
+        files.sort();
+        QCOMPARE(files, (QStringList{"GEDENKOR.DAT", "fuellung"}));  // no temporary file left
+
+        // With room again, the same OK saves what the window kept.
+        QVERIFY(QFile::remove(filler));
+        button("ExplorerButton5")->click();
+        QCOMPARE(errors.messages().size(), 1);
+        QVERIFY(!EditForm->isVisible());
+        QVERIFY(readFile(fx.dataPath()).startsWith(QByteArray::fromStdString(kNewEntry + "\r\n") + old));
+    }
+
+    void checkWhileTheEditorSaves() {
+        // A reader in another thread, as a check in another process would read, while the
+        // editor opens, gains an entry and saves, again and again: every read is the list
+        // of one save, never a mix or a part.
+        const int lines = 60000;
+        std::vector<std::string> base = GenerationLines(0, lines);
+        SortEntryLines(base);
+        WriteEntryLines(fx.dataPath(), base);
+        const int saves = 4;
+
+        std::atomic<bool> stop{false};
+        std::atomic<int> reads{0}, bad{-1};
+        std::thread reader([&] {
+            while (!stop) {
+                const EntryLines r = ReadEntryLines(fx.dataPath());
+                const std::size_t added = r.lines.size() - base.size();
+                const bool whole = r.found && r.lines.size() >= base.size() && added <= saves &&
+                                   std::all_of(r.lines.begin(), r.lines.begin() + added,
+                                               [](const std::string& l) { return l == kNewEntry; }) &&
+                                   std::equal(base.begin(), base.end(), r.lines.begin() + added);
+                if (!whole && bad < 0) bad = reads.load();
+                ++reads;
+            }
+        });
+        const auto joinReader = qScopeGuard([&] {
+            stop = true;
+            reader.join();
+        });
+
+        ErrorBoxSeam errors;
+        for (int i = 0; i < saves; ++i) {
+            EditForm->show();
+            button("ExplorerButton2")->click();
+            button("ExplorerButton5")->click();
+            QVERIFY(!EditForm->isVisible());
+        }
+        QCOMPARE(errors.messages(), QStringList());
+        QCOMPARE(ReadEntryLines(fx.dataPath()).lines.size(), base.size() + saves);
+        stop = true;
+        QVERIFY2(bad < 0, qPrintable(QStringLiteral("read %1 was no whole list").arg(bad.load())));
+        qInfo("%d reads while the editor saved %d times", reads.load(), saves);
+    }
+};
+
+GEDENKOR_GUI_TEST_MAIN(TestEditorSaves)
+#include "test_editor_saves.moc"
