@@ -1,5 +1,6 @@
 // The warning box: QMessageBox with our own two buttons, so no translation of Qt's
-// standard buttons is needed.
+// standard buttons is needed. Both have the action role, which every desktop's button
+// order keeps as added: with the yes and no roles a GNOME session would put "Nein" first.
 #include "ui/warningbox.h"
 
 #include <QMessageBox>
@@ -21,8 +22,8 @@ bool AskWarning(QWidget* parent, const QString& text) {
         return yes;
     }
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Warnung"), text, QMessageBox::NoButton, parent);
-    QPushButton* yes = box.addButton(QStringLiteral("Ja"), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(QStringLiteral("Nein"), QMessageBox::NoRole);
+    QPushButton* yes = box.addButton(QStringLiteral("Ja"), QMessageBox::ActionRole);
+    QPushButton* no = box.addButton(QStringLiteral("Nein"), QMessageBox::ActionRole);
     box.setDefaultButton(yes);
     box.setEscapeButton(no);
     yes->setFocus();
