@@ -25,15 +25,21 @@ awk -F';' -v OFS=';' -v m="$(printf %02d "$far")" '{ $4 = "15"; $5 = m; print }'
     "$work/gen/GEDENKOR.DAT" >"$work/prog/GEDENKOR.DAT"
 
 echo "== normal mode until the main window is shown, against a minimal Qt window"
-hyperfine -N -w 5 -r 40 --export-json "$work/startup.json" \
-    "$build/bench/bench_startup_minimal" "$build/bench/bench_startup_gedenkor" >"$work/startup.txt"
-python3 - "$work/startup.json" <<'PY'
-import json, sys
-r = {x["command"].rsplit("/", 1)[1]: x for x in json.load(open(sys.argv[1]))["results"]}
-m, g = r["bench_startup_minimal"], r["bench_startup_gedenkor"]
-print(f"minimal Qt window: {m['mean']*1000:.1f} ± {m['stddev']*1000:.1f} ms")
-print(f"gedenkor:          {g['mean']*1000:.1f} ± {g['stddev']*1000:.1f} ms")
-print(f"ratio:             {g['mean']/m['mean']:.2f}")
+# The two programs take turns, so that a change of load on the machine hits both alike.
+python3 - "$build/bench/bench_startup_minimal" "$build/bench/bench_startup_gedenkor" <<'PY'
+import statistics, subprocess, sys, time
+programs = {"minimal Qt window": sys.argv[1], "gedenkor": sys.argv[2]}
+times = {name: [] for name in programs}
+for run in range(65):
+    for name, path in programs.items():
+        start = time.perf_counter()
+        subprocess.run([path], check=True)
+        if run >= 5:  # the first runs warm the caches
+            times[name].append((time.perf_counter() - start) * 1000)
+for name, t in times.items():
+    q = statistics.quantiles(t, n=4)
+    print(f"{name:18} median {statistics.median(t):5.1f} ms (quartiles {q[0]:.1f} to {q[2]:.1f}, {len(t)} runs)")
+print(f"ratio of the medians: {statistics.median(times['gedenkor']) / statistics.median(times['minimal Qt window']):.2f}")
 PY
 
 echo "== check mode, nothing due, 1,000 entries (the 1500 ms pause taken off)"

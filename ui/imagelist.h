@@ -2,26 +2,28 @@
 // copied out by its number.
 #pragma once
 
-#include <QIcon>
 #include <QPixmap>
-#include <QStringList>
+#include <QString>
+#include <map>
+#include <utility>
 #include <vector>
 
 class TImageList {
 public:
     struct Entry {
-        QString resource;
-        QSize size;  // the picture's own size
+        QString resource;  // an SVG drawing (drawn sharp at any size) or a bitmap
+        QSize size;        // the picture's own size
     };
     explicit TImageList(std::vector<Entry> entries);
 
     int Count() const { return static_cast<int>(entries_.size()); }
     // A copy of picture n at its own size; a null picture for a number out of range.
     QPixmap Picture(int n) const;
-    // Picture n drawn afresh at another size (sharp, for drawings that scale).
+    // Picture n at another size.
     QPixmap Picture(int n, QSize size) const;
 
 private:
     std::vector<Entry> entries_;
-    std::vector<QIcon> icons_;
+    // Drawn at the first request, not when the window is made at start-up.
+    mutable std::map<std::pair<int, std::pair<int, int>>, QPixmap> drawn_;
 };

@@ -74,20 +74,26 @@ private slots:
     void picturesAreCompiledIn_data() {
         QTest::addColumn<QString>("resource");
         QTest::addColumn<QSize>("size");
-        QTest::newRow("program icon") << ":/pictures/gedenkor.svg" << QSize(32, 32);
-        QTest::newRow("heart with pen") << ":/pictures/heartpen.svg" << QSize(20, 20);
-        QTest::newRow("wrench") << ":/pictures/wrench.svg" << QSize(20, 20);
-        QTest::newRow("heart with arrow") << ":/pictures/heartarrow.svg" << QSize(32, 32);
-        QTest::newRow("exclamation mark") << ":/pictures/exclamation.svg" << QSize(20, 20);
-        QTest::newRow("check mark") << ":/pictures/checkmark.svg" << QSize(20, 20);
-        QTest::newRow("name banner") << ":/pictures/banner-name.svg" << QSize(300, 35);
-        QTest::newRow("second banner") << ":/pictures/banner-line.svg" << QSize(300, 35);
-        QTest::newRow("black field") << ":/pictures/blackfield.svg" << QSize(36, 43);
+        // The PNG files drawn from the SVG files at build time, as the windows load them,
+        // and the SVG files themselves, as the image lists draw them.
+        const struct {
+            const char* row;
+            const char* name;
+            QSize size;
+        } pictures[] = {{"program icon", "gedenkor", {32, 32}},    {"heart with pen", "heartpen", {20, 20}},
+                        {"wrench", "wrench", {20, 20}},             {"heart with arrow", "heartarrow", {32, 32}},
+                        {"exclamation mark", "exclamation", {20, 20}}, {"check mark", "checkmark", {20, 20}},
+                        {"name banner", "banner-name", {300, 35}}, {"second banner", "banner-line", {300, 35}},
+                        {"black field", "blackfield", {36, 43}}};
+        for (const auto& p : pictures) {
+            QTest::addRow("%s, png", p.row) << QStringLiteral(":/pictures/%1.png").arg(p.name) << p.size;
+            QTest::addRow("%s, svg", p.row) << QStringLiteral(":/pictures/%1.svg").arg(p.name) << p.size;
+        }
     }
     void picturesAreCompiledIn() {
         QFETCH(QString, resource);
         QFETCH(QSize, size);
-        const QPixmap picture(resource);
+        const QPixmap picture = TImageList({{resource, size}}).Picture(0);
         QVERIFY2(!picture.isNull(), qPrintable(resource));
         QCOMPARE(picture.size(), size);
         // Not an empty drawing: some pixel is opaque.
