@@ -3,20 +3,7 @@
 set -u
 cli=$1
 data=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fails=0
-
-fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
-
-# run EXPECTED_STATUS ARGS... : runs the cli, keeps stdout and stderr in files.
-run() {
-    local want=$1
-    shift
-    "$@" >"$work/out" 2>"$work/err"
-    local got=$?
-    [ "$got" = "$want" ] || fail "$* exited $got, expected $want ($(head -c 300 "$work/err"))"
-}
+. "$(dirname "$0")/testlib.sh"
 
 # The worked examples of 13 March 2024, in file order, exactly.
 run 0 "$cli" check --date 2024-03-13 --file "$data/worked-2024-03-13.dat"
@@ -104,5 +91,4 @@ if command -v faketime >/dev/null; then
     grep -q "hat morgen (Freitag) X ! (25.12.1960)  66 Jahr(e)" "$work/out" || fail "system date not used: $(cat "$work/out" "$work/err")"
 fi
 
-[ "$fails" = 0 ] && echo "all cli checks passed"
-exit $((fails > 0))
+passed cli

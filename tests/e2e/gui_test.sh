@@ -5,14 +5,9 @@
 set -u
 bin=$1
 data=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fails=0
-fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
+. "$(dirname "$0")/testlib.sh"
 
 export QT_QPA_PLATFORM=xcb
-export XDG_RUNTIME_DIR=$work/run
-mkdir -m 700 "$XDG_RUNTIME_DIR"
 mkdir "$work/prog"
 cp "$bin" "$work/prog/gedenkor"
 prog=$work/prog/gedenkor
@@ -143,5 +138,4 @@ else
     finish 1
 fi
 
-[ "$fails" = 0 ] && echo "all gui end-to-end checks passed"
-exit "$fails"
+passed "gui end-to-end"

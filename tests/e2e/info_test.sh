@@ -3,39 +3,14 @@
 # about window, the main window stays deaf while it is open, OK closes it, and it opens again.
 set -u
 program=$1
-work=$(mktemp -d)
-trap 'kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
-pid=
-export XDG_RUNTIME_DIR="$work/run"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+. "$(dirname "$0")/testlib.sh"
 cp "$program" "$work/gedenkor"
 # Due on every day the check might run, so the check button would show its results.
 printf 'Beispiel;Anna;Geburtstag;01;01;1960;366;366\r\n' >"$work/GEDENKOR.DAT"
 
-fail() { echo "FAIL: $*"; exit 1; }
-
-# window NAME: the id of the first visible window whose title matches NAME, waiting for it.
-window() {
-    local id
-    for _ in $(seq 100); do
-        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        sleep 0.1
-    done
-    return 1
-}
-gone() {
-    for _ in $(seq 50); do
-        xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
-        sleep 0.1
-    done
-    return 1
-}
-click() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.3; }
-
 QT_QPA_PLATFORM=xcb "$work/gedenkor" &
 pid=$!
-main=$(window '^Gedenkor$') || fail "main window not shown"
+main=$(window '^Gedenkor$') || fatal "main window not shown"
 eval "$(xdotool getwindowgeometry --shell "$main")"
 menu=$((HEIGHT - 182))
 # Both windows are centred on the screen, the about window over the main window: move the
@@ -51,19 +26,19 @@ openInfo() {
 }
 
 for round in 1 2; do
-    info=$(openInfo) || fail "round $round: about window not opened by the menu"
+    info=$(openInfo) || fatal "round $round: about window not opened by the menu"
     # The check button of the main window (left 68, 32 wide, centred in the 38-pixel strip).
     click "$main" 84 $((menu + 19))
     sleep 0.5
     xdotool search --onlyvisible --name 'Gedenkor  Ausgabe' >/dev/null 2>&1 &&
-        fail "round $round: the main window ran a check while the about window was open"
+        fatal "round $round: the main window ran a check while the about window was open"
     # OK: the button's centre, x 16 + 134 + 46, y 70 + 129 + 20 from the top of the client area.
     click "$info" 196 219
-    gone '^Gedenkor     Information$' || fail "round $round: about window still open after OK"
+    gone '^Gedenkor     Information$' || fatal "round $round: about window still open after OK"
 done
 
 # Back in the main window, the same button works.
 click "$main" 84 $((menu + 19))
-window 'Gedenkor  Ausgabe' >/dev/null || fail "check button dead after the about window closed"
-kill -0 "$pid" 2>/dev/null || fail "program ended"
+window 'Gedenkor  Ausgabe' >/dev/null || fatal "check button dead after the about window closed"
+kill -0 "$pid" 2>/dev/null || fatal "program ended"
 echo "PASS: about window opened twice, OK closed it, main window deaf meanwhile"

@@ -7,20 +7,7 @@ cli=$1
 python=$2
 here=$(cd "$(dirname "$0")" && pwd)
 vcards=$here/../data/vcard
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fails=0
-
-fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
-
-# run EXPECTED_STATUS ARGS... : runs the cli, keeps stdout and stderr in files.
-run() {
-    local want=$1
-    shift
-    "$@" >"$work/out" 2>"$work/err"
-    local got=$?
-    [ "$got" = "$want" ] || fail "$* exited $got, expected $want ($(head -c 300 "$work/err"))"
-}
+. "$here/testlib.sh"
 
 # Runs the cli with a file size limit of 1 KiB, so that writing more fails.
 run_limited() {
@@ -115,5 +102,4 @@ run 2 "$cli" import-vcard a.vcf --trocken
 run 0 "$cli" --help
 grep -q "export-ics" "$work/out" && grep -q "import-vcard" "$work/out" || fail "--help does not name the new verbs"
 
-[ "$fails" = 0 ] && echo "all interchange checks passed"
-exit $((fails > 0))
+passed interchange
