@@ -1,11 +1,8 @@
 // gedenkor-cli export-ics: the data file as an iCalendar file for calendar programs and phones,
 // on stdout or replacing a file whole.
 #include <QDateTime>
-#include <QSaveFile>
 #include <QString>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "check/cli_verbs.h"
 #include "check/ics_export.h"
@@ -17,28 +14,6 @@ namespace {
 int usage() {
     std::fputs("Aufruf: gedenkor-cli export-ics [--file DATEI] [--output ICS-DATEI]\n", stderr);
     return 2;
-}
-
-// The new file replaces the old one only when every byte reached it: unbuffered, so that a
-// short write (a full disk, a file size limit) is seen here and the old file is kept.
-bool writeWhole(const QString& path, const std::string& bytes, QString& error) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        error = f.errorString();
-        return false;
-    }
-    errno = 0;
-    if (f.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
-        // A short write leaves Qt without an error of its own; the system's says why.
-        error = errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : f.errorString();
-        f.cancelWriting();
-        return false;
-    }
-    if (!f.commit()) {
-        error = f.errorString();
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -82,10 +57,11 @@ int RunExportIcsVerb(const std::vector<std::string>& args) {
         std::fwrite(cal.text.data(), 1, cal.text.size(), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
-    QString error;
-    if (!writeWhole(output, cal.text, error)) {
-        std::fprintf(stderr, "gedenkor-cli: Die Datei \"%s\" kann nicht geschrieben werden: %s\n",
-                     output.toLocal8Bit().constData(), error.toLocal8Bit().constData());
+    try {
+        // Replaced whole or not at all, as the data file is.
+        SaveFileAtomically(output, cal.text);
+    } catch (const FileError& e) {
+        std::fprintf(stderr, "gedenkor-cli: %s\n", e.what());
         return 1;
     }
     std::printf(

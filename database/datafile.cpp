@@ -61,6 +61,8 @@ bool writeAllBytes(int fd, const std::string& bytes) {
     return true;
 }
 
+}  // namespace
+
 // Writes bytes to a new file beside target, flushes it to disk and renames it over
 // target; the old file is never opened for writing. (QSaveFile is not used because a
 // short write, as under a file size limit, still commits the cut file in Qt 6.4.)
@@ -119,7 +121,7 @@ void SaveFileAtomically(const QString& path, const std::string& bytes) {
     }
 }
 
-}  // namespace
+namespace {}  // namespace
 
 EntryLineSplitter::EntryLineSplitter(EntryLineSink onLine) : onLine_(std::move(onLine)) {
     pending_.reserve(MaxLineLength);

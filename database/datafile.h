@@ -120,6 +120,11 @@ std::string FormatEntryLine(const AnniversaryEntry& entry);
 // Sorts lines in ascending byte order (identical lines kept next to each other).
 void SortEntryLines(std::vector<std::string>& lines);
 
+// Replaces the file at path with bytes: they are written to a new file beside it,
+// flushed to disk and renamed over it, so the old file stays whole until the new one is.
+// A symbolic link is kept and the file it points to replaced. Throws FileError.
+void SaveFileAtomically(const QString& path, const std::string& bytes);
+
 // Replaces the file with the lines in ascending byte order, each followed by CR LF.
 // The new file is written beside the old one, flushed to disk and then renamed over it,
 // so the old file stays whole until the new one is. Throws FileError.
