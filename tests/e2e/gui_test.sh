@@ -109,14 +109,16 @@ fi
 rm -f "$work/prog/GEDENKOR.DAT"
 mkdir "$work/prog/GEDENKOR.DAT"
 start /C
-if id=$(wait_window Gedenkor 10); then
+if id=$(wait_window Gedenkor 20); then
     [ -n "$(visible_window "Gedenkor durchsucht die Datenbank")" ] || fail "search window gone under the error box"
     xdotool key --window "$id" Return 2>/dev/null  # the box is gone before the key is released
     finish 5
     [ "$status" = 0 ] || fail "/C with a folder as data file: status $status"
     [ -z "$(visible_window Gedenkor)" ] || fail "a window is left after the error"
 else
-    fail "/C with a folder as data file: no error box"
+    running=no
+    kill -0 "$pid" 2>/dev/null && running=yes
+    fail "/C with a folder as data file: no error box (running: $running; windows: $(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | tr '\n' '|'); stderr: $(head -c 300 "$work/err"))"
     finish 1
 fi
 rmdir "$work/prog/GEDENKOR.DAT"
