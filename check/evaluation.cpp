@@ -210,11 +210,6 @@ void AnniversaryEvaluation::addCountedLine(std::string_view line, int separators
     addFieldsAfterClock(SplitEntryLine(line));
 }
 
-void AnniversaryEvaluation::addFields(const EntryFields& f) {
-    readClock();
-    addFieldsAfterClock(f);
-}
-
 void AnniversaryEvaluation::addFieldsAfterClock(const EntryFields& f) {
     Window w;
     if (inWindow(detail::ReadNumberFast(f.field[3]), detail::ReadNumberFast(f.field[4]),

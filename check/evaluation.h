@@ -80,8 +80,6 @@ public:
 
     // Reads the clock, then judges this line; two result lines go to the sink on a hit.
     void addLine(std::string_view line);
-    // The same for a line that the reader has already split (ForEachSplitEntryLine).
-    void addFields(const EntryFields& fields);
     // The same for a line whose ";" the reader has counted (ForEachCountedEntryLine).
     void addCountedLine(std::string_view line, int separators);
     // After the last line: the notice goes to the sink when nothing was reported.

@@ -5,12 +5,8 @@
 set -u
 program=$1
 . "$(dirname "$0")/testlib.sh"
-# The data file lives beside the executable: run a copy in the temporary folder.
-cp "$program" "$work/gedenkor"
 printf 'Beispiel;Hans;Hochzeitstag;03;05;1980;3;1\r\n' >"$work/GEDENKOR.DAT"
-
-QT_QPA_PLATFORM=xcb "$work/gedenkor" &
-pid=$!
+start_copy "$program"
 main=$(window '^Gedenkor$') || fatal "main window not shown"
 # The menu bar sits above the 182 pixels of client area; the wrench button is centred in
 # the 38-pixel strip below it, 10 pixels from the left.

@@ -4,12 +4,10 @@
 set -u
 program=$1
 . "$(dirname "$0")/testlib.sh"
-cp "$program" "$work/gedenkor"
 # Due on every day the check might run, so the check button would show its results.
 printf 'Beispiel;Anna;Geburtstag;01;01;1960;366;366\r\n' >"$work/GEDENKOR.DAT"
 
-QT_QPA_PLATFORM=xcb "$work/gedenkor" &
-pid=$!
+start_copy "$program"
 main=$(window '^Gedenkor$') || fatal "main window not shown"
 eval "$(xdotool getwindowgeometry --shell "$main")"
 menu=$((HEIGHT - 182))

@@ -26,6 +26,14 @@ run() {
     [ "$got" = "$want" ] || fail "$* exited $got, expected $want ($(head -c 300 "$work/err"))"
 }
 
+# start_copy PROGRAM: runs a copy of the program from the private folder, beside the data
+# file there, in the X server; sets pid.
+start_copy() {
+    cp "$1" "$work/gedenkor"
+    QT_QPA_PLATFORM=xcb "$work/gedenkor" &
+    pid=$!
+}
+
 # window PATTERN: the id of the first visible window whose title matches, waiting up to 10 s.
 window() {
     local id
