@@ -17,19 +17,19 @@ QTemporaryDir& tempDir() {
     return dir;
 }
 
-const QString& fileWith(std::size_t count) {
-    static std::map<std::size_t, QString> files;
+const std::string& fileWith(std::size_t count) {
+    static std::map<std::size_t, std::string> files;
     auto it = files.find(count);
     if (it != files.end()) return it->second;
     std::vector<std::string> lines;
     for (const auto& e : GenerateEntries(count)) lines.push_back(DataFileLine(e));
-    const QString path = tempDir().filePath(QString::number(count) + ".DAT");
+    const std::string path = tempDir().filePath(QString::number(count) + ".DAT").toStdString();
     WriteEntryLines(path, std::move(lines));
     return files.emplace(count, path).first->second;
 }
 
 void BM_CheckFile(benchmark::State& state) {
-    const QString& path = fileWith(static_cast<std::size_t>(state.range(0)));
+    const std::string& path = fileWith(static_cast<std::size_t>(state.range(0)));
     const TodayClock today = FixedToday(CalendarDate{2024, 3, 13});
     std::size_t hits = 0;
     for (auto _ : state) {

@@ -1,5 +1,6 @@
 // Times the editor on a large data file: opening until the list is painted, saving, and
 // stepping the list page by page. A measurement to run by hand, not a test.
+#include <QFile>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -15,6 +16,7 @@
 #include "database/editform.h"
 #include "shell/startup.h"
 #include "ui/application.h"
+#include "tests/testpaths.h"
 
 namespace {
 
@@ -44,10 +46,10 @@ int main(int argc, char** argv) {
     const QString path = QDir(dir.path()).filePath(QStringLiteral("GEDENKOR.DAT"));
     std::vector<std::string> lines;
     for (const GeneratedEntry& e : GenerateEntries(count)) lines.push_back(DataFileLine(e));
-    WriteEntryLines(path, lines);
+    WriteEntryLines(NativePath(path), lines);
 
     CreateWindows();
-    EditForm->SetDataFilePathSource([path] { return path; });
+    EditForm->SetDataFilePathSource([path] { return QFile::encodeName(path).toStdString(); });
     QListWidget* list = EditForm->ui.ListBox1;
 
     PaintCounter counter;

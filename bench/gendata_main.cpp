@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
         cal << CalendarLine(e) << '\n';
     }
     try {
-        WriteEntryLines(QDir(dir).filePath("GEDENKOR.DAT"), std::move(lines));
+        WriteEntryLines(QDir(dir).filePath("GEDENKOR.DAT").toStdString(), std::move(lines));
     } catch (const FileError& err) {
         std::fprintf(stderr, "%s\n", err.what());
         return 1;

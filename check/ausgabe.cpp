@@ -2,9 +2,9 @@
 #include "check/ausgabe.h"
 
 #include "check/auswert.h"
-#include "database/cp850.h"
+#include "ui/cp850text.h"
 #include "database/datafile.h"
-#include "shell/startup.h"
+#include "check/startmode.h"
 #include "ui/application.h"
 #include "ui/endprogram.h"
 #include "ui/focusrequest.h"
@@ -35,7 +35,7 @@ void TAusgabe::clearLists() {
 }
 
 void TAusgabe::ShowAusgabe() {
-    const QString path = dataFilePath_();
+    const std::string path = dataFilePath_();
     clearLists();
     // Whether there is a file is the reading's own answer: a look beforehand can be out of
     // date by the time the file is opened (it would then pass for an empty one), and a

@@ -29,14 +29,14 @@ public:
     void AusgabeClose();
 
     // Where the data file is looked for, and today's date; tests set both.
-    void SetDataFilePathSource(std::function<QString()> source) { dataFilePath_ = std::move(source); }
+    void SetDataFilePathSource(std::function<std::string()> source) { dataFilePath_ = std::move(source); }
     void SetClock(TodayClock clock) { today_ = std::move(clock); }
 
 private:
     void bindEvents();
     void clearLists();
 
-    std::function<QString()> dataFilePath_;
+    std::function<std::string()> dataFilePath_;
     TodayClock today_;
 };
 

@@ -1,8 +1,6 @@
 // The anniversary evaluation, step by step as the check needs it.
 #include "check/evaluation.h"
 
-#include <QDate>
-#include <QDateTime>
 #include <algorithm>
 #include <charconv>
 #include <ctime>
@@ -25,13 +23,6 @@ void cutText(std::string& s) {
     if (s.size() > kMaxText) s.resize(kMaxText);
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 }  // namespace
 
 std::string NoAnniversariesNotice() {
@@ -40,59 +31,6 @@ std::string NoAnniversariesNotice() {
            "cklaufzeiten sind keine Termine vorhanden";
 }
 
-std::int32_t ReadNumber(std::string_view t) {
-    // Most fields are a few plain digits.
-    if (!t.empty() && t.size() <= 9) {
-        std::int32_t v = 0;
-        std::size_t i = 0;
-        for (; i < t.size(); ++i) {
-            const unsigned d = static_cast<unsigned char>(t[i]) - '0';
-            if (d > 9) break;
-            v = v * 10 + static_cast<std::int32_t>(d);
-        }
-        if (i == t.size()) return v;
-    }
-    std::size_t b = 0, e = t.size();
-    while (b < e && t[b] == ' ') ++b;
-    while (e > b && t[e - 1] == ' ') --e;
-    t = t.substr(b, e - b);
-    bool negative = false;
-    if (!t.empty() && (t[0] == '+' || t[0] == '-')) {
-        negative = t[0] == '-';
-        t.remove_prefix(1);
-    }
-    if (t.empty()) return 0;
-    if (t[0] == '$') {
-        // Hexadecimal is a 32-bit pattern: "$FFFFFFFF" is -1, as in the runtimes of old.
-        t.remove_prefix(1);
-        if (t.empty() || t.size() > 8) {
-            // More than eight digits only fit when they are leading zeros.
-            while (t.size() > 8 && t[0] == '0') t.remove_prefix(1);
-            if (t.empty() || t.size() > 8) return 0;
-        }
-        std::uint32_t v = 0;
-        for (char c : t) {
-            const int d = hexDigit(c);
-            if (d < 0) return 0;
-            v = (v << 4) | static_cast<std::uint32_t>(d);
-        }
-        const auto s = static_cast<std::int64_t>(static_cast<std::int32_t>(v));
-        if (negative) {
-            if (s == std::numeric_limits<std::int32_t>::min()) return 0;
-            return static_cast<std::int32_t>(-s);
-        }
-        return static_cast<std::int32_t>(s);
-    }
-    std::int64_t v = 0;
-    for (char c : t) {
-        if (c < '0' || c > '9') return 0;
-        v = v * 10 + (c - '0');
-        if (v > std::int64_t{1} << 31) return 0;
-    }
-    if (negative) v = -v;
-    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) return 0;
-    return static_cast<std::int32_t>(v);
-}
 
 std::int64_t DayNumber(std::int64_t year, std::int64_t month, std::int64_t day) {
     if (year > 9999 || month < 1 || month > 12 || day < 1 || day > 31) {
@@ -294,12 +232,17 @@ TodayClock SystemToday() {
     return [state] {
         const std::time_t now = std::time(nullptr);
         if (now < state->readAt || now >= state->validUntil) {
-            const QDate today = QDate::currentDate();
-            state->date = CalendarDate{today.year(), today.month(), today.day()};
+            std::tm local{};
+            localtime_r(&now, &local);
+            state->date = CalendarDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
             state->readAt = now;
             // Re-read at midnight, and at least once a minute for a clock or zone that moves.
-            const auto midnight = static_cast<std::time_t>(today.addDays(1).startOfDay().toSecsSinceEpoch());
-            state->validUntil = std::min(midnight, now + 60);
+            std::tm next = local;
+            next.tm_mday += 1;
+            next.tm_hour = next.tm_min = next.tm_sec = 0;
+            next.tm_isdst = -1;
+            const std::time_t midnight = std::mktime(&next);
+            state->validUntil = midnight > now ? std::min(midnight, now + 60) : now + 60;
         }
         return state->date;
     };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "database/datafile.h"
+#include "database/fieldrules.h"
 
 struct CalendarDate {
     int year = 1;
@@ -44,24 +45,6 @@ struct EvaluationResult {
 // The notice when nothing is due (CP850).
 std::string NoAnniversariesNotice();
 
-// A numeric field: blanks around it skipped, optional sign, "$" for hexadecimal,
-// 32 bits with sign; anything else is 0.
-std::int32_t ReadNumber(std::string_view text);
-
-namespace detail {
-// Most fields are one to four plain digits; those need no call.
-inline std::int32_t ReadNumberFast(std::string_view t) {
-    if (t.size() == 2) {
-        const unsigned a = static_cast<unsigned char>(t[0]) - unsigned{'0'};
-        const unsigned b = static_cast<unsigned char>(t[1]) - unsigned{'0'};
-        if (a <= 9 && b <= 9) return static_cast<std::int32_t>(a * 10 + b);
-    } else if (t.size() == 1) {
-        const unsigned a = static_cast<unsigned char>(t[0]) - unsigned{'0'};
-        if (a <= 9) return static_cast<std::int32_t>(a);
-    }
-    return ReadNumber(t);
-}
-}  // namespace detail
 
 // Days since 1 January of year 0 of the proleptic Gregorian calendar, counted so that
 // 1 January of year 1 is day 1; days past the end of a month run on into the next.

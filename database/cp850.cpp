@@ -22,12 +22,7 @@ constexpr std::array<char16_t, 128> kUpper = {
 
 }  // namespace
 
-QString toUnicode(std::string_view bytes) {
-    QString out(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
-    QChar* d = out.data();
-    for (unsigned char b : bytes) *d++ = QChar(b < 0x80 ? char16_t(b) : kUpper[b - 0x80]);
-    return out;
-}
+char16_t decodeByte(unsigned char b) { return b < 0x80 ? char16_t(b) : kUpper[b - 0x80]; }
 
 void appendUtf8(std::string& out, std::string_view bytes) {
     for (unsigned char b : bytes) {
@@ -74,25 +69,42 @@ std::string toPrintableUtf8(std::string_view bytes) {
     return out;
 }
 
-namespace {
-int encodeOne(char16_t u) {
-    if (u < 0x80) return u;
+int encodeChar(char32_t u) {
+    if (u < 0x80) return static_cast<int>(u);
     for (int i = 0; i < 128; ++i)
         if (kUpper[static_cast<std::size_t>(i)] == u) return 0x80 + i;
     return -1;
 }
-}  // namespace
 
-bool canEncode(QChar c) { return encodeOne(c.unicode()) >= 0; }
-
-std::string fromUnicode(const QString& text, bool* ok) {
+std::string fromUtf8(std::string_view text, bool* ok) {
     std::string out;
-    out.reserve(static_cast<std::size_t>(text.size()));
+    out.reserve(text.size());
     bool all = true;
-    for (QChar c : text) {
-        const int b = encodeOne(c.unicode());
-        if (b < 0) all = false;
-        out.push_back(static_cast<char>(b < 0 ? '?' : b));
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        char32_t c = b;
+        std::size_t len = 1;
+        if (b >= 0x80) {
+            len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 0;
+            bool valid = len > 0 && b < 0xF8 && i + len <= text.size();
+            c = valid ? (b & (0x3F >> (len - 1))) : 0;
+            for (std::size_t k = 1; valid && k < len; ++k) {
+                const auto cont = static_cast<unsigned char>(text[i + k]);
+                valid = (cont & 0xC0) == 0x80;
+                c = (c << 6) | (cont & 0x3F);
+            }
+            if (!valid) {
+                all = false;
+                out.push_back('?');
+                ++i;
+                continue;
+            }
+        }
+        const int byte = encodeChar(c);
+        if (byte < 0) all = false;
+        out.push_back(static_cast<char>(byte < 0 ? '?' : byte));
+        i += len;
     }
     if (ok) *ok = all;
     return out;

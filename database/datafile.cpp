@@ -5,14 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <random>
 
 #include "database/bytescan.h"
 
@@ -21,24 +20,57 @@ bool AnniversaryEntry::operator==(const AnniversaryEntry& o) const {
            Year == o.Year && DaysAhead == o.DaysAhead && DaysBack == o.DaysBack;
 }
 
-QString DataFilePath() {
-    // applicationDirPath() comes from /proc/self/exe, which already points past any
-    // symbolic link to the real program; canonicalPath() settles a linked folder too.
-    QString dir = QCoreApplication::applicationDirPath();
-    const QString canonical = QFileInfo(dir).canonicalFilePath();
-    if (!canonical.isEmpty()) dir = canonical;
-    return QDir(dir).filePath(QStringLiteral("GEDENKOR.DAT"));
+namespace {
+
+// The folder part of a path ("." for a bare name) and its last part.
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The canonical form of path (every link resolved), empty when it cannot be had.
+std::string canonical(const std::string& path) {
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved) return {};
+    std::string out(resolved);
+    std::free(resolved);
+    return out;
+}
+
+}  // namespace
+
+std::string DataFilePath() {
+    // /proc/self/exe already points past any symbolic link to the real program; the
+    // canonical folder settles a linked folder too. The path is kept as bytes, whatever
+    // the names of its folders.
+    std::string exe(PATH_MAX, '\0');
+    const ssize_t n = ::readlink("/proc/self/exe", exe.data(), exe.size());
+    std::string dir = ".";
+    if (n > 0 && static_cast<std::size_t>(n) < exe.size()) {
+        exe.resize(static_cast<std::size_t>(n));
+        dir = folderOf(exe);
+        const std::string settled = canonical(dir);
+        if (!settled.empty()) dir = settled;
+    }
+    return (dir == "/" ? std::string() : dir) + "/GEDENKOR.DAT";
 }
 
 namespace {
 
-std::string describe(const QString& path) { return path.toStdString(); }
+std::string describe(const std::string& path) { return path; }
 
-[[noreturn]] void throwReadError(const QString& path, int err) {
+[[noreturn]] void throwReadError(const std::string& path, int err) {
     throw FileError("Die Datei \"" + describe(path) + "\" kann nicht gelesen werden: " + std::strerror(err));
 }
 
-[[noreturn]] void throwWriteError(const QString& path, const char* what, int err) {
+[[noreturn]] void throwWriteError(const std::string& path, const char* what, int err) {
     throw FileError("Die Datei \"" + describe(path) + "\" " + what + ": " + std::strerror(err));
 }
 
@@ -66,29 +98,36 @@ bool writeAllBytes(int fd, const std::string& bytes) {
 // Writes bytes to a new file beside target, flushes it to disk and renames it over
 // target; the old file is never opened for writing. (QSaveFile is not used because a
 // short write, as under a file size limit, still commits the cut file in Qt 6.4.)
-void SaveFileAtomically(const QString& path, const std::string& bytes) {
+void SaveFileAtomically(const std::string& path, const std::string& bytes) {
     // A link is kept as a link: the file it points to is the one replaced.
-    QString target = path;
-    const QFileInfo info(path);
-    if (info.isSymLink()) {
-        const QString resolved = info.canonicalFilePath();
-        target = resolved.isEmpty() ? info.symLinkTarget() : resolved;
+    std::string target = path;
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        target = canonical(path);
+        if (target.empty()) {
+            // A link to a file not there yet: the new file goes where the link points.
+            std::string to(PATH_MAX, '\0');
+            const ssize_t n = ::readlink(path.c_str(), to.data(), to.size());
+            if (n <= 0 || static_cast<std::size_t>(n) >= to.size()) throwWriteError(path, "kann nicht angelegt werden", errno);
+            to.resize(static_cast<std::size_t>(n));
+            target = to[0] == '/' ? to : folderOf(path) + "/" + to;
+        }
     }
-    const QFileInfo targetInfo(target);
-    const QString dir = targetInfo.absolutePath();
+    const std::string dir = folderOf(target);
 
     struct stat old {};
-    const QByteArray nativeTarget = QFile::encodeName(target);
-    const bool hadFile = ::stat(nativeTarget.constData(), &old) == 0;
+    const bool hadFile = ::stat(target.c_str(), &old) == 0;
     if (hadFile && !S_ISREG(old.st_mode))
         throw FileError("\"" + describe(path) + "\" ist keine Datei und kann nicht gespeichert werden.");
 
     int fd = -1;
-    QByteArray tmp;
+    std::string tmp;
+    static thread_local std::mt19937_64 random{std::random_device{}()};
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        tmp = QFile::encodeName(dir + QStringLiteral("/.") + targetInfo.fileName() + QStringLiteral(".") +
-                                QString::number(QRandomGenerator::global()->generate(), 36) + QStringLiteral(".tmp"));
-        fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        char suffix[24];
+        std::snprintf(suffix, sizeof suffix, "%llx", static_cast<unsigned long long>(random()));
+        tmp = dir + "/." + nameOf(target) + "." + suffix + ".tmp";
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd < 0 && errno != EEXIST && errno != EINTR) break;
     }
     if (fd < 0) throwWriteError(path, "kann nicht angelegt werden", errno);
@@ -96,7 +135,7 @@ void SaveFileAtomically(const QString& path, const std::string& bytes) {
     const auto fail = [&](const char* what) {
         const int err = errno;
         ::close(fd);
-        ::unlink(tmp.constData());
+        ::unlink(tmp.c_str());
         throwWriteError(path, what, err);
     };
     // The saved file keeps the permissions of the one it replaces.
@@ -105,23 +144,21 @@ void SaveFileAtomically(const QString& path, const std::string& bytes) {
     if (::fsync(fd) != 0) fail("kann nicht geschrieben werden");
     if (::close(fd) != 0) {
         const int err = errno;
-        ::unlink(tmp.constData());
+        ::unlink(tmp.c_str());
         throwWriteError(path, "kann nicht geschrieben werden", err);
     }
-    if (::rename(tmp.constData(), nativeTarget.constData()) != 0) {
+    if (::rename(tmp.c_str(), target.c_str()) != 0) {
         const int err = errno;
-        ::unlink(tmp.constData());
+        ::unlink(tmp.c_str());
         throwWriteError(path, "kann nicht gespeichert werden", err);
     }
     // Make the rename itself durable.
-    const int dfd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);
     }
 }
-
-namespace {}  // namespace
 
 EntryLineSplitter::EntryLineSplitter(EntryLineSink onLine) : onLine_(std::move(onLine)) {
     pending_.reserve(MaxLineLength);
@@ -211,11 +248,10 @@ void EntryLineSplitter::finish() {
     }
     afterCr_ = false;
 }
-EntryFile::EntryFile(const QString& path) : path_(path) {
-    const QByteArray native = QFile::encodeName(path);
+EntryFile::EntryFile(const std::string& path) : path_(path) {
     // O_NONBLOCK: a FIFO or device under the file's name must not stall the program.
     do {
-        fd_ = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     } while (fd_ < 0 && errno == EINTR);
     if (fd_ < 0) {
         if (errno == ENOENT || errno == ENOTDIR) return;
@@ -281,7 +317,7 @@ std::uint64_t EntryFile::lineStartFrom(std::uint64_t offset) const {
 
 namespace {
 
-bool splitFile(const QString& path, EntryLineSplitter& splitter) {
+bool splitFile(const std::string& path, EntryLineSplitter& splitter) {
     const EntryFile file(path);
     if (!file.found()) return false;
     file.read(0, UINT64_MAX, splitter);
@@ -290,17 +326,17 @@ bool splitFile(const QString& path, EntryLineSplitter& splitter) {
 
 }  // namespace
 
-bool ForEachEntryLine(const QString& path, const EntryLineSink& onLine) {
+bool ForEachEntryLine(const std::string& path, const EntryLineSink& onLine) {
     EntryLineSplitter splitter(onLine);
     return splitFile(path, splitter);
 }
 
-bool ForEachCountedEntryLine(const QString& path, const CountedEntryLineSink& onLine) {
+bool ForEachCountedEntryLine(const std::string& path, const CountedEntryLineSink& onLine) {
     EntryLineSplitter splitter(onLine);
     return splitFile(path, splitter);
 }
 
-EntryLines ReadEntryLines(const QString& path) {
+EntryLines ReadEntryLines(const std::string& path) {
     EntryLines result;
     result.found = ForEachEntryLine(path, [&](std::string_view line) { result.lines.emplace_back(line); });
     return result;
@@ -368,7 +404,7 @@ void SortEntryLines(std::vector<std::string>& lines) {
     std::stable_sort(lines.begin(), lines.end());
 }
 
-void WriteEntryLines(const QString& path, std::vector<std::string> lines) {
+void WriteEntryLines(const std::string& path, std::vector<std::string> lines) {
     SortEntryLines(lines);
     std::string bytes;
     std::size_t total = 0;

@@ -2,7 +2,6 @@
 // split, joined and written. Texts are CP850 bytes throughout (see cp850.h).
 #pragma once
 
-#include <QString>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -38,8 +37,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// GEDENKOR.DAT in the folder of the running program (symbolic links resolved).
-QString DataFilePath();
+// GEDENKOR.DAT in the folder of the running program (symbolic links resolved), as the
+// bytes of a file-system path.
+std::string DataFilePath();
 
 struct EntryLines {
     bool found = false;  // false: no file of that name; lines is then empty
@@ -49,7 +49,7 @@ struct EntryLines {
 // Reads the whole file. Line ends: LF, CR, CR LF (one end) and the byte 0x1A; the end of
 // the file ends the last line. Lines longer than MaxLineLength are cut to it.
 // Throws FileError when the path exists but is not a readable regular file.
-EntryLines ReadEntryLines(const QString& path);
+EntryLines ReadEntryLines(const std::string& path);
 
 using EntryLineSink = std::function<void(std::string_view line)>;
 // A line and the number of ";" in it.
@@ -57,11 +57,11 @@ using CountedEntryLineSink = std::function<void(std::string_view line, int separ
 
 // The same reading as ReadEntryLines, one line at a time, without holding the file.
 // Returns false (and calls nothing) when the file does not exist. Throws FileError.
-bool ForEachEntryLine(const QString& path, const EntryLineSink& onLine);
+bool ForEachEntryLine(const std::string& path, const EntryLineSink& onLine);
 // The same, with the number of ";" of each line, counted in the same pass over the bytes
 // as the line ends: a reader that knows a line has exactly seven can take it apart from
 // its end, which is what makes a check of a large file cheap.
-bool ForEachCountedEntryLine(const QString& path, const CountedEntryLineSink& onLine);
+bool ForEachCountedEntryLine(const std::string& path, const CountedEntryLineSink& onLine);
 
 // Splits the bytes of a file into lines by the rules of ReadEntryLines; fed in pieces.
 class EntryLineSplitter {
@@ -84,7 +84,7 @@ private:
 // uses several processors). Opening throws FileError as ReadEntryLines does.
 class EntryFile {
 public:
-    explicit EntryFile(const QString& path);
+    explicit EntryFile(const std::string& path);
     ~EntryFile();
     EntryFile(const EntryFile&) = delete;
     EntryFile& operator=(const EntryFile&) = delete;
@@ -99,7 +99,7 @@ public:
 
 private:
     std::size_t readAt(std::uint64_t offset, char* into, std::size_t count) const;
-    QString path_;
+    std::string path_;
     int fd_ = -1;
     std::uint64_t size_ = 0;
 };
@@ -123,9 +123,9 @@ void SortEntryLines(std::vector<std::string>& lines);
 // Replaces the file at path with bytes: they are written to a new file beside it,
 // flushed to disk and renamed over it, so the old file stays whole until the new one is.
 // A symbolic link is kept and the file it points to replaced. Throws FileError.
-void SaveFileAtomically(const QString& path, const std::string& bytes);
+void SaveFileAtomically(const std::string& path, const std::string& bytes);
 
 // Replaces the file with the lines in ascending byte order, each followed by CR LF.
 // The new file is written beside the old one, flushed to disk and then renamed over it,
 // so the old file stays whole until the new one is. Throws FileError.
-void WriteEntryLines(const QString& path, std::vector<std::string> lines);
+void WriteEntryLines(const std::string& path, std::vector<std::string> lines);

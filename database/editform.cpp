@@ -9,8 +9,8 @@
 #include <QTimer>
 
 #include "check/evaluation.h"
-#include "database/cp850.h"
-#include "database/entrylimits.h"
+#include "ui/cp850text.h"
+#include "database/fieldrules.h"
 #include "ui/application.h"
 #include "ui/fieldguard.h"
 #include "ui/repaintsuspension.h"
@@ -178,7 +178,7 @@ void TEditForm::selectRow(int row) {
 }
 
 void TEditForm::Fileupd() {
-    const QString path = dataFilePath_();
+    const std::string path = dataFilePath_();
     listsChanging_ = true;
     selectRow(-1);
     listsChanging_ = false;
@@ -377,7 +377,7 @@ void TEditForm::WebSeiteLoeschen() {
 
 void TEditForm::ShowSaven() {
     if (loadFailed_)
-        throw FileError("Die Datei \"" + dataFilePath_().toStdString() +
+        throw FileError("Die Datei \"" + dataFilePath_() +
                         "\" konnte beim Öffnen nicht gelesen werden und wird nicht überschrieben.");
     WriteEntryLines(dataFilePath_(), ListBox2);
     state_.DatabaseChanged = false;

@@ -36,7 +36,7 @@ public:
     const std::vector<std::string>& entryLines() const { return ListBox2; }
 
     // Where the data file is looked for; tests point the editor at a temporary folder.
-    void SetDataFilePathSource(std::function<QString()> source) { dataFilePath_ = std::move(source); }
+    void SetDataFilePathSource(std::function<std::string()> source) { dataFilePath_ = std::move(source); }
 
     // For the end of the program: commits and saves pending changes as closing the window
     // does, without closing it. Throws FileError when the save fails; the changes stay.
@@ -82,7 +82,7 @@ private:
     // The hidden list: the data line of every entry, index for index with the visible list.
     // The sorted list that reads and writes the file is the one WriteEntryLines sorts.
     std::vector<std::string> ListBox2;
-    std::function<QString()> dataFilePath_ = &DataFilePath;
+    std::function<std::string()> dataFilePath_ = &DataFilePath;
     bool loadFailed_ = false;  // the file exists but could not be read: it is never written
     bool listsChanging_ = false;
     FieldGuard* guardEdit2_ = nullptr;

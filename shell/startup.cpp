@@ -12,7 +12,6 @@
 #include "ui/application.h"
 #include "ui/endprogram.h"
 
-bool StartCheck = false;
 
 namespace {
 std::vector<std::string> arguments;

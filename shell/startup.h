@@ -5,9 +5,8 @@
 #include <optional>
 #include <string>
 
-// True exactly when the first command-line argument is "/C" or "/c"; set once, by
-// StartForm, and read by the check.
-extern bool StartCheck;
+#include "check/startmode.h"
+
 
 // Keeps the command line as the system gave it, before Qt takes out the options it knows.
 void KeepCommandLine(int argc, const char* const* argv);

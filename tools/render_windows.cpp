@@ -1,5 +1,6 @@
 // Renders every window of the program to a PNG, for the screenshots of the documentation:
 // the results window shows the check of a sample file on a fixed date.
+#include <QFile>
 #include <QDir>
 #include <QTextStream>
 #include <cstdio>
@@ -41,7 +42,7 @@ int main(int argc, char** argv) {
     Haupt->show();
     ok &= save(Haupt, out, QStringLiteral("haupt"));
 
-    Ausgabe->SetDataFilePathSource([data] { return data; });
+    Ausgabe->SetDataFilePathSource([data] { return QFile::encodeName(data).toStdString(); });
     Ausgabe->SetClock(FixedToday({2024, 3, 13}));
     Ausgabe->ShowAusgabe();
     ok &= save(Ausgabe, out, QStringLiteral("ausgabe"));
@@ -53,7 +54,7 @@ int main(int argc, char** argv) {
     Info->show();
     ok &= save(Info, out, QStringLiteral("info"));
     // The editor on the same sample file, its second entry shown in the fields.
-    EditForm->SetDataFilePathSource([data] { return data; });
+    EditForm->SetDataFilePathSource([data] { return QFile::encodeName(data).toStdString(); });
     EditForm->show();
     EditForm->ui.ListBox1->setCurrentRow(1);
     ok &= save(EditForm, out, QStringLiteral("editform"));

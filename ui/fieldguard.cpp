@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QToolTip>
 
-#include "database/cp850.h"
+#include "ui/cp850text.h"
 
 FieldGuard::FieldGuard(QLineEdit* field, QWidget* keySource)
     : QValidator(field), field_(field), keySource_(keySource ? keySource : field), accepted_(field->text()) {

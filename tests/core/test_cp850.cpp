@@ -1,5 +1,5 @@
 // Code page 850 conversions agree with the C library's own table.
-#include "database/cp850.h"
+#include "ui/cp850text.h"
 
 #include <QTest>
 
@@ -39,6 +39,28 @@ private slots:
         QVERIFY(!ok);
         QVERIFY(!cp850::canEncode(QChar(0x20AC)));
         QVERIFY(cp850::canEncode(QChar(0x00E4)));
+    }
+
+    // The core's own road from UTF-8, for readers that hold no QString.
+    void fromUtf8_data() {
+        QTest::addColumn<QByteArray>("utf8");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("ascii") << QByteArray("Anna;B") << QByteArray("Anna;B") << true;
+        QTest::newRow("umlauts") << QByteArray("Müller Ärger ß") << QByteArray("M\x81ller \x8Erger \xE1") << true;
+        QTest::newRow("box drawing, three bytes") << QByteArray("╬") << QByteArray("\xCE") << true;
+        QTest::newRow("euro sign") << QByteArray("5 €") << QByteArray("5 ?") << false;
+        QTest::newRow("four-byte character") << QByteArray("a😀b") << QByteArray("a?b") << false;
+        QTest::newRow("stray continuation byte") << QByteArray("a\x80" "b") << QByteArray("a?b") << false;
+        QTest::newRow("cut sequence at the end") << QByteArray("a\xC3") << QByteArray("a?") << false;
+    }
+    void fromUtf8() {
+        QFETCH(QByteArray, utf8);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, ok);
+        bool all = !ok;
+        QCOMPARE(cp850::fromUtf8(utf8.toStdString(), &all), bytes.toStdString());
+        QCOMPARE(all, ok);
     }
 
     // Control characters never reach a terminal or a text format; everything else is the

@@ -10,6 +10,7 @@
 #include <csignal>
 
 #include "database/datafile.h"
+#include "tests/testpaths.h"
 
 using Lines = std::vector<std::string>;
 Q_DECLARE_METATYPE(Lines)
@@ -130,7 +131,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QStringList, lines);
         writeAll(path(), bytes);
-        const EntryLines r = ReadEntryLines(path());
+        const EntryLines r = ReadEntryLines(NativePath(path()));
         QVERIFY(r.found);
         QStringList got;
         for (const auto& l : r.lines) got << QString::fromStdString(l);
@@ -173,7 +174,7 @@ private slots:
         // on the lines ReadEntryLines gives, each with its exact number of ";".
         QFETCH(QByteArray, bytes);
         writeAll(path(), bytes);
-        const Lines expected = ReadEntryLines(path()).lines;
+        const Lines expected = ReadEntryLines(NativePath(path())).lines;
         for (std::size_t piece :
              {std::size_t{1}, std::size_t{7}, std::size_t{64}, std::size_t{65}, std::size_t{1} << 20}) {
             std::size_t index = 0;
@@ -199,8 +200,8 @@ private slots:
         writeAll(path(), bytes +
                              "\r\nA;B\rC\n\x1A"
                              "D\r");
-        const Lines expected = ReadEntryLines(path()).lines;
-        const EntryFile file(path());
+        const Lines expected = ReadEntryLines(NativePath(path())).lines;
+        const EntryFile file(NativePath(path()));
         QVERIFY(file.found());
         for (std::uint64_t cut = 0; cut <= file.size(); ++cut) {
             const std::uint64_t start = file.lineStartFrom(cut);
@@ -216,48 +217,48 @@ private slots:
 
     void longLinesAreCutAt255() {
         writeAll(path(), QByteArray(300, 'x') + "\r\nkurz\r\n");
-        const EntryLines r = ReadEntryLines(path());
+        const EntryLines r = ReadEntryLines(NativePath(path()));
         QCOMPARE(r.lines, (Lines{std::string(255, 'x'), "kurz"}));
     }
 
     void missingAndEmpty() {
-        EntryLines r = ReadEntryLines(path());
+        EntryLines r = ReadEntryLines(NativePath(path()));
         QVERIFY(!r.found);
         QVERIFY(r.lines.empty());
-        QVERIFY(!ReadEntryLines(dir_.filePath(QStringLiteral("nicht/da/GEDENKOR.DAT"))).found);
+        QVERIFY(!ReadEntryLines(NativePath(dir_.filePath(QStringLiteral("nicht/da/GEDENKOR.DAT")))).found);
         writeAll(path(), {});
-        r = ReadEntryLines(path());
+        r = ReadEntryLines(NativePath(path()));
         QVERIFY(r.found);
         QVERIFY(r.lines.empty());
     }
 
     void notAFileIsAnError() {
         QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("GEDENKOR.DAT")));
-        QVERIFY_THROWS_EXCEPTION(FileError, ReadEntryLines(path()));
+        QVERIFY_THROWS_EXCEPTION(FileError, ReadEntryLines(NativePath(path())));
         QVERIFY(QDir(dir_.path()).rmdir(QStringLiteral("GEDENKOR.DAT")));
         // A FIFO would block an ordinary open; it must be refused at once.
         QCOMPARE(::mkfifo(QFile::encodeName(path()).constData(), 0600), 0);
-        QVERIFY_THROWS_EXCEPTION(FileError, ReadEntryLines(path()));
+        QVERIFY_THROWS_EXCEPTION(FileError, ReadEntryLines(NativePath(path())));
     }
 
     void unreadableIsAnError() {
         if (::geteuid() == 0) QSKIP("root reads every file");
         writeAll(path(), "a;b\r\n");
         QVERIFY(QFile::setPermissions(path(), QFile::WriteOwner));
-        QVERIFY_THROWS_EXCEPTION(FileError, ReadEntryLines(path()));
+        QVERIFY_THROWS_EXCEPTION(FileError, ReadEntryLines(NativePath(path())));
     }
 
     void writeSortsKeepsDuplicatesAndEndsWithCrLf() {
-        WriteEntryLines(path(), {"b;2", "a;1", "b;2", "B;0",
+        WriteEntryLines(NativePath(path()), {"b;2", "a;1", "b;2", "B;0",
                                  "\x81"
                                  "ber;x",
                                  "a"});
         // Byte order: upper case before lower case, CP850 letters (0x80 and up) last.
         QCOMPARE(readAll(path()), QByteArray("B;0\r\na\r\na;1\r\nb;2\r\nb;2\r\n\x81"
                                              "ber;x\r\n"));
-        WriteEntryLines(path(), {});
+        WriteEntryLines(NativePath(path()), {});
         QCOMPARE(QFileInfo(path()).size(), 0);
-        QVERIFY(ReadEntryLines(path()).lines.empty());
+        QVERIFY(ReadEntryLines(NativePath(path())).lines.empty());
     }
 
     void cp850FileRoundTripsByteForByte() {
@@ -271,7 +272,7 @@ private slots:
             "\x8Erger;\x9A"
             "lrich;Namenstag;01;02;;3;1\r\n";
         writeAll(path(), bytes);
-        WriteEntryLines(path(), ReadEntryLines(path()).lines);
+        WriteEntryLines(NativePath(path()), ReadEntryLines(NativePath(path())).lines);
         QCOMPARE(readAll(path()), bytes);
     }
 
@@ -286,7 +287,7 @@ private slots:
             rlimit lim{16, 16};
             ::setrlimit(RLIMIT_FSIZE, &lim);
             try {
-                WriteEntryLines(path(), {std::string(200, 'n'), std::string(200, 'm')});
+                WriteEntryLines(NativePath(path()), {std::string(200, 'n'), std::string(200, 'm')});
             } catch (const FileError&) {
                 ::_exit(3);
             }
@@ -302,14 +303,14 @@ private slots:
 
     void writeIntoMissingFolderFails() {
         QVERIFY_THROWS_EXCEPTION(FileError,
-                                 WriteEntryLines(dir_.filePath(QStringLiteral("fehlt/GEDENKOR.DAT")), {"a"}));
+                                 WriteEntryLines(NativePath(dir_.filePath(QStringLiteral("fehlt/GEDENKOR.DAT"))), {"a"}));
     }
 
     void writeFollowsSymlink() {
         const QString real = dir_.filePath(QStringLiteral("echt.dat"));
         writeAll(real, "alt\r\n");
         QVERIFY(QFile::link(real, path()));
-        WriteEntryLines(path(), {"neu"});
+        WriteEntryLines(NativePath(path()), {"neu"});
         QVERIFY(QFileInfo(path()).isSymLink());
         QCOMPARE(readAll(real), QByteArray("neu\r\n"));
         QFile::remove(real);

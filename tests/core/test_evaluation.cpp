@@ -147,7 +147,7 @@ private slots:
         QVERIFY(!r.AnyHit);
         QCOMPARE(r.Lines.size(), std::size_t{1});
         QCOMPARE(r.Lines[0].PictureIndex, 1);
-        QCOMPARE(cp850::toUnicode(r.Lines[0].LineText),
+        QCOMPARE(QString::fromStdString(cp850::toUtf8(r.Lines[0].LineText)),
                  QString::fromUtf8("Innerhalb der eingestellten Vor und R\xC3\xBC"
                                    "cklaufzeiten sind keine Termine vorhanden"));
     }

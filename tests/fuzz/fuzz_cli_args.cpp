@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "check/cli_verbs.h"
+#include "cli/verbs.h"
 
 namespace {
 
@@ -70,6 +70,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         readIsoDate(*lastDate, y, m, d);
         REQUIRE(parsed.date->year == y && parsed.date->month == m && parsed.date->day == d);
     }
-    REQUIRE(parsed.path == (lastFile ? QString::fromLocal8Bit(lastFile->c_str()) : QString()));
+    REQUIRE(parsed.path == (lastFile ? *lastFile : std::string()));
     return 0;
 }

@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <QDate>
-#include <QString>
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -52,13 +51,13 @@ std::vector<std::string> referenceLines(std::string_view b) {
 }
 
 // The file goes through the real reading path: a memory file opened by its /proc name.
-const QString& memoryFile(int& fd) {
+const std::string& memoryFile(int& fd) {
     static int memfd = -1;
-    static QString path;
+    static std::string path;
     if (memfd < 0) {
         memfd = ::memfd_create("GEDENKOR.DAT", 0);
         if (memfd < 0) fail("memfd_create");
-        path = QStringLiteral("/proc/self/fd/%1").arg(memfd);
+        path = "/proc/self/fd/" + std::to_string(memfd);
     }
     fd = memfd;
     return path;
@@ -114,7 +113,7 @@ Evaluation evaluateLines(const std::vector<std::string>& lines, const CalendarDa
     return out;
 }
 
-Evaluation evaluateCounted(const QString& path, const CalendarDate& today) {
+Evaluation evaluateCounted(const std::string& path, const CalendarDate& today) {
     Evaluation out;
     AnniversaryEvaluation eval(FixedToday(today), [&](const ResultLine& r) { out.lines.push_back(r); });
     try {
@@ -145,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Reading the file.
     int fd;
-    const QString& path = memoryFile(fd);
+    const std::string& path = memoryFile(fd);
     if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()))
         fail("writing the memory file");
     const EntryLines read = ReadEntryLines(path);

@@ -30,11 +30,11 @@ std::string field(FuzzedDataProvider& in, std::size_t maxLength) {
 bool isLineEnd(char c) { return c == '\r' || c == '\n' || c == '\x1A'; }
 
 // Saves land in memory where there is a memory file system, so a run is not bound by the disk.
-const QString& savePath() {
+const std::string& savePath() {
     static QTemporaryDir dir(QFileInfo::exists(QStringLiteral("/dev/shm"))
                                  ? QStringLiteral("/dev/shm/gedenkor-fuzz-XXXXXX")
                                  : QDir::tempPath() + QStringLiteral("/gedenkor-fuzz-XXXXXX"));
-    static const QString path = dir.filePath(QStringLiteral("GEDENKOR.DAT"));
+    static const std::string path = dir.filePath(QStringLiteral("GEDENKOR.DAT")).toStdString();
     return path;
 }
 

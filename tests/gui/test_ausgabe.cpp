@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QTest>
 
-#include "database/cp850.h"
+#include "ui/cp850text.h"
 #include "guitestmain.h"
 #include "ui/application.h"
 #include "ui/endprogram.h"

@@ -136,7 +136,7 @@ private slots:
         QVERIFY(dir_->isValid());
         CreateWindows();
         form_ = EditForm;
-        form_->SetDataFilePathSource([this] { return path(); });
+        form_->SetDataFilePathSource([this] { return QFile::encodeName(path()).toStdString(); });
         questions_ = new WarningAnswerSeam;
         errors_ = new ErrorBoxSeam;
     }

@@ -24,7 +24,7 @@ public:
         CreateWindows();
         Haupt->SetCheckPause(std::chrono::milliseconds(0));
         const QString path = dataPath();
-        Ausgabe->SetDataFilePathSource([path] { return path; });
+        Ausgabe->SetDataFilePathSource([path] { return QFile::encodeName(path).toStdString(); });
         Ausgabe->SetClock(FixedToday({2024, 3, 13}));
     }
     void stop() {

@@ -10,7 +10,7 @@
 #include <set>
 
 #include "check/evaluation.h"
-#include "check/ics_export.h"
+#include "interchange/ics_export.h"
 
 using Lines = std::vector<std::string>;
 

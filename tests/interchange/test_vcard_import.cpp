@@ -4,7 +4,7 @@
 #include <QTest>
 
 #include "database/datafile.h"
-#include "database/vcard_import.h"
+#include "interchange/vcard_import.h"
 
 using Lines = std::vector<std::string>;
 Q_DECLARE_METATYPE(Lines)

@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string mode = argv[1];
-    const QString path = QString::fromLocal8Bit(argv[2]);
+    const std::string path = argv[2];
     const int lines = std::atoi(argv[3]);
     const int first = std::atoi(argv[4]);
     try {

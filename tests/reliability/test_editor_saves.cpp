@@ -3,6 +3,7 @@
 #include <sched.h>
 #include <sys/mount.h>
 
+#include <QFile>
 #include <QAbstractButton>
 #include <QListWidget>
 #include <QTest>
@@ -16,6 +17,7 @@
 #include "guitestmain.h"
 #include "ui/application.h"
 #include "windowfixture.h"
+#include "tests/testpaths.h"
 
 namespace {
 
@@ -40,7 +42,7 @@ class TestEditorSaves : public QObject {
 private slots:
     void init() {
         fx.start();
-        EditForm->SetDataFilePathSource([this] { return fx.dataPath(); });
+        EditForm->SetDataFilePathSource([this] { return QFile::encodeName(fx.dataPath()).toStdString(); });
     }
     void cleanup() { fx.stop(); }
 
@@ -55,7 +57,7 @@ private slots:
             ~Unmount() { ::umount2(at.constData(), MNT_DETACH); }
         } unmount{mountPoint};
 
-        WriteEntryLines(fx.dataPath(), GenerationLines(0, 100));
+        WriteEntryLines(NativePath(fx.dataPath()), GenerationLines(0, 100));
         const QByteArray old = readFile(fx.dataPath());
         // Then the disk is filled to the last block.
         const QString filler = dir() + QStringLiteral("/fuellung");
@@ -99,14 +101,14 @@ private slots:
         const int lines = 60000;
         std::vector<std::string> base = GenerationLines(0, lines);
         SortEntryLines(base);
-        WriteEntryLines(fx.dataPath(), base);
+        WriteEntryLines(NativePath(fx.dataPath()), base);
         const int saves = 4;
 
         std::atomic<bool> stop{false};
         std::atomic<int> reads{0}, bad{-1};
         std::thread reader([&] {
             while (!stop) {
-                const EntryLines r = ReadEntryLines(fx.dataPath());
+                const EntryLines r = ReadEntryLines(NativePath(fx.dataPath()));
                 const std::size_t added = r.lines.size() - base.size();
                 const bool whole = r.found && r.lines.size() >= base.size() && added <= saves &&
                                    std::all_of(r.lines.begin(), r.lines.begin() + added,
@@ -129,7 +131,7 @@ private slots:
             QVERIFY(!EditForm->isVisible());
         }
         QCOMPARE(errors.messages(), QStringList());
-        QCOMPARE(ReadEntryLines(fx.dataPath()).lines.size(), base.size() + saves);
+        QCOMPARE(ReadEntryLines(NativePath(fx.dataPath())).lines.size(), base.size() + saves);
         stop = true;
         QVERIFY2(bad < 0, qPrintable(QStringLiteral("read %1 was no whole list").arg(bad.load())));
         qInfo("%d reads while the editor saved %d times", reads.load(), saves);

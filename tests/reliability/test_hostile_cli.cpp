@@ -8,6 +8,7 @@
 #include "database/cp850.h"
 #include "database/datafile.h"
 #include "hostile_files.h"
+#include "tests/testpaths.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ Run check(const QString& file, int limitMs = 20000) {
 // through EvaluateAnniversaries, in the printable form for terminals.
 QByteArray expectedOutput(const QString& file) {
     std::string out;
-    for (const ResultLine& l : EvaluateAnniversaries(ReadEntryLines(file).lines, FixedToday({2024, 3, 13})).Lines) {
+    for (const ResultLine& l : EvaluateAnniversaries(ReadEntryLines(NativePath(file)).lines, FixedToday({2024, 3, 13})).Lines) {
         cp850::appendPrintableUtf8(out, l.LineText);
         out += '\n';
     }

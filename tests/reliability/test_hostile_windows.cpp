@@ -1,17 +1,19 @@
 // Hostile data files through the windows that read the data file: the check of the results
 // window and the opening of the editor. No crash, no hang, the error box where the file
 // cannot be read, and nothing written.
+#include <QFile>
 #include <QAbstractButton>
 #include <QListWidget>
 #include <QTest>
 
 #include "check/evaluation.h"
-#include "database/cp850.h"
+#include "ui/cp850text.h"
 #include "database/datafile.h"
 #include "guitestmain.h"
 #include "hostile_files.h"
 #include "ui/application.h"
 #include "windowfixture.h"
+#include "tests/testpaths.h"
 
 Q_DECLARE_METATYPE(std::string)
 
@@ -26,7 +28,7 @@ QStringList texts(const QListWidget* list) {
 // What the results list must hold for a file, worked out the slow way.
 QStringList expectedResults(const QString& file) {
     QStringList out;
-    for (const ResultLine& l : EvaluateAnniversaries(ReadEntryLines(file).lines, FixedToday({2024, 3, 13})).Lines)
+    for (const ResultLine& l : EvaluateAnniversaries(ReadEntryLines(NativePath(file)).lines, FixedToday({2024, 3, 13})).Lines)
         out << cp850::toUnicode(l.LineText);
     return out;
 }
@@ -114,7 +116,7 @@ private slots:
         QFETCH(bool, readable);
         QVERIFY(make(fx.dataPath()));
         const QStringList before = hostile::snapshot(dir());
-        EditForm->SetDataFilePathSource([this] { return fx.dataPath(); });
+        EditForm->SetDataFilePathSource([this] { return QFile::encodeName(fx.dataPath()).toStdString(); });
         ErrorBoxSeam errors;
         EditForm->show();
         QVERIFY(EditForm->isVisible());
@@ -123,7 +125,7 @@ private slots:
         if (readable) {
             QCOMPARE(errors.messages(), QStringList());
             // Every line of the file is an entry, whatever it holds.
-            const std::size_t lines = ReadEntryLines(fx.dataPath()).lines.size();
+            const std::size_t lines = ReadEntryLines(NativePath(fx.dataPath())).lines.size();
             QCOMPARE(static_cast<std::size_t>(list->count()), lines);
             QCOMPARE(EditForm->entryLines().size(), lines);
         } else {

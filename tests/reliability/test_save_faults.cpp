@@ -17,6 +17,7 @@
 
 #include "database/datafile.h"
 #include "generations.h"
+#include "tests/testpaths.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ private slots:
         const int lines = 100000;
         QElapsedTimer timer;
         timer.start();
-        WriteEntryLines(path(), GenerationLines(0, lines));
+        WriteEntryLines(NativePath(path()), GenerationLines(0, lines));
         const int saveMs = static_cast<int>(timer.elapsed()) + 1;
 
         QRandomGenerator rng(6);  // the same moments on every run
@@ -120,7 +121,7 @@ private slots:
     void checkWhileSaving() {
         // Large enough for the check to read it in two halves.
         const int lines = 240000;
-        WriteEntryLines(path(), GenerationLines(0, lines));
+        WriteEntryLines(NativePath(path()), GenerationLines(0, lines));
         QProcess saver;
         QVERIFY(startSaving(saver, path(), lines, 1));
 
@@ -142,7 +143,7 @@ private slots:
             seen << g;
 
             // The editor and the results window read with ReadEntryLines.
-            const EntryLines read = ReadEntryLines(path());
+            const EntryLines read = ReadEntryLines(NativePath(path()));
             QVERIFY(read.found && !read.lines.empty());
             std::vector<std::string> want = GenerationLines(std::stoi(read.lines.front().substr(1)), lines);
             SortEntryLines(want);
@@ -165,9 +166,9 @@ private slots:
                 ::_exit(77);
             int result = 0;
             try {
-                WriteEntryLines(path(), GenerationLines(0, 100));
+                WriteEntryLines(NativePath(path()), GenerationLines(0, 100));
                 try {
-                    WriteEntryLines(path(), GenerationLines(1, 20000));  // 700 KB
+                    WriteEntryLines(NativePath(path()), GenerationLines(1, 20000));  // 700 KB
                     result = 1;
                 } catch (const FileError& e) {
                     std::fprintf(stderr, "%s\n", e.what());

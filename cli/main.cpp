@@ -1,7 +1,7 @@
 // gedenkor-cli: the anniversary check for terminals, login scripts, cron jobs and status bars.
 // Prints the result lines of a check as UTF-8 text, one per line; trades entries with
 // calendars (iCalendar export) and address books (vCard import).
-#include "check/cli_verbs.h"
+#include "cli/verbs.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 // The iCalendar export: which day of the year an entry falls on, as the check counts it, and
 // the events, alarms and texts that libical writes, escapes and folds.
-#include "check/ics_export.h"
+#include "interchange/ics_export.h"
 
 #include <libical/ical.h>
 

@@ -4,10 +4,10 @@
 #include <QString>
 #include <cstdio>
 
-#include "check/cli_verbs.h"
+#include "cli/verbs.h"
 #include "database/cp850.h"
 #include "database/datafile.h"
-#include "database/vcard_import.h"
+#include "interchange/vcard_import.h"
 
 namespace {
 
@@ -19,23 +19,24 @@ int usage() {
 }  // namespace
 
 int RunImportVcardVerb(const std::vector<std::string>& args) {
-    QString path, contacts;
+    std::string path;
+    QString contacts;
     bool dryRun = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--file" && i + 1 < args.size()) {
-            path = QString::fromLocal8Bit(args[++i].c_str());
+            path = args[++i];
         } else if (a == "--dry-run") {
             dryRun = true;
         } else if (contacts.isEmpty() && !a.empty() && a.rfind("--", 0) != 0) {
-            contacts = QString::fromLocal8Bit(a.c_str());
+            contacts = QFile::decodeName(a.c_str());
         } else {
             std::fprintf(stderr, "gedenkor-cli: unerwartetes Argument \"%s\"\n", a.c_str());
             return usage();
         }
     }
     if (contacts.isEmpty()) return usage();
-    if (path.isEmpty()) path = DataFilePath();
+    if (path.empty()) path = DataFilePath();
 
     QFile vcf(contacts);
     if (!vcf.open(QIODevice::ReadOnly)) {

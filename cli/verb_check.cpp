@@ -1,6 +1,4 @@
 // gedenkor-cli check: streams the data file through the evaluation onto stdout.
-#include <QDate>
-#include <QString>
 #include <algorithm>
 #include <condition_variable>
 #include <cstdio>
@@ -8,7 +6,7 @@
 #include <mutex>
 #include <thread>
 
-#include "check/cli_verbs.h"
+#include "cli/verbs.h"
 #include "check/evaluation.h"
 #include "database/cp850.h"
 #include "database/datafile.h"
@@ -124,6 +122,26 @@ int usage() {
 
 }  // namespace
 
+std::optional<CalendarDate> ParseIsoDate(const std::string& text) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+    int parts[3] = {0, 0, 0};
+    const int widths[3] = {4, 2, 2};
+    std::size_t at = 0;
+    for (int k = 0; k < 3; ++k) {
+        for (int i = 0; i < widths[k]; ++i, ++at) {
+            const char c = text[at];
+            if (c < '0' || c > '9') return std::nullopt;
+            parts[k] = parts[k] * 10 + (c - '0');
+        }
+        ++at;
+    }
+    const int y = parts[0], m = parts[1], d = parts[2];
+    static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (y < 1 || m < 1 || m > 12 || d < 1 || d > kDays[m - 1] + (m == 2 && leap ? 1 : 0)) return std::nullopt;
+    return CalendarDate{y, m, d};
+}
+
 bool ParseCheckArguments(const std::vector<std::string>& args, CheckArguments& out, std::string& error) {
     out = CheckArguments{};
     error.clear();
@@ -132,15 +150,15 @@ bool ParseCheckArguments(const std::vector<std::string>& args, CheckArguments& o
         if ((a == "--date" || a == "--file") && i + 1 < args.size()) {
             const std::string& v = args[++i];
             if (a == "--file") {
-                out.path = QString::fromLocal8Bit(v.c_str());
+                out.path = v;
                 continue;
             }
-            const QDate d = QDate::fromString(QString::fromStdString(v), QStringLiteral("yyyy-MM-dd"));
-            if (!d.isValid() || d.year() < 1) {
+            const std::optional<CalendarDate> d = ParseIsoDate(v);
+            if (!d) {
                 error = "\"" + v + "\" ist kein Datum der Form JJJJ-MM-TT";
                 return false;
             }
-            out.date = CalendarDate{d.year(), d.month(), d.day()};
+            out.date = *d;
         } else {
             error = "unerwartetes Argument \"" + a + "\"";
             return false;
@@ -158,14 +176,14 @@ int RunCheckVerb(const std::vector<std::string>& args) {
     }
     std::function<TodayClock()> makeClock = [] { return SystemToday(); };
     if (parsed.date) makeClock = [fixed = *parsed.date] { return FixedToday(fixed); };
-    const QString path = parsed.path.isEmpty() ? DataFilePath() : parsed.path;
+    const std::string path = parsed.path.empty() ? DataFilePath() : parsed.path;
 
     Output out(stdout);
     try {
         const EntryFile file(path);
         if (!file.found()) {
             std::fprintf(stderr, "gedenkor-cli: Die Datei \"%s\" wurde nicht gefunden.\n",
-                         path.toLocal8Bit().constData());
+                         path.c_str());
             return 1;
         }
         bool anyHit = false;

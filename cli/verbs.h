@@ -2,7 +2,6 @@
 // exit status: 0 done, 1 a file or date error, 2 wrong arguments (a usage line on stderr).
 #pragma once
 
-#include <QString>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,8 +22,10 @@ int RunImportVcardVerb(const std::vector<std::string>& args);
 // The options of the check verb. An empty path means GEDENKOR.DAT beside the program,
 // no date means today's date of the system clock.
 struct CheckArguments {
-    QString path;
+    std::string path;
     std::optional<CalendarDate> date;
 };
+// A date written YYYY-MM-DD that exists in the Gregorian calendar (year 1 to 9999).
+std::optional<CalendarDate> ParseIsoDate(const std::string& text);
 // False for arguments the verb does not take; error then holds the German reason.
 bool ParseCheckArguments(const std::vector<std::string>& args, CheckArguments& out, std::string& error);

@@ -1,11 +1,10 @@
 // gedenkor-cli export-ics: the data file as an iCalendar file for calendar programs and phones,
 // on stdout or replacing a file whole.
 #include <QDateTime>
-#include <QString>
 #include <cstdio>
 
-#include "check/cli_verbs.h"
-#include "check/ics_export.h"
+#include "cli/verbs.h"
+#include "interchange/ics_export.h"
 #include "database/cp850.h"
 #include "database/datafile.h"
 
@@ -19,17 +18,17 @@ int usage() {
 }  // namespace
 
 int RunExportIcsVerb(const std::vector<std::string>& args) {
-    QString path, output;
+    std::string path, output;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if ((a == "--file" || a == "--output") && i + 1 < args.size()) {
-            (a == "--file" ? path : output) = QString::fromLocal8Bit(args[++i].c_str());
+            (a == "--file" ? path : output) = args[++i];
         } else {
             std::fprintf(stderr, "gedenkor-cli: unerwartetes Argument \"%s\"\n", a.c_str());
             return usage();
         }
     }
-    if (path.isEmpty()) path = DataFilePath();
+    if (path.empty()) path = DataFilePath();
 
     EntryLines file;
     try {
@@ -39,7 +38,7 @@ int RunExportIcsVerb(const std::vector<std::string>& args) {
         return 1;
     }
     if (!file.found) {
-        std::fprintf(stderr, "gedenkor-cli: Die Datei \"%s\" wurde nicht gefunden.\n", path.toLocal8Bit().constData());
+        std::fprintf(stderr, "gedenkor-cli: Die Datei \"%s\" wurde nicht gefunden.\n", path.c_str());
         return 1;
     }
 
@@ -53,7 +52,7 @@ int RunExportIcsVerb(const std::vector<std::string>& args) {
                      s.lineNumber, cp850::toPrintableUtf8(s.line).c_str());
     }
 
-    if (output.isEmpty()) {
+    if (output.empty()) {
         std::fwrite(cal.text.data(), 1, cal.text.size(), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
@@ -67,6 +66,6 @@ int RunExportIcsVerb(const std::vector<std::string>& args) {
     std::printf(
         "%zu Termine nach \"%s\" exportiert, %zu Zeilen \xC3\xBC"
         "bersprungen.\n",
-        cal.events, output.toLocal8Bit().constData(), cal.skipped.size());
+        cal.events, output.c_str(), cal.skipped.size());
     return 0;
 }

@@ -3,9 +3,9 @@
 #include <QTest>
 
 #include "database/datafile.h"
-#include "database/entrylimits.h"
+#include "database/fieldrules.h"
 
-class TestEntryLimits : public QObject {
+class TestFieldRules : public QObject {
     Q_OBJECT
 
 private slots:
@@ -45,5 +45,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestEntryLimits)
-#include "test_entrylimits.moc"
+QTEST_MAIN(TestFieldRules)
+#include "test_fieldrules.moc"

@@ -1,6 +1,6 @@
 // vCard reading (unfolding, groups, parameters, escapes, the date forms exporters write) and
 // the rules for the entries an import adds.
-#include "database/vcard_import.h"
+#include "interchange/vcard_import.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -182,7 +182,7 @@ QString NameProblem(const ContactName& n) {
         const qsizetype len = both[i].isHighSurrogate() && i + 1 < both.size() ? 2 : 1;
         const QString c = both.mid(i, len);
         i += len - 1;
-        if ((len == 2 || !cp850::canEncode(c[0])) && !missing.contains(c)) missing << c;
+        if ((len == 2 || !cp850::canEncode(c[0].unicode())) && !missing.contains(c)) missing << c;
     }
     if (!missing.isEmpty()) return "\"" + missing.join("\", \"") + "\" gibt es in Codepage 850 nicht";
     return {};
@@ -269,8 +269,8 @@ VCardImport PlanVCardImport(const std::vector<VCard>& cards, const std::vector<s
             }
 
             AnniversaryEntry e;
-            e.Surname = cp850::fromUnicode(name.surname);
-            e.FirstName = cp850::fromUnicode(name.firstName);
+            e.Surname = cp850::fromUtf8(name.surname.toStdString());
+            e.FirstName = cp850::fromUtf8(name.firstName.toStdString());
             e.Kind = kind;
             e.Day = QString::asprintf("%02d", date.day).toStdString();
             e.Month = QString::asprintf("%02d", date.month).toStdString();
