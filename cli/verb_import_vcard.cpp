@@ -5,9 +5,9 @@
 #include <cstdio>
 
 #include "cli/verbs.h"
-#include "database/cp850.h"
 #include "database/datafile.h"
 #include "interchange/vcard_import.h"
+#include "interchange/vcard_merge.h"
 
 namespace {
 
@@ -44,36 +44,8 @@ int RunImportVcardVerb(const std::vector<std::string>& args) {
                      contacts.toLocal8Bit().constData(), vcf.errorString().toLocal8Bit().constData());
         return 1;
     }
-    const std::vector<VCard> cards = ParseVCards(vcf.readAll());
-    if (cards.empty()) {
-        std::fprintf(stderr, "gedenkor-cli: In \"%s\" steht keine vCard.\n", contacts.toLocal8Bit().constData());
-        return 1;
-    }
-
-    try {
-        // A missing data file is an empty list; the import creates it, as the editor's first save does.
-        EntryLines file = ReadEntryLines(path);
-        const VCardImport plan = PlanVCardImport(cards, file.lines);
-        for (const ImportRefusal& r : plan.refused) {
-            std::fprintf(stderr, "gedenkor-cli: abgelehnt: %s: %s\n", r.who.toUtf8().constData(),
-                         r.reason.toUtf8().constData());
-        }
-        if (dryRun) {
-            for (const std::string& line : plan.added) std::printf("%s\n", cp850::toPrintableUtf8(line).c_str());
-        } else if (!plan.added.empty()) {
-            file.lines.insert(file.lines.end(), plan.added.begin(), plan.added.end());
-            WriteEntryLines(path, std::move(file.lines));
-        }
-        std::printf("%s%zu %s, %zu schon vorhanden, %zu abgelehnt.\n", dryRun ? "Probelauf: " : "", plan.added.size(),
-                    dryRun ? "w\xC3\xBC"
-                             "rden hinzugef\xC3\xBC"
-                             "gt"
-                           : "hinzugef\xC3\xBC"
-                             "gt",
-                    plan.duplicates, plan.refused.size());
-    } catch (const FileError& e) {
-        std::fprintf(stderr, "gedenkor-cli: %s\n", e.what());
-        return 1;
-    }
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    VCardMergeOptions options;
+    options.dataPath = path;
+    options.dryRun = dryRun;
+    return MergeVCardsIntoDataFile(ParseVCards(vcf.readAll()), contacts.toLocal8Bit().toStdString(), options);
 }

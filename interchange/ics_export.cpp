@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QDate>
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -23,6 +24,8 @@ namespace {
 constexpr int kYearlessStart = 2000;
 // QDate's Julian day of 1 January of year 1, which is day 1 of DayNumber.
 constexpr qint64 kJulianDayOfDayOne = 1721426;
+// Every UID of ours ends so; a calendar holding other events can tell ours apart.
+constexpr const char* kUidDomain = "@gedenkor";
 
 // The calendar day on which the check looks for day/month in year: a day past the end of its
 // month runs on into the next, as in the evaluation (29.02. is 01.03. in a common year).
@@ -157,17 +160,15 @@ icalcomponent* EventOf(const Candidate& c, const icaltimetype& stamp) {
     return ev;
 }
 
-}  // namespace
-
-CalendarExport ExportCalendar(const std::vector<std::string>& lines, const QDateTime& stamp) {
-    CalendarExport out;
+// The entries that give events, with their UIDs; the others go to skipped.
+std::vector<Candidate> CandidatesOf(const std::vector<std::string>& lines, std::vector<SkippedEntry>& skipped) {
     std::vector<Candidate> events;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         AnniversaryEntry e = ParseEntryLine(lines[i]);
         const std::int32_t day = ReadNumber(e.Day);
         const std::int32_t month = ReadNumber(e.Month);
         if (day < 1 || day > 31 || month < 1 || month > 12) {
-            out.skipped.push_back({i + 1, lines[i]});
+            skipped.push_back({i + 1, lines[i]});
             continue;
         }
         std::string identity = IdentityOf(e, day, month);
@@ -182,24 +183,77 @@ CalendarExport ExportCalendar(const std::vector<std::string>& lines, const QDate
         std::stable_sort(group.begin(), group.end(),
                          [&](const Candidate* a, const Candidate* b) { return lines[a->index] < lines[b->index]; });
         for (std::size_t n = 0; n < group.size(); ++n)
-            group[n]->uid = id + (n == 0 ? "" : "-" + std::to_string(n + 1)) + "@gedenkor";
+            group[n]->uid = id + (n == 0 ? "" : "-" + std::to_string(n + 1)) + kUidDomain;
     }
+    return events;
+}
 
-    const icaltimetype stampValue = icaltime_from_timet_with_zone(static_cast<time_t>(stamp.toSecsSinceEpoch()), 0,
-                                                                  icaltimezone_get_utc_timezone());
+icaltimetype StampValue(const QDateTime& stamp) {
+    return icaltime_from_timet_with_zone(static_cast<time_t>(stamp.toSecsSinceEpoch()), 0,
+                                         icaltimezone_get_utc_timezone());
+}
+
+icalcomponent* NewCalendar() {
     icalcomponent* cal = icalcomponent_new_vcalendar();
     icalcomponent_add_property(cal, icalproperty_new_version("2.0"));
     icalcomponent_add_property(cal, icalproperty_new_prodid("-//Gedenkor//gedenkor-cli " GEDENKOR_VERSION "//DE"));
     icalcomponent_add_property(cal, icalproperty_new_calscale("GREGORIAN"));
+    return cal;
+}
+
+// The text of a calendar, which is freed.
+std::string TextOf(icalcomponent* cal) {
+    const std::unique_ptr<char, decltype(&icalmemory_free_buffer)> text(icalcomponent_as_ical_string_r(cal),
+                                                                        &icalmemory_free_buffer);
+    icalcomponent_free(cal);
+    return text ? std::string(text.get()) : std::string();
+}
+
+}  // namespace
+
+CalendarExport ExportCalendar(const std::vector<std::string>& lines, const QDateTime& stamp) {
+    CalendarExport out;
+    const std::vector<Candidate> events = CandidatesOf(lines, out.skipped);
+    const icaltimetype stampValue = StampValue(stamp);
+    icalcomponent* cal = NewCalendar();
     icalproperty* name = icalproperty_new_x("Gedenkor");
     icalproperty_set_x_name(name, "X-WR-CALNAME");
     icalcomponent_add_property(cal, name);
     for (const Candidate& c : events) icalcomponent_add_component(cal, EventOf(c, stampValue));
     out.events = events.size();
-
-    const std::unique_ptr<char, decltype(&icalmemory_free_buffer)> text(icalcomponent_as_ical_string_r(cal),
-                                                                        &icalmemory_free_buffer);
-    icalcomponent_free(cal);
-    if (text) out.text = text.get();
+    out.text = TextOf(cal);
     return out;
+}
+
+CalendarEvents ExportEvents(const std::vector<std::string>& lines, const QDateTime& stamp) {
+    CalendarEvents out;
+    const std::vector<Candidate> events = CandidatesOf(lines, out.skipped);
+    const icaltimetype stampValue = StampValue(stamp);
+    out.events.reserve(events.size());
+    for (const Candidate& c : events) {
+        icalcomponent* cal = NewCalendar();
+        icalcomponent* ev = EventOf(c, stampValue);
+        icalcomponent_add_component(cal, ev);
+        CalendarEvent e;
+        e.uid = c.uid;
+        e.summary = icalcomponent_get_summary(ev);
+        e.text = TextOf(cal);
+        out.events.push_back(std::move(e));
+    }
+    return out;
+}
+
+bool IsExportedUid(const std::string& uid) {
+    // 32 hex digits, a running number from 2 on for identical entries, the domain.
+    const std::string domain = kUidDomain;
+    if (uid.size() < 32 + domain.size() || uid.compare(uid.size() - domain.size(), domain.size(), domain) != 0)
+        return false;
+    const std::string body = uid.substr(0, uid.size() - domain.size());
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        const char c = body[i];
+        if (i < 32 ? !std::isxdigit(static_cast<unsigned char>(c)) || std::isupper(static_cast<unsigned char>(c))
+                   : (i == 32 ? c != '-' : !std::isdigit(static_cast<unsigned char>(c))))
+            return false;
+    }
+    return body.size() == 32 || body.size() > 33;
 }

@@ -22,3 +22,21 @@ struct CalendarExport {
 // stamp is the moment of the export (DTSTAMP); everything else depends on the lines only, so
 // the same file exports to the same events, with the same UIDs, every time.
 CalendarExport ExportCalendar(const std::vector<std::string>& lines, const QDateTime& stamp);
+
+// One event as a calendar server keeps it: a calendar of its own, named after the UID.
+struct CalendarEvent {
+    std::string uid;
+    std::string summary;  // UTF-8, for messages
+    std::string text;     // a VCALENDAR holding just this VEVENT, as ExportCalendar writes it
+};
+
+struct CalendarEvents {
+    std::vector<CalendarEvent> events;  // in the order of the lines
+    std::vector<SkippedEntry> skipped;
+};
+
+// The events of ExportCalendar one by one, with the same UIDs.
+CalendarEvents ExportEvents(const std::vector<std::string>& lines, const QDateTime& stamp);
+
+// Whether a UID is of the form the export gives its events; other events are not ours.
+bool IsExportedUid(const std::string& uid);

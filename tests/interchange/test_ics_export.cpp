@@ -276,6 +276,50 @@ private slots:
         QCOMPARE(Parse(out.text).events.size(), std::size_t{1});
     }
 
+    // A calendar server keeps each event as a calendar of its own: the same events, in the
+    // same order, with the same UIDs and texts as the one-file export.
+    void oneCalendarPerEvent() {
+        const Lines lines = {"Muster;Erika;Geburtstag;12;08;1964;3;1", "Muster;Otto;;29;02;1960;0;1",
+                             "Kaputt;Tag;Geburtstag;00;05;1960;3;1", "Muster;Erika;Geburtstag;12;08;1964;3;1"};
+        const CalendarExport whole = ExportCalendar(lines, kStamp);
+        const CalendarEvents each = ExportEvents(lines, kStamp);
+        const Calendar wholeCal = Parse(whole.text);
+        QCOMPARE(each.events.size(), wholeCal.events.size());
+        QCOMPARE(each.skipped.size(), std::size_t{1});
+        QCOMPARE(each.skipped[0].lineNumber, std::size_t{3});
+        for (std::size_t i = 0; i < each.events.size(); ++i) {
+            const Calendar one = Parse(each.events[i].text);
+            QCOMPARE(one.events.size(), std::size_t{1});
+            const std::unique_ptr<char, decltype(&icalmemory_free_buffer)> a(
+                icalcomponent_as_ical_string_r(one.events[0]), &icalmemory_free_buffer);
+            const std::unique_ptr<char, decltype(&icalmemory_free_buffer)> b(
+                icalcomponent_as_ical_string_r(wholeCal.events[i]), &icalmemory_free_buffer);
+            QCOMPARE(QString::fromUtf8(a.get()), QString::fromUtf8(b.get()));
+            QCOMPARE(each.events[i].uid, std::string(icalcomponent_get_uid(one.events[0])));
+            QCOMPARE(QString::fromStdString(each.events[i].summary), TextOf(one.events[0], ICAL_SUMMARY_PROPERTY));
+            QVERIFY(IsExportedUid(each.events[i].uid));
+        }
+        QVERIFY(each.events[0].uid != each.events[2].uid);
+    }
+
+    void exportedUids_data() {
+        QTest::addColumn<QString>("uid");
+        QTest::addColumn<bool>("ours");
+        QTest::newRow("first") << "0123456789abcdef0123456789abcdef@gedenkor" << true;
+        QTest::newRow("running number") << "0123456789abcdef0123456789abcdef-12@gedenkor" << true;
+        QTest::newRow("other domain") << "0123456789abcdef0123456789abcdef@example.org" << false;
+        QTest::newRow("upper case hex") << "0123456789ABCDEF0123456789abcdef@gedenkor" << false;
+        QTest::newRow("short") << "0123456789abcdef@gedenkor" << false;
+        QTest::newRow("dash without number") << "0123456789abcdef0123456789abcdef-@gedenkor" << false;
+        QTest::newRow("no dash") << "0123456789abcdef0123456789abcdef7@gedenkor" << false;
+        QTest::newRow("just the domain") << "@gedenkor" << false;
+    }
+    void exportedUids() {
+        QFETCH(QString, uid);
+        QFETCH(bool, ours);
+        QCOMPARE(IsExportedUid(uid.toStdString()), ours);
+    }
+
     void emptyFileGivesAnEmptyCalendar() {
         const CalendarExport out = ExportCalendar({}, kStamp);
         const Calendar cal = Parse(out.text);

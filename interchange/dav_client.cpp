@@ -1,0 +1,486 @@
+// HTTP through libcurl and multistatus answers through libxml2 for the CalDAV and CardDAV
+// verbs. What a server sends is bounded in size and time before anything reads it.
+#include "interchange/dav_client.h"
+
+#include <curl/curl.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+
+namespace {
+
+constexpr const char* kDavNs = "DAV:";
+constexpr const char* kCalDavNs = "urn:ietf:params:xml:ns:caldav";
+constexpr const char* kCardDavNs = "urn:ietf:params:xml:ns:carddav";
+// Members per multiget: keeps each answer far below the size bound for ordinary resources.
+constexpr std::size_t kMultigetBatch = 100;
+
+struct CurlUrl {
+    CURLU* h = curl_url();
+    ~CurlUrl() { curl_url_cleanup(h); }
+    std::string get(CURLUPart part, unsigned flags = 0) const {
+        char* s = nullptr;
+        if (curl_url_get(h, part, &s, flags) != CURLUE_OK || !s) return {};
+        std::string out(s);
+        curl_free(s);
+        return out;
+    }
+};
+
+bool IsLoopback(const std::string& host) {
+    return host == "localhost" || host == "[::1]" || host.rfind("127.", 0) == 0;
+}
+
+std::string HomeNetrc() {
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) {
+        if (const passwd* pw = getpwuid(getuid())) home = pw->pw_dir;
+    }
+    return home ? std::string(home) + "/.netrc" : std::string();
+}
+
+// The netrc file to hand to curl, or empty for none. A file that others may read gives away
+// passwords, so it is refused as ssh refuses such keys.
+std::string CheckedNetrc(const std::string& named) {
+    const std::string path = named.empty() ? HomeNetrc() : named;
+    if (path.empty()) return {};
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) {
+        if (named.empty() && errno == ENOENT) return {};
+        throw DavError("Die Zugangsdatei \"" + path + "\" kann nicht gelesen werden: " + std::strerror(errno) + ".");
+    }
+    if (!S_ISREG(st.st_mode)) throw DavError("Die Zugangsdatei \"" + path + "\" ist keine gewöhnliche Datei.");
+    if (st.st_mode & (S_IRWXG | S_IRWXO)) {
+        throw DavError("Die Zugangsdatei \"" + path +
+                       "\" ist für andere lesbar oder änderbar und wird nicht benutzt; mit \"chmod 600 " + path +
+                       "\" nur für sich lesbar machen.");
+    }
+    if (access(path.c_str(), R_OK) != 0)
+        throw DavError("Die Zugangsdatei \"" + path + "\" kann nicht gelesen werden: " + std::strerror(errno) + ".");
+    return path;
+}
+
+std::string Trimmed(std::string s) {
+    const char* ws = " \t\r\n";
+    const auto b = s.find_first_not_of(ws);
+    if (b == std::string::npos) return {};
+    return s.substr(b, s.find_last_not_of(ws) - b + 1);
+}
+
+std::string Decoded(const std::string& s) {
+    int n = 0;
+    char* d = curl_easy_unescape(nullptr, s.c_str(), static_cast<int>(s.size()), &n);
+    if (!d) return s;
+    std::string out(d, static_cast<std::size_t>(n));
+    curl_free(d);
+    return out;
+}
+
+}  // namespace
+
+struct DavClient::Impl {
+    DavConnectOptions options;
+    std::string url;   // the collection, ending in "/"
+    std::string host;  // for messages
+    std::string netrc;
+    CURL* curl = nullptr;
+    // Per request.
+    std::string body;
+    std::string etag;
+    bool tooLarge = false;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+
+    static size_t onBody(char* data, size_t size, size_t n, void* self) {
+        auto* d = static_cast<Impl*>(self);
+        const size_t len = size * n;
+        if (d->body.size() + len > d->options.maxAnswerBytes) {
+            d->tooLarge = true;
+            return 0;  // ends the transfer with CURLE_WRITE_ERROR
+        }
+        d->body.append(data, len);
+        return len;
+    }
+    static size_t onHeader(char* data, size_t size, size_t n, void* self) {
+        auto* d = static_cast<Impl*>(self);
+        const size_t len = size * n;
+        const std::string line(data, len);
+        const auto colon = line.find(':');
+        if (colon != std::string::npos) {
+            std::string name = line.substr(0, colon);
+            std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+            if (name == "etag") d->etag = Trimmed(line.substr(colon + 1));
+        } else if (line.rfind("HTTP/", 0) == 0) {
+            d->etag.clear();  // a new answer (after a 401 or 100) starts
+        }
+        return len;
+    }
+
+    std::string transportError(CURLcode rc) const {
+        switch (rc) {
+            case CURLE_COULDNT_RESOLVE_HOST:
+                return "Den Server \"" + host + "\" gibt es nicht (der Name lässt sich nicht auflösen).";
+            case CURLE_COULDNT_CONNECT:
+                return "Keine Verbindung zu \"" + host + "\": der Server läuft nicht oder ist nicht erreichbar.";
+            case CURLE_OPERATION_TIMEDOUT:
+                return "Zeitüberschreitung bei \"" + host + "\": keine Antwort in " +
+                       std::to_string(options.connectTimeoutSeconds) + " s (Verbindung) oder " +
+                       std::to_string(options.requestTimeoutSeconds) + " s (Anfrage).";
+            case CURLE_PEER_FAILED_VERIFICATION:
+#if LIBCURL_VERSION_NUM < 0x073e00
+            case CURLE_SSL_CACERT:
+#endif
+            case CURLE_SSL_CACERT_BADFILE:
+            case CURLE_SSL_ISSUER_ERROR:
+                return "Dem TLS-Zertifikat von \"" + host + "\" wird nicht vertraut (" + errorBuffer + ").";
+            case CURLE_SSL_CONNECT_ERROR:
+                return "Die TLS-Verbindung zu \"" + host + "\" ist gescheitert (" + errorBuffer + ").";
+            case CURLE_WRITE_ERROR:
+            case CURLE_FILESIZE_EXCEEDED:
+                if (tooLarge || rc == CURLE_FILESIZE_EXCEEDED)
+                    return "Die Antwort von \"" + host + "\" ist zu groß (mehr als " +
+                           std::to_string(options.maxAnswerBytes >> 20) + " MiB).";
+                break;
+            case CURLE_GOT_NOTHING:
+            case CURLE_RECV_ERROR:
+            case CURLE_SEND_ERROR:
+            case CURLE_PARTIAL_FILE:
+                return "Die Verbindung zu \"" + host + "\" ist mitten in der Anfrage abgebrochen.";
+            case CURLE_UNSUPPORTED_PROTOCOL:
+                return "Die Adresse muss mit http:// oder https:// beginnen.";
+            case CURLE_LOGIN_DENIED:
+                return "Die Anmeldung bei \"" + host + "\" wurde abgelehnt.";
+            default:
+                break;
+        }
+        return "Fehler im Gespräch mit \"" + host + "\": " + (errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc)) +
+               ".";
+    }
+};
+
+DavClient::DavClient(const std::string& collectionUrl, const DavConnectOptions& options) : d(new Impl) {
+    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    if (!initialised) throw DavError("libcurl lässt sich nicht starten.");
+    d->options = options;
+
+    CurlUrl u;
+    if (curl_url_set(u.h, CURLUPART_URL, collectionUrl.c_str(), 0) != CURLUE_OK)
+        throw DavError("\"" + collectionUrl + "\" ist keine gültige Adresse.");
+    std::string scheme = u.get(CURLUPART_SCHEME);
+    d->host = u.get(CURLUPART_HOST);
+    if (scheme != "http" && scheme != "https")
+        throw DavError("Die Adresse muss mit http:// oder https:// beginnen: \"" + collectionUrl + "\".");
+    if (!u.get(CURLUPART_PASSWORD).empty()) {
+        // It would show in the process list and the shell's history.
+        throw DavError("Das Passwort gehört nicht in die Adresse, sondern in ~/.netrc (oder --netrc-file).");
+    }
+    if (scheme == "http" && !IsLoopback(d->host)) {
+        throw DavError("Unverschlüsselt (http://) nur zu diesem Rechner: für \"" + d->host +
+                       "\" bitte https:// angeben, das Passwort ginge sonst im Klartext über das Netz.");
+    }
+    std::string path = u.get(CURLUPART_PATH);
+    if (path.empty() || path.back() != '/') {
+        curl_url_set(u.h, CURLUPART_PATH, (path + "/").c_str(), 0);
+    }
+    curl_url_set(u.h, CURLUPART_FRAGMENT, nullptr, 0);
+    d->url = u.get(CURLUPART_URL);
+    d->netrc = CheckedNetrc(options.netrcFile);
+
+    d->curl = curl_easy_init();
+    if (!d->curl) throw DavError("libcurl lässt sich nicht starten.");
+    CURL* c = d->curl;
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, d->errorBuffer);
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, options.connectTimeoutSeconds);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, options.requestTimeoutSeconds);
+    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxAnswerBytes));
+    curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");  // the bound applies to the decoded bytes
+    curl_easy_setopt(c, CURLOPT_USERAGENT, "gedenkor-cli/" GEDENKOR_VERSION);
+    curl_easy_setopt(c, CURLOPT_HTTPAUTH, CURLAUTH_BASIC | CURLAUTH_DIGEST);
+    if (d->netrc.empty()) {
+        curl_easy_setopt(c, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_IGNORED));
+    } else {
+        curl_easy_setopt(c, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_OPTIONAL));
+        curl_easy_setopt(c, CURLOPT_NETRC_FILE, d->netrc.c_str());
+    }
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Impl::onBody);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, d.get());
+    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &Impl::onHeader);
+    curl_easy_setopt(c, CURLOPT_HEADERDATA, d.get());
+}
+
+DavClient::~DavClient() {
+    if (d->curl) curl_easy_cleanup(d->curl);
+}
+
+const std::string& DavClient::collectionUrl() const { return d->url; }
+
+std::string DavClient::resolve(const std::string& href) const {
+    CurlUrl u;
+    curl_url_set(u.h, CURLUPART_URL, d->url.c_str(), 0);
+    if (curl_url_set(u.h, CURLUPART_URL, href.c_str(), 0) != CURLUE_OK) return {};
+    return u.get(CURLUPART_URL);
+}
+
+std::string DavClient::key(const std::string& url) const {
+    CurlUrl u;
+    if (curl_url_set(u.h, CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return url;
+    std::string path = Decoded(u.get(CURLUPART_PATH));
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+DavResponse DavClient::request(const std::string& method, const std::string& url,
+                               const std::vector<std::string>& headers, const std::string& body) {
+    CURL* c = d->curl;
+    d->body.clear();
+    d->etag.clear();
+    d->tooLarge = false;
+    d->errorBuffer[0] = '\0';
+
+    curl_slist* list = nullptr;
+    // Expect: 100-continue would make curl wait a second before each body for servers that
+    // never send the interim answer (Radicale among them).
+    list = curl_slist_append(list, "Expect:");
+    for (const std::string& h : headers) list = curl_slist_append(list, h.c_str());
+
+    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);  // resets any earlier body
+    if (method == "HEAD") {
+        curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+    } else {
+        curl_easy_setopt(c, CURLOPT_NOBODY, 0L);
+    }
+    if (!body.empty() || method == "PUT") {
+        curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.data());
+        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    }
+    curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, method == "GET" ? nullptr : method.c_str());
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, list);
+
+    const CURLcode rc = curl_easy_perform(c);
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, nullptr);
+    curl_slist_free_all(list);
+    if (rc != CURLE_OK) throw DavError(d->transportError(rc));
+
+    DavResponse r;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &r.status);
+    r.etag = d->etag;
+    r.body = std::move(d->body);
+    d->body.clear();
+    return r;
+}
+
+std::string DavClient::statusError(const std::string& method, const std::string& url, long status) const {
+    const std::string s = std::to_string(status);
+    if (status == 401) {
+        return "Die Anmeldung bei \"" + d->host + "\" wurde abgelehnt (401): Benutzername und Passwort für \"" +
+               d->host + "\" in " + (d->netrc.empty() ? std::string("~/.netrc") : "\"" + d->netrc + "\"") + " prüfen.";
+    }
+    if (status == 403) return "Der Server verweigert den Zugriff auf \"" + url + "\" (403).";
+    if (status == 404) return "Unter \"" + url + "\" gibt es nichts (404): die Adresse der Sammlung prüfen.";
+    if (status >= 300 && status < 400)
+        return "Der Server leitet \"" + url + "\" um (" + s + "): bitte die Adresse angeben, zu der er weiterleitet.";
+    if (status >= 500) return "Der Server meldet einen Fehler (" + s + ") bei " + method + " \"" + url + "\".";
+    return "Unerwartete Antwort " + s + " des Servers auf " + method + " \"" + url + "\".";
+}
+
+// --- multistatus ------------------------------------------------------------------------
+
+namespace {
+
+bool Is(const xmlNode* n, const char* ns, const char* name) {
+    return n && n->type == XML_ELEMENT_NODE && n->ns && n->ns->href &&
+           std::strcmp(reinterpret_cast<const char*>(n->ns->href), ns) == 0 &&
+           std::strcmp(reinterpret_cast<const char*>(n->name), name) == 0;
+}
+
+std::string TextOf(const xmlNode* n) {
+    xmlChar* t = xmlNodeGetContent(n);
+    if (!t) return {};
+    std::string s(reinterpret_cast<const char*>(t));
+    xmlFree(t);
+    return s;
+}
+
+// "HTTP/1.1 200 OK" → 200.
+long StatusOf(const std::string& line) {
+    const auto sp = line.find(' ');
+    if (sp == std::string::npos) return 0;
+    return std::strtol(line.c_str() + sp + 1, nullptr, 10);
+}
+
+template <typename F>
+void ForChildren(const xmlNode* parent, F f) {
+    for (const xmlNode* c = parent ? parent->children : nullptr; c; c = c->next)
+        if (c->type == XML_ELEMENT_NODE) f(c);
+}
+
+const char* DataNamespace(DavCollectionKind kind) {
+    return kind == DavCollectionKind::Calendar ? kCalDavNs : kCardDavNs;
+}
+const char* DataElement(DavCollectionKind kind) {
+    return kind == DavCollectionKind::Calendar ? "calendar-data" : "address-data";
+}
+
+struct XmlDoc {
+    xmlDocPtr doc = nullptr;
+    ~XmlDoc() { xmlFreeDoc(doc); }
+};
+
+std::string Serialised(xmlDocPtr doc) {
+    xmlChar* mem = nullptr;
+    int size = 0;
+    xmlDocDumpMemoryEnc(doc, &mem, &size, "UTF-8");
+    std::string out(reinterpret_cast<const char*>(mem), static_cast<std::size_t>(size));
+    xmlFree(mem);
+    return out;
+}
+
+}  // namespace
+
+std::vector<DavMember> ParseMultistatus(const std::string& xml, DavCollectionKind kind, const std::string& source) {
+    // No network, no external entities, no DTD loading; libxml2's own limits on entity
+    // expansion stay on (no XML_PARSE_HUGE). Errors are taken from the context, not printed.
+    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+    if (!ctxt) throw DavError("Kein Speicher für die Antwort von \"" + source + "\".");
+    XmlDoc doc;
+    doc.doc = xmlCtxtReadMemory(ctxt, xml.data(), static_cast<int>(xml.size()), nullptr, nullptr,
+                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    std::string reason;
+    if (!doc.doc) {
+        const xmlError* e = xmlCtxtGetLastError(ctxt);
+        reason = e && e->message ? Trimmed(e->message) + ", Zeile " + std::to_string(e->line) : "leer";
+    }
+    xmlFreeParserCtxt(ctxt);
+    if (!doc.doc) throw DavError("Die Antwort von \"" + source + "\" ist kein wohlgeformtes XML (" + reason + ").");
+    const xmlNode* root = xmlDocGetRootElement(doc.doc);
+    if (!Is(root, kDavNs, "multistatus"))
+        throw DavError("Die Antwort von \"" + source + "\" ist keine WebDAV-Antwort (multistatus fehlt).");
+
+    std::vector<DavMember> out;
+    ForChildren(root, [&](const xmlNode* response) {
+        if (!Is(response, kDavNs, "response")) return;
+        DavMember m;
+        ForChildren(response, [&](const xmlNode* n) {
+            if (Is(n, kDavNs, "href") && m.href.empty()) m.href = Trimmed(TextOf(n));
+            if (Is(n, kDavNs, "status")) m.status = StatusOf(Trimmed(TextOf(n)));
+            if (!Is(n, kDavNs, "propstat")) return;
+            long status = 0;
+            ForChildren(n, [&](const xmlNode* p) {
+                if (Is(p, kDavNs, "status")) status = StatusOf(Trimmed(TextOf(p)));
+            });
+            if (status / 100 != 2) return;
+            m.status = status;
+            ForChildren(n, [&](const xmlNode* prop) {
+                if (!Is(prop, kDavNs, "prop")) return;
+                ForChildren(prop, [&](const xmlNode* p) {
+                    if (Is(p, kDavNs, "getetag")) m.etag = Trimmed(TextOf(p));
+                    if (Is(p, DataNamespace(kind), DataElement(kind))) m.data = TextOf(p);
+                    if (Is(p, kDavNs, "resourcetype")) {
+                        ForChildren(p, [&](const xmlNode* t) {
+                            const char* ns = t->ns && t->ns->href ? reinterpret_cast<const char*>(t->ns->href) : "";
+                            m.resourceTypes.push_back(std::string(ns) + " " + reinterpret_cast<const char*>(t->name));
+                            if (Is(t, kDavNs, "collection")) m.isCollection = true;
+                        });
+                    }
+                });
+            });
+        });
+        if (!m.href.empty()) out.push_back(std::move(m));
+    });
+    return out;
+}
+
+namespace {
+
+std::string PropfindBody() {
+    xmlDocPtr doc = xmlNewDoc(BAD_CAST "1.0");
+    xmlNodePtr root = xmlNewNode(nullptr, BAD_CAST "propfind");
+    xmlNsPtr dav = xmlNewNs(root, BAD_CAST kDavNs, BAD_CAST "D");
+    xmlSetNs(root, dav);
+    xmlDocSetRootElement(doc, root);
+    xmlNodePtr prop = xmlNewChild(root, dav, BAD_CAST "prop", nullptr);
+    xmlNewChild(prop, dav, BAD_CAST "resourcetype", nullptr);
+    xmlNewChild(prop, dav, BAD_CAST "getetag", nullptr);
+    std::string out = Serialised(doc);
+    xmlFreeDoc(doc);
+    return out;
+}
+
+std::string MultigetBody(DavCollectionKind kind, std::vector<std::string>::const_iterator from,
+                         std::vector<std::string>::const_iterator to) {
+    const bool cal = kind == DavCollectionKind::Calendar;
+    xmlDocPtr doc = xmlNewDoc(BAD_CAST "1.0");
+    xmlNodePtr root = xmlNewNode(nullptr, BAD_CAST(cal ? "calendar-multiget" : "addressbook-multiget"));
+    xmlNsPtr ns = xmlNewNs(root, BAD_CAST DataNamespace(kind), BAD_CAST "C");
+    xmlNsPtr dav = xmlNewNs(root, BAD_CAST kDavNs, BAD_CAST "D");
+    xmlSetNs(root, ns);
+    xmlDocSetRootElement(doc, root);
+    xmlNodePtr prop = xmlNewChild(root, dav, BAD_CAST "prop", nullptr);
+    xmlNewChild(prop, dav, BAD_CAST "getetag", nullptr);
+    xmlNewChild(prop, ns, BAD_CAST DataElement(kind), nullptr);
+    for (auto it = from; it != to; ++it) xmlNewTextChild(root, dav, BAD_CAST "href", BAD_CAST it->c_str());
+    std::string out = Serialised(doc);
+    xmlFreeDoc(doc);
+    return out;
+}
+
+const std::vector<std::string> kXmlHeaders = {"Content-Type: application/xml; charset=utf-8"};
+
+}  // namespace
+
+std::vector<DavMember> ListCollection(DavClient& client, DavCollectionKind kind) {
+    const std::string& url = client.collectionUrl();
+    std::vector<std::string> headers = kXmlHeaders;
+    headers.push_back("Depth: 1");
+    const DavResponse r = client.request("PROPFIND", url, headers, PropfindBody());
+    if (r.status != 207) throw DavError(client.statusError("PROPFIND", url, r.status));
+    std::vector<DavMember> all = ParseMultistatus(r.body, kind, url);
+
+    const std::string self = client.key(url);
+    const std::string wanted = kind == DavCollectionKind::Calendar ? std::string(kCalDavNs) + " calendar"
+                                                                   : std::string(kCardDavNs) + " addressbook";
+    bool selfFound = false;
+    std::vector<DavMember> members;
+    for (DavMember& m : all) {
+        if (client.key(client.resolve(m.href)) == self) {
+            selfFound = true;
+            if (std::find(m.resourceTypes.begin(), m.resourceTypes.end(), wanted) == m.resourceTypes.end()) {
+                throw DavError("Unter \"" + url + "\" liegt kein " +
+                               (kind == DavCollectionKind::Calendar ? "Kalender (CalDAV-Sammlung)"
+                                                                    : "Adressbuch (CardDAV-Sammlung)") +
+                               ".");
+            }
+        } else if (!m.isCollection && m.status / 100 == 2) {
+            members.push_back(std::move(m));
+        }
+    }
+    if (!selfFound) throw DavError("Die Antwort auf PROPFIND \"" + url + "\" nennt die Sammlung selbst nicht.");
+    return members;
+}
+
+std::vector<DavMember> FetchMembers(DavClient& client, DavCollectionKind kind, const std::vector<std::string>& hrefs) {
+    const std::string& url = client.collectionUrl();
+    std::vector<DavMember> out;
+    for (std::size_t i = 0; i < hrefs.size(); i += kMultigetBatch) {
+        const auto from = hrefs.begin() + static_cast<std::ptrdiff_t>(i);
+        const auto to = hrefs.begin() + static_cast<std::ptrdiff_t>(std::min(hrefs.size(), i + kMultigetBatch));
+        const DavResponse r = client.request("REPORT", url, kXmlHeaders, MultigetBody(kind, from, to));
+        if (r.status != 207) throw DavError(client.statusError("REPORT", url, r.status));
+        for (DavMember& m : ParseMultistatus(r.body, kind, url))
+            if (m.status / 100 == 2) out.push_back(std::move(m));
+    }
+    return out;
+}
