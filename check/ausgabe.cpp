@@ -2,10 +2,10 @@
 #include "check/ausgabe.h"
 
 #include "check/auswert.h"
-#include "ui/cp850text.h"
-#include "database/datafile.h"
 #include "check/startmode.h"
+#include "database/datafile.h"
 #include "ui/application.h"
+#include "ui/cp850text.h"
 #include "ui/endprogram.h"
 #include "ui/focusrequest.h"
 #include "ui/repaintsuspension.h"
@@ -24,7 +24,7 @@ TAusgabe::TAusgabe(QWidget* parent)
 }
 
 void TAusgabe::bindEvents() {
-    connect(this, &TForm::OnClose, this, &TAusgabe::AusgabeEnde);
+    OnClose = [this](CloseAction& action) { AusgabeEnde(action); };
     Bind(ui.ExplorerButton1, &QToolButton::clicked, this, &TAusgabe::AusgabeClose);
 }
 
@@ -80,6 +80,6 @@ void TAusgabe::AusgabeEnde(TForm::CloseAction&) {
 }
 
 void TAusgabe::AusgabeClose() {
-    Close();
+    CloseFromHandler();
     if (StartCheck) EndProgram();
 }

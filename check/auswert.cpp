@@ -14,6 +14,8 @@ TAuswert::TAuswert(QWidget* parent) : TForm(parent) {
     bindEvents();
 }
 
-void TAuswert::bindEvents() { connect(this, &TForm::OnClose, this, &TAuswert::ParmEnde); }
+void TAuswert::bindEvents() {
+    OnClose = [this](CloseAction& action) { ParmEnde(action); };
+}
 
 void TAuswert::ParmEnde(TForm::CloseAction&) { EndProgram(); }

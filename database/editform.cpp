@@ -9,9 +9,9 @@
 #include <QTimer>
 
 #include "check/evaluation.h"
-#include "ui/cp850text.h"
 #include "database/fieldrules.h"
 #include "ui/application.h"
+#include "ui/cp850text.h"
 #include "ui/fieldguard.h"
 #include "ui/repaintsuspension.h"
 #include "ui/warningbox.h"
@@ -87,8 +87,8 @@ void TEditForm::guardFields() {
 }
 
 void TEditForm::bindEvents() {
-    connect(this, &TForm::OnSetupShow, this, &TEditForm::Fileupd);
-    connect(this, &TForm::OnCloseQuery, this, &TEditForm::EditClose);
+    OnSetupShow = [this] { Fileupd(); };
+    OnCloseQuery = [this](bool& canClose) { EditClose(canClose); };
     Bind(ui.ExplorerButton5, &QToolButton::clicked, this, &TEditForm::EditEnde);
     Bind(ui.ExplorerButton3, &QToolButton::clicked, this, &TEditForm::Abbruch);
     Bind(ui.ExplorerButton2, &QToolButton::clicked, this, &TEditForm::WebSeiteHinzu);
@@ -103,9 +103,9 @@ void TEditForm::bindEvents() {
     Bind(ui.UpDown1, &UpDown::changing, this, &TEditForm::Edit4Focusieren);
     Bind(ui.UpDown2, &UpDown::changing, this, &TEditForm::Edit5Focusieren);
 
-    // Entering, leaving and clicking controls, and the drop on the remove button. The
-    // may-drag query (DragUp) has nothing to bind to: the list's drags are switched on in
-    // the window description, and the remove button starts none.
+    // Entering, leaving and clicking controls, and the drop on the remove button. Whether a
+    // drag may start needs no handler: the list's drags are switched on in the window
+    // description, and the remove button starts none.
     for (QWidget* w : std::initializer_list<QWidget*>{
              ui.ListBox1, ui.Edit2, ui.Edit3, ui.Edit4, ui.Edit5, ui.ComboBox1, ui.ComboBox2, ui.ComboBox3,
              ui.ComboBox4, ui.ComboBox1->lineEdit(), ui.ComboBox2->lineEdit(), ui.ComboBox3->lineEdit(),

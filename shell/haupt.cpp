@@ -26,8 +26,8 @@ THaupt::THaupt(QWidget* parent) : TForm(parent) {
 }
 
 void THaupt::bindEvents() {
-    connect(this, &TForm::OnSetupShow, this, &THaupt::StartForm);
-    connect(this, &TForm::OnClose, this, &THaupt::HauptformOnClose);
+    OnSetupShow = [this] { StartForm(); };
+    OnClose = [this](CloseAction& action) { HauptformOnClose(action); };
     Bind(ui.ExplorerButton5, &QToolButton::clicked, this, &THaupt::Editor);
     Bind(ui.MenuItem2, &QAction::triggered, this, &THaupt::Editor);
     Bind(ui.ExplorerButton1, &QToolButton::clicked, this, &THaupt::AusgabeOeffnen);

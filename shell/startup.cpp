@@ -12,7 +12,6 @@
 #include "ui/application.h"
 #include "ui/endprogram.h"
 
-
 namespace {
 std::vector<std::string> arguments;
 }
@@ -53,21 +52,19 @@ void DestroyWindows() {
     Haupt = nullptr;
 }
 
+bool ShowMainWindow() {
+    // Making the main window's on-screen window runs StartForm; in check mode the whole
+    // check happens inside this call. An error of the check outside the results window's
+    // modal show has been reported by the time show() returns, and the window stays hidden.
+    Haupt->show();
+    if (ProgramHasEnded()) throw ProgramEnded{};
+    return Haupt->HasOnScreenWindow();
+}
+
 void RunProgram() {
     // The event loop ends only through the program's own ways out.
     QApplication::setQuitOnLastWindowClosed(false);
-    try {
-        // Making the main window's on-screen window runs StartForm; in check mode the
-        // whole check happens inside this call.
-        Haupt->show();
-    } catch (const ProgramEnded&) {
-        throw;
-    } catch (...) {
-        // An error of the check outside the results window's modal show: reported, and
-        // then the program ends without showing the main window.
-        ReportError(std::current_exception());
-        EndProgram();
-    }
+    if (!ShowMainWindow()) EndProgram();
     QApplication::exec();
     EndProgram();
 }

@@ -7,7 +7,6 @@
 
 #include "check/startmode.h"
 
-
 // Keeps the command line as the system gave it, before Qt takes out the options it knows.
 void KeepCommandLine(int argc, const char* const* argv);
 // The first argument after the program's own path, if there is one.
@@ -20,6 +19,11 @@ void CreateWindows();
 // Destroys those that are left (tests make fresh windows for every case).
 void DestroyWindows();
 
-// Shows the main window (which runs StartForm first), runs the event loop and ends the
-// program. Never returns.
+// Shows the main window, which runs StartForm first (in check mode the whole check). False
+// when an error of the check stopped the show: it has been reported, and start-up goes on
+// to the end of the program. Under the test seam, the end of the program inside it unwinds
+// out of this call as ProgramEnded.
+bool ShowMainWindow();
+
+// Shows the main window, runs the event loop and ends the program. Never returns.
 [[noreturn]] void RunProgram();

@@ -26,14 +26,16 @@ TForm::~TForm() {
 
 void TForm::setVisible(bool visible) {
     if (visible && !isVisible() && !onScreen_) {
-        onScreen_ = true;
-        try {
+        // Qt's show() calls this, so the set-up handler's errors end here: reported, and
+        // the window is not shown.
+        bool madeUp = false;
+        RunHandler([&] {
             placeOnScreen();
-            emit OnSetupShow();
-        } catch (...) {
-            onScreen_ = false;
-            throw;
-        }
+            if (OnSetupShow) OnSetupShow();
+            madeUp = true;
+        });
+        if (!madeUp) return;
+        onScreen_ = true;
     }
     QMainWindow::setVisible(visible);
 }
@@ -59,10 +61,10 @@ void TForm::PlaceFromBottomLeft(int left, int bottom, int outerHeight) {
 
 bool TForm::runCloseHandlers() {
     bool canClose = true;
-    emit OnCloseQuery(canClose);
+    if (OnCloseQuery) OnCloseQuery(canClose);
     if (!canClose) return false;
     CloseAction action = CloseAction::Hide;
-    emit OnClose(action);
+    if (OnClose) OnClose(action);
     return action != CloseAction::None;
 }
 
@@ -74,25 +76,19 @@ void TForm::finishClose() {
     }
 }
 
-void TForm::Close() {
+void TForm::CloseFromHandler() {
     if (!runCloseHandlers()) return;
     finishClose();
     hide();
 }
 
 void TForm::closeEvent(QCloseEvent* event) {
-    // A close by the window system goes through the form's handlers here; no error they
-    // raise may unwind Qt's closing, which would leave the window unable to close again.
-    // The end of the program under the test seam does go on, so that nothing after it runs.
+    // A close by the window system or by QWidget::close() runs the form's handlers inside
+    // the catching road: an error they raise is reported and keeps the window open.
     event->ignore();
-    try {
-        if (!runCloseHandlers()) return;
-    } catch (const ProgramEnded&) {
-        throw;
-    } catch (...) {
-        HandleEscapedError(std::current_exception());
-        return;
-    }
+    bool closes = false;
+    RunHandler([&] { closes = runCloseHandlers(); });
+    if (!closes) return;
     finishClose();
     event->accept();
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <functional>
 
 class QEventLoop;
 
@@ -29,9 +30,10 @@ public:
 
     bool HasOnScreenWindow() const { return onScreen_; }
 
-    // Closes the form from the program's own code: the close query and OnClose run as for
-    // a close by the window system, but what they raise goes to the caller.
-    void Close();
+    // Closes the form from inside a handler of the program: the close query and OnClose run
+    // as for a close by the window system, but what they raise goes on to the calling
+    // handler instead of into the error box (QWidget::close() reports it there).
+    void CloseFromHandler();
 
     // Where the window goes when its on-screen window is made.
     void SetPlacement(Placement placement) { placement_ = placement; }
@@ -46,14 +48,17 @@ public:
     // Ends every modal show at once (the program has ended under the test seam).
     static void EndAllModalShows();
 
-signals:
-    // The on-screen window has been made and is about to be shown. An error raised here
-    // stops the show and goes to whoever showed the window.
-    void OnSetupShow();
+    // The window's events, each bound to at most one handler of the window. The form calls
+    // them itself, inside the one catching road (RunHandler) when the call comes from Qt,
+    // so no error of a handler ever unwinds through Qt's code.
+    //
+    // The on-screen window has been made and is about to be shown. An error raised here is
+    // reported and stops the show: the window stays without an on-screen window.
+    std::function<void()> OnSetupShow;
     // May refuse a close by setting canClose to false.
-    void OnCloseQuery(bool& canClose);
+    std::function<void(bool& canClose)> OnCloseQuery;
     // The window is being closed; CloseAction::None keeps it open.
-    void OnClose(TForm::CloseAction& action);
+    std::function<void(CloseAction& action)> OnClose;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

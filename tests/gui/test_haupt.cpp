@@ -115,7 +115,10 @@ private slots:
         QFETCH(bool, menu);
         Haupt->show();
         int setups = 0;
-        connect(EditForm, &TForm::OnSetupShow, EditForm, [&] { ++setups; });
+        EditForm->OnSetupShow = [&, own = EditForm->OnSetupShow] {
+            ++setups;
+            own();
+        };
         for (int i = 0; i < 2; ++i) {
             if (menu)
                 Haupt->ui.MenuItem2->trigger();
@@ -168,8 +171,8 @@ private slots:
         if (open == "Ausgabe") Haupt->AusgabeOeffnen();
         if (open == "EditForm") Haupt->Editor();
         int closes = 0;
-        connect(Ausgabe, &TForm::OnClose, Ausgabe, [&] { ++closes; });
-        connect(EditForm, &TForm::OnCloseQuery, EditForm, [&] { ++closes; });
+        Ausgabe->OnClose = [&](TForm::CloseAction&) { ++closes; };
+        EditForm->OnCloseQuery = [&](bool&) { ++closes; };
         EndProgramSeam seam;
         if (way == "Beenden")
             Haupt->ui.MenuItem4->trigger();

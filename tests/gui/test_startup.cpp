@@ -17,7 +17,7 @@ namespace {
 bool startInCheckMode() {
     WindowFixture::commandLine({"/C"});
     try {
-        Haupt->show();
+        ShowMainWindow();
     } catch (const ProgramEnded&) {
         return true;
     }
@@ -100,7 +100,7 @@ private slots:
         EndProgramSeam seam;
         bool ended = false;
         try {
-            Haupt->show();  // no data file: check mode ends the program at once
+            ShowMainWindow();  // no data file: check mode ends the program at once
         } catch (const ProgramEnded&) {
             ended = true;
         }
@@ -190,8 +190,11 @@ private slots:
     void checkModeErrorOutsideTheModalShowLeavesStartUp() {
         QVERIFY(QDir().mkdir(fx.dataPath()));
         EndProgramSeam seam;
+        ErrorBoxSeam errors;
         WindowFixture::commandLine({"/C"});
-        QVERIFY_THROWS_EXCEPTION(FileError, Haupt->show());
+        QVERIFY(!ShowMainWindow());  // start-up then goes on to the end of the program
+        QCOMPARE(errors.messages().size(), 1);
+        QVERIFY2(errors.messages().first().contains("GEDENKOR.DAT"), qPrintable(errors.messages().join('|')));
         QCOMPARE(seam.calls(), 0);
         QVERIFY(!Haupt->isVisible());
         QVERIFY(!Ausgabe->HasOnScreenWindow());

@@ -38,7 +38,7 @@ public:
         layout->addWidget(flat);
         setCentralWidget(client);
         Bind(button, &QPushButton::clicked, this, &Probe::Clicked);
-        connect(this, &TForm::OnSetupShow, this, [this] { ++setups; });
+        OnSetupShow = [this] { ++setups; };
     }
     void Clicked() {
         ++clicks;
@@ -80,10 +80,14 @@ private slots:
             const char* row;
             const char* name;
             QSize size;
-        } pictures[] = {{"program icon", "gedenkor", {32, 32}},    {"heart with pen", "heartpen", {20, 20}},
-                        {"wrench", "wrench", {20, 20}},             {"heart with arrow", "heartarrow", {32, 32}},
-                        {"exclamation mark", "exclamation", {20, 20}}, {"check mark", "checkmark", {20, 20}},
-                        {"name banner", "banner-name", {300, 35}}, {"second banner", "banner-line", {300, 35}},
+        } pictures[] = {{"program icon", "gedenkor", {32, 32}},
+                        {"heart with pen", "heartpen", {20, 20}},
+                        {"wrench", "wrench", {20, 20}},
+                        {"heart with arrow", "heartarrow", {32, 32}},
+                        {"exclamation mark", "exclamation", {20, 20}},
+                        {"check mark", "checkmark", {20, 20}},
+                        {"name banner", "banner-name", {300, 35}},
+                        {"second banner", "banner-line", {300, 35}},
                         {"black field", "blackfield", {36, 43}}};
         for (const auto& p : pictures) {
             QTest::addRow("%s, png", p.row) << QStringLiteral(":/pictures/%1.png").arg(p.name) << p.size;
@@ -119,20 +123,55 @@ private slots:
         QCOMPARE(form.setups, 2);  // a close discarded it
     }
 
-    void setupErrorStopsTheShow() {
+    // Qt's show() and close() run the form's own handlers: what they raise is reported in
+    // the error box there, and never unwinds through Qt's code to the caller.
+    void handlerErrorsOfShowAndCloseGoToTheErrorBox_data() {
+        QTest::addColumn<QString>("handler");
+        QTest::newRow("set-up") << "OnSetupShow";
+        QTest::newRow("close query") << "OnCloseQuery";
+        QTest::newRow("close") << "OnClose";
+    }
+    void handlerErrorsOfShowAndCloseGoToTheErrorBox() {
+        QFETCH(QString, handler);
+        ErrorBoxSeam errors;
         TForm form;
-        connect(&form, &TForm::OnSetupShow, &form, [] { throw std::runtime_error("kaputt"); });
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, form.show());
+        const auto fail = [] { throw std::runtime_error("kaputt"); };
+        if (handler == "OnSetupShow") form.OnSetupShow = fail;
+        if (handler == "OnCloseQuery") form.OnCloseQuery = [&](bool&) { fail(); };
+        if (handler == "OnClose") form.OnClose = [&](TForm::CloseAction&) { fail(); };
+        bool escaped = false;
+        try {
+            form.show();
+            if (handler == "OnSetupShow") {
+                QVERIFY(!form.isVisible());
+                QVERIFY(!form.HasOnScreenWindow());
+            } else {
+                QVERIFY(form.isVisible());
+                QVERIFY(!form.close());
+                QVERIFY(form.isVisible());  // the failed close keeps the window
+            }
+        } catch (...) {
+            escaped = true;
+        }
+        QVERIFY(!escaped);
+        QCOMPARE(errors.messages(), QStringList{"kaputt"});
+    }
+
+    void setupErrorEndsAModalShowBeforeItsLoop() {
+        ErrorBoxSeam errors;
+        TForm form;
+        form.OnSetupShow = [] { throw std::runtime_error("kaputt"); };
+        QCOMPARE(form.ShowModal(), TForm::ModalResult::Cancel);
         QVERIFY(!form.isVisible());
-        QVERIFY(!form.HasOnScreenWindow());
+        QCOMPARE(errors.messages(), QStringList{"kaputt"});
     }
 
     void closeQueryAndActionCanKeepTheWindow() {
         TForm form;
         bool allow = false;
         TForm::CloseAction next = TForm::CloseAction::Hide;
-        connect(&form, &TForm::OnCloseQuery, &form, [&](bool& canClose) { canClose = allow; });
-        connect(&form, &TForm::OnClose, &form, [&](TForm::CloseAction& action) { action = next; });
+        form.OnCloseQuery = [&](bool& canClose) { canClose = allow; };
+        form.OnClose = [&](TForm::CloseAction& action) { action = next; };
         form.show();
         QVERIFY(!form.close());
         QVERIFY(form.isVisible());
@@ -149,19 +188,19 @@ private slots:
         Probe form;
         int closes = 0;
         bool fail = true;
-        connect(&form, &TForm::OnClose, &form, [&](TForm::CloseAction&) {
+        form.OnClose = [&](TForm::CloseAction&) {
             ++closes;
             if (fail) throw std::runtime_error("kaputt");
-        });
+        };
         form.show();
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, form.Close());
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, form.CloseFromHandler());
         QVERIFY(form.isVisible());
         fail = false;
-        form.Close();
+        form.CloseFromHandler();
         QCOMPARE(closes, 2);
         QVERIFY(!form.isVisible());
         QVERIFY(!form.HasOnScreenWindow());
-        QTimer::singleShot(0, &form, [&] { form.Close(); });
+        QTimer::singleShot(0, &form, [&] { form.CloseFromHandler(); });
         QCOMPARE(form.ShowModal(), TForm::ModalResult::Cancel);
         QCOMPARE(closes, 3);
     }
