@@ -1,8 +1,45 @@
-// Test paths as the program's file functions take them: the bytes the system uses.
+// What the tests share about files: paths as the program's file functions take them, whole
+// files read and written, and a temporary folder holding a data file.
 #pragma once
 
+#include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 #include <string>
 
+// The bytes the system uses for the path.
 inline std::string NativePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// The whole file; "<missing>" when it cannot be read, so that a failed comparison says why.
+inline QByteArray ReadWholeFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Replaces the file's content; false when that failed.
+inline bool WriteWholeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() && f.flush();
+}
+
+// A temporary folder of its own for one test case, with the place of a GEDENKOR.DAT in it.
+// The folder and everything in it go with the object.
+class TempDataFolder {
+public:
+    bool isValid() const { return dir_.isValid(); }
+    QString path() const { return dir_.path(); }
+    QString filePath(const QString& name) const { return dir_.filePath(name); }
+    QString dataPath() const { return filePath(QStringLiteral("GEDENKOR.DAT")); }
+
+    QByteArray readData() const { return ReadWholeFile(dataPath()); }
+    bool writeData(const QByteArray& bytes) const { return WriteWholeFile(dataPath(), bytes); }
+    // Copies a fixture file over the data file.
+    bool copyData(const QString& fixture) const {
+        QFile::remove(dataPath());
+        return QFile::copy(fixture, dataPath());
+    }
+
+private:
+    QTemporaryDir dir_;
+};

@@ -8,8 +8,7 @@
 #include "ui/form.h"
 
 namespace {
-bool errorSeamActive = false;
-QStringList errorSeamMessages;
+ErrorBoxSeam* innermostSeam = nullptr;
 }  // namespace
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
@@ -35,8 +34,8 @@ QString ErrorText(std::exception_ptr error) {
 
 void ReportError(std::exception_ptr error) {
     const QString text = ErrorText(error);
-    if (errorSeamActive) {
-        errorSeamMessages << text;
+    if (innermostSeam) {
+        innermostSeam->messages_ << text;
     } else {
         QMessageBox box(QMessageBox::Critical, QStringLiteral("Gedenkor"), text, QMessageBox::NoButton,
                         QApplication::activeWindow());
@@ -56,14 +55,6 @@ void HandleEscapedError(std::exception_ptr error) {
     }
 }
 
-ErrorBoxSeam::ErrorBoxSeam() {
-    errorSeamActive = true;
-    errorSeamMessages.clear();
-}
+ErrorBoxSeam::ErrorBoxSeam() : outer_(innermostSeam) { innermostSeam = this; }
 
-ErrorBoxSeam::~ErrorBoxSeam() {
-    errorSeamActive = false;
-    errorSeamMessages.clear();
-}
-
-QStringList ErrorBoxSeam::messages() const { return errorSeamMessages; }
+ErrorBoxSeam::~ErrorBoxSeam() { innermostSeam = outer_; }

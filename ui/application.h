@@ -48,6 +48,7 @@ QMetaObject::Connection Bind(Sender* sender, Signal signal, Form* form, void (Fo
 }
 
 // While it lives, the standard error box is not shown: its texts are recorded instead.
+// Seams nest: the innermost one that lives records.
 class ErrorBoxSeam {
 public:
     ErrorBoxSeam();
@@ -55,5 +56,10 @@ public:
     ErrorBoxSeam(const ErrorBoxSeam&) = delete;
     ErrorBoxSeam& operator=(const ErrorBoxSeam&) = delete;
 
-    QStringList messages() const;
+    QStringList messages() const { return messages_; }
+
+private:
+    friend void ReportError(std::exception_ptr error);
+    ErrorBoxSeam* outer_;
+    QStringList messages_;
 };

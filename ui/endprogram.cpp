@@ -5,13 +5,12 @@
 #include <cstdlib>
 
 namespace {
-bool seamActive = false;
-int seamCalls = 0;
+EndProgramSeam* innermostSeam = nullptr;
 }  // namespace
 
 void EndProgram() {
-    if (seamActive) {
-        ++seamCalls;
+    if (innermostSeam) {
+        ++innermostSeam->calls_;
         throw ProgramEnded{};
     }
     // std::exit runs the exit procedures; the application object on main's stack is left
@@ -20,16 +19,8 @@ void EndProgram() {
     std::exit(0);
 }
 
-bool ProgramHasEnded() { return seamActive && seamCalls > 0; }
+bool ProgramHasEnded() { return innermostSeam && innermostSeam->calls_ > 0; }
 
-EndProgramSeam::EndProgramSeam() {
-    seamActive = true;
-    seamCalls = 0;
-}
+EndProgramSeam::EndProgramSeam() : outer_(innermostSeam) { innermostSeam = this; }
 
-EndProgramSeam::~EndProgramSeam() {
-    seamActive = false;
-    seamCalls = 0;
-}
-
-int EndProgramSeam::calls() const { return seamCalls; }
+EndProgramSeam::~EndProgramSeam() { innermostSeam = outer_; }

@@ -15,6 +15,7 @@ struct ProgramEnded {};
 bool ProgramHasEnded();
 
 // While it lives, EndProgram records the call and throws ProgramEnded instead of exiting.
+// Seams nest: the innermost one that lives takes the calls.
 class EndProgramSeam {
 public:
     EndProgramSeam();
@@ -22,5 +23,11 @@ public:
     EndProgramSeam(const EndProgramSeam&) = delete;
     EndProgramSeam& operator=(const EndProgramSeam&) = delete;
 
-    int calls() const;
+    int calls() const { return calls_; }
+
+private:
+    friend void EndProgram();
+    friend bool ProgramHasEnded();
+    EndProgramSeam* outer_;
+    int calls_ = 0;
 };

@@ -5,20 +5,17 @@
 
 #include <QMessageBox>
 #include <QPushButton>
-#include <deque>
 
 namespace {
-bool seamActive = false;
-std::deque<bool> seamAnswers;
-QStringList seamQuestions;
+WarningAnswerSeam* innermostSeam = nullptr;
 }  // namespace
 
 bool AskWarning(QWidget* parent, const QString& text) {
-    if (seamActive) {
-        seamQuestions << text;
-        if (seamAnswers.empty()) return false;
-        const bool yes = seamAnswers.front();
-        seamAnswers.pop_front();
+    if (WarningAnswerSeam* seam = innermostSeam) {
+        seam->questions_ << text;
+        if (seam->answers_.empty()) return false;
+        const bool yes = seam->answers_.front();
+        seam->answers_.pop_front();
         return yes;
     }
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Warnung"), text, QMessageBox::NoButton, parent);
@@ -31,18 +28,6 @@ bool AskWarning(QWidget* parent, const QString& text) {
     return box.clickedButton() == yes;
 }
 
-WarningAnswerSeam::WarningAnswerSeam() {
-    seamActive = true;
-    seamAnswers.clear();
-    seamQuestions.clear();
-}
+WarningAnswerSeam::WarningAnswerSeam() : outer_(innermostSeam) { innermostSeam = this; }
 
-WarningAnswerSeam::~WarningAnswerSeam() {
-    seamActive = false;
-    seamAnswers.clear();
-    seamQuestions.clear();
-}
-
-void WarningAnswerSeam::answerNext(bool yes) { seamAnswers.push_back(yes); }
-
-QStringList WarningAnswerSeam::questions() const { return seamQuestions; }
+WarningAnswerSeam::~WarningAnswerSeam() { innermostSeam = outer_; }

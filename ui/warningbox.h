@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QStringList>
+#include <deque>
 
 class QWidget;
 
@@ -10,7 +11,8 @@ class QWidget;
 bool AskWarning(QWidget* parent, const QString& text);
 
 // While it lives, questions are not shown: each takes the next queued answer (no answer
-// queued counts as "Nein") and its text is recorded.
+// queued counts as "Nein") and its text is recorded. Seams nest: the innermost one that
+// lives answers.
 class WarningAnswerSeam {
 public:
     WarningAnswerSeam();
@@ -18,6 +20,12 @@ public:
     WarningAnswerSeam(const WarningAnswerSeam&) = delete;
     WarningAnswerSeam& operator=(const WarningAnswerSeam&) = delete;
 
-    void answerNext(bool yes);
-    QStringList questions() const;
+    void answerNext(bool yes) { answers_.push_back(yes); }
+    QStringList questions() const { return questions_; }
+
+private:
+    friend bool AskWarning(QWidget* parent, const QString& text);
+    WarningAnswerSeam* outer_;
+    std::deque<bool> answers_;
+    QStringList questions_;
 };

@@ -3,9 +3,9 @@
 #include <QDir>
 #include <QTest>
 
-#include "ui/cp850text.h"
 #include "guitestmain.h"
 #include "ui/application.h"
+#include "ui/cp850text.h"
 #include "ui/endprogram.h"
 #include "ui/repaintsuspension.h"
 #include "windowfixture.h"
@@ -117,10 +117,9 @@ private slots:
         Ausgabe->close();
         QVERIFY(QFile::remove(fx.dataPath()));
         QVERIFY(QDir().mkdir(fx.dataPath()));
-        ErrorBoxSeam errors;
         Haupt->ui.ExplorerButton1->click();
-        QCOMPARE(errors.messages().size(), 1);
-        QVERIFY2(errors.messages().first().contains("GEDENKOR.DAT"), qPrintable(errors.messages().first()));
+        QCOMPARE(fx.errors().messages().size(), 1);
+        QVERIFY2(fx.errors().messages().first().contains("GEDENKOR.DAT"), qPrintable(fx.errors().messages().first()));
         QVERIFY(!Ausgabe->isVisible());
         QCOMPARE(Ausgabe->ui.ListBox1->count(), 0);
         QVERIFY(Ausgabe->ListBox2.empty());
@@ -132,10 +131,9 @@ private slots:
         // On 30.12.9999 an entry of early January looks at the year 10000, which has no day number.
         Ausgabe->SetClock(FixedToday({9999, 12, 30}));
         QVERIFY(fx.writeData("Beispiel;Anna;Geburtstag;30;12;1960;3;1\r\nMuster;Otto;Geburtstag;01;01;1960;3;1\r\n"));
-        ErrorBoxSeam errors;
         Haupt->show();
         Haupt->ui.MenuItem6->trigger();
-        QCOMPARE(errors.messages().size(), 1);
+        QCOMPARE(fx.errors().messages().size(), 1);
         QCOMPARE(listTexts().size(), 2);
         QCOMPARE(listTexts().first(), QStringLiteral("Anna Beispiel"));
         QVERIFY(!Ausgabe->isVisible());
@@ -160,12 +158,11 @@ private slots:
 
     void okClosesTheWindowAndTheProgramGoesOn() {
         QVERIFY(fx.copyData(QFINDTESTDATA("../data/worked-2024-03-13.dat")));
-        EndProgramSeam seam;
         Ausgabe->ShowAusgabe();
         QTest::mouseClick(Ausgabe->ui.ExplorerButton1, Qt::LeftButton);
         QVERIFY(!Ausgabe->isVisible());
         QVERIFY(!Ausgabe->HasOnScreenWindow());
-        QCOMPARE(seam.calls(), 0);
+        QCOMPARE(fx.ended().calls(), 0);
         Ausgabe->ShowAusgabe();
         QVERIFY(Ausgabe->isVisible());
         QCOMPARE(Ausgabe->ui.ListBox1->count(), 16);

@@ -173,12 +173,11 @@ private slots:
         int closes = 0;
         Ausgabe->OnClose = [&](TForm::CloseAction&) { ++closes; };
         EditForm->OnCloseQuery = [&](bool&) { ++closes; };
-        EndProgramSeam seam;
         if (way == "Beenden")
             Haupt->ui.MenuItem4->trigger();
         else
             Haupt->close();
-        QCOMPARE(seam.calls(), 1);
+        QCOMPARE(fx.ended().calls(), 1);
         QVERIFY(!Haupt);      // the main window object went first
         QCOMPARE(closes, 0);  // no other window was closed
     }

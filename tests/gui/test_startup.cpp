@@ -97,7 +97,6 @@ private slots:
         QFETCH(std::vector<std::string>, args);
         QFETCH(bool, check);
         WindowFixture::commandLine(args);
-        EndProgramSeam seam;
         bool ended = false;
         try {
             ShowMainWindow();  // no data file: check mode ends the program at once
@@ -112,9 +111,8 @@ private slots:
     }
 
     void checkModeWithoutDataFileEndsWhileTheSearchWindowIsUp() {
-        EndProgramSeam seam;
         QVERIFY(startInCheckMode());
-        QCOMPARE(seam.calls(), 1);
+        QCOMPARE(fx.ended().calls(), 1);
         QVERIFY(Auswert->isVisible());  // it goes with the program
         QCOMPARE(Auswert->windowTitle(), QStringLiteral("Gedenkor durchsucht die Datenbank"));
         QVERIFY(!Ausgabe->HasOnScreenWindow());
@@ -129,9 +127,8 @@ private slots:
     void checkModeWithNothingDueEnds() {
         QFETCH(QByteArray, data);
         QVERIFY(fx.writeData(data));
-        EndProgramSeam seam;
         QVERIFY(startInCheckMode());
-        QCOMPARE(seam.calls(), 1);
+        QCOMPARE(fx.ended().calls(), 1);
         QVERIFY(Auswert->HasOnScreenWindow());
         QVERIFY(!Auswert->isVisible());
         QVERIFY(!Ausgabe->HasOnScreenWindow());
@@ -146,7 +143,6 @@ private slots:
     void checkModeWithHitsEndsWhenTheResultsAreClosed() {
         QFETCH(bool, okButton);
         QVERIFY(fx.copyData(QFINDTESTDATA("../data/worked-2024-03-13.dat")));
-        EndProgramSeam seam;
         ModalScene scene;
         watchModalShow(scene, [okButton] {
             if (okButton)
@@ -160,21 +156,19 @@ private slots:
         QVERIFY(scene.searchHidden);
         QVERIFY(scene.mainHidden);
         QCOMPARE(scene.lines, 16);
-        QCOMPARE(seam.calls(), 1);
+        QCOMPARE(fx.ended().calls(), 1);
         QVERIFY(!Haupt->isVisible());
     }
 
     void errorDuringTheModalShowLeavesTheProgramRunning() {
         QVERIFY(fx.copyData(QFINDTESTDATA("../data/worked-2024-03-13.dat")));
-        EndProgramSeam seam;
-        ErrorBoxSeam errors;
         FailingHandler failing;
         ModalScene scene;
         watchModalShow(scene, [&failing] { QCoreApplication::postEvent(&failing, new QEvent(QEvent::User)); });
         QVERIFY(!startInCheckMode());
         QVERIFY(scene.modal);
-        QCOMPARE(errors.messages(), QStringList{"Fehler im Handler"});
-        QCOMPARE(seam.calls(), 0);
+        QCOMPARE(fx.errors().messages(), QStringList{"Fehler im Handler"});
+        QCOMPARE(fx.ended().calls(), 0);
         // The results stay, no longer modal; the main window comes up minimized.
         QVERIFY(Ausgabe->isVisible());
         QVERIFY(!Ausgabe->IsShownModally());
@@ -184,18 +178,16 @@ private slots:
         QVERIFY(StartCheck);
         // Closing the results now ends the program, as in check mode.
         Ausgabe->close();
-        QCOMPARE(seam.calls(), 1);
+        QCOMPARE(fx.ended().calls(), 1);
     }
 
     void checkModeErrorOutsideTheModalShowLeavesStartUp() {
         QVERIFY(QDir().mkdir(fx.dataPath()));
-        EndProgramSeam seam;
-        ErrorBoxSeam errors;
         WindowFixture::commandLine({"/C"});
         QVERIFY(!ShowMainWindow());  // start-up then goes on to the end of the program
-        QCOMPARE(errors.messages().size(), 1);
-        QVERIFY2(errors.messages().first().contains("GEDENKOR.DAT"), qPrintable(errors.messages().join('|')));
-        QCOMPARE(seam.calls(), 0);
+        QCOMPARE(fx.errors().messages().size(), 1);
+        QVERIFY2(fx.errors().messages().first().contains("GEDENKOR.DAT"), qPrintable(fx.errors().messages().join('|')));
+        QCOMPARE(fx.ended().calls(), 0);
         QVERIFY(!Haupt->isVisible());
         QVERIFY(!Ausgabe->HasOnScreenWindow());
         QVERIFY(Auswert->isVisible());  // it stays up under the error box
@@ -214,9 +206,8 @@ private slots:
         QVERIFY(!(Auswert->windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(Auswert->windowFlags() & Qt::WindowMinimizeButtonHint);
         QCOMPARE(Auswert->minimumSize(), Auswert->maximumSize());
-        EndProgramSeam seam;
         Auswert->close();
-        QCOMPARE(seam.calls(), 1);
+        QCOMPARE(fx.ended().calls(), 1);
     }
 };
 

@@ -284,6 +284,34 @@ private slots:
         QVERIFY(ProgramHasEnded());
     }
 
+    // A test's own seam inside the fixture's: the inner one takes what comes while it
+    // lives, and the outer one goes on afterwards.
+    void seamsNest() {
+        EndProgramSeam outerEnd;
+        ErrorBoxSeam outerErrors;
+        WarningAnswerSeam outerAnswers;
+        {
+            EndProgramSeam innerEnd;
+            ErrorBoxSeam innerErrors;
+            WarningAnswerSeam innerAnswers;
+            innerAnswers.answerNext(true);
+            QVERIFY_THROWS_EXCEPTION(ProgramEnded, EndProgram());
+            RunHandler([] { throw std::runtime_error("innen"); });
+            QVERIFY(AskWarning(nullptr, "innen?"));
+            QCOMPARE(innerEnd.calls(), 1);
+            QCOMPARE(innerErrors.messages(), QStringList{"innen"});
+            QCOMPARE(innerAnswers.questions(), QStringList{"innen?"});
+        }
+        QCOMPARE(outerEnd.calls(), 0);
+        QVERIFY(!ProgramHasEnded());
+        QVERIFY_THROWS_EXCEPTION(ProgramEnded, EndProgram());
+        RunHandler([] { throw std::runtime_error("außen"); });
+        QVERIFY(!AskWarning(nullptr, "außen?"));
+        QCOMPARE(outerEnd.calls(), 1);
+        QCOMPARE(outerErrors.messages(), QStringList{"außen"});
+        QCOMPARE(outerAnswers.questions(), QStringList{"außen?"});
+    }
+
     void endProgramInsideAModalShowUnwindsOutOfIt() {
         EndProgramSeam seam;
         Probe form;

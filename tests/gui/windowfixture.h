@@ -1,10 +1,12 @@
-// Fresh windows for every test case, pointed at a data file in a temporary folder and at a
-// fixed date, with the check mode's pause cut to nothing.
+// The fixture of every window test: fresh windows for each test case, every one of them
+// pointed at a data file in the case's own temporary folder and at a fixed date, the check
+// mode's pause cut to nothing, and the three seams (error box, question answers, end of
+// the program) owned here, so no case shows a box, waits for an answer or leaves the process.
 #pragma once
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,35 +16,53 @@
 #include "shell/haupt.h"
 #include "shell/info.h"
 #include "shell/startup.h"
+#include "tests/testpaths.h"
+#include "ui/application.h"
+#include "ui/endprogram.h"
+#include "ui/warningbox.h"
 
 class WindowFixture {
 public:
+    // In a test's init(): a new folder, new seams, new windows.
     void start() {
-        dir_.reset(new QTemporaryDir);
+        stop();
+        folder_ = std::make_unique<TempDataFolder>();
+        errors_ = std::make_unique<ErrorBoxSeam>();
+        answers_ = std::make_unique<WarningAnswerSeam>();
+        ended_ = std::make_unique<EndProgramSeam>();
         StartCheck = false;
         KeepCommandLine(0, nullptr);
         CreateWindows();
         Haupt->SetCheckPause(std::chrono::milliseconds(0));
-        const QString path = dataPath();
-        Ausgabe->SetDataFilePathSource([path] { return QFile::encodeName(path).toStdString(); });
+        const std::string path = NativePath(dataPath());
+        Ausgabe->SetDataFilePathSource([path] { return path; });
+        EditForm->SetDataFilePathSource([path] { return path; });
         Ausgabe->SetClock(FixedToday({2024, 3, 13}));
     }
+    // In a test's cleanup(): the windows go first, while the seams still catch what their
+    // destruction might raise, then the seams, then the folder.
     void stop() {
         DestroyWindows();
         StartCheck = false;
         KeepCommandLine(0, nullptr);
-        dir_.reset();
+        ended_.reset();
+        answers_.reset();
+        errors_.reset();
+        folder_.reset();
     }
 
-    QString dataPath() const { return dir_->filePath(QStringLiteral("GEDENKOR.DAT")); }
-    bool writeData(const QByteArray& bytes) const {
-        QFile f(dataPath());
-        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-    }
-    bool copyData(const QString& fixture) const {
-        QFile::remove(dataPath());
-        return QFile::copy(fixture, dataPath());
-    }
+    const TempDataFolder& folder() const { return *folder_; }
+    QString dataPath() const { return folder_->dataPath(); }
+    QByteArray readData() const { return folder_->readData(); }
+    bool writeData(const QByteArray& bytes) const { return folder_->writeData(bytes); }
+    bool copyData(const QString& fixture) const { return folder_->copyData(fixture); }
+
+    // The error boxes shown so far, as texts.
+    ErrorBoxSeam& errors() { return *errors_; }
+    // Answers the next questions ("Nein" when none is queued) and records them.
+    WarningAnswerSeam& answers() { return *answers_; }
+    // Counts the ends of the program, each of which unwinds as ProgramEnded.
+    EndProgramSeam& ended() { return *ended_; }
 
     // The program started with these arguments (after its own path).
     static void commandLine(const std::vector<std::string>& args) {
@@ -52,5 +72,8 @@ public:
     }
 
 private:
-    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<TempDataFolder> folder_;
+    std::unique_ptr<ErrorBoxSeam> errors_;
+    std::unique_ptr<WarningAnswerSeam> answers_;
+    std::unique_ptr<EndProgramSeam> ended_;
 };
