@@ -16,6 +16,8 @@ const char* const kUsage =
     "Aufruf: gedenkor-cli check [--date JJJJ-MM-TT] [--file DATEI]\n"
     "        gedenkor-cli export-ics [--file DATEI] [--output ICS-DATEI]\n"
     "        gedenkor-cli import-vcard KONTAKTE.vcf [--file DATEI] [--dry-run]\n"
+    "        gedenkor-cli caldav-publish URL [--file DATEI] [--dry-run] [--netrc-file NETRC]\n"
+    "        gedenkor-cli import-carddav URL [--file DATEI] [--dry-run] [--netrc-file NETRC]\n"
     "        gedenkor-cli --help | --version\n";
 
 const char* const kHelp =
@@ -36,10 +38,21 @@ const char* const kHelp =
     "      vCard-Datei (3.0, 4.0) als neue Eintr\xC3\xA4" "ge; vorhandene werden nicht doppelt angelegt.\n"
     "      --dry-run zeigt nur, was hinzuk\xC3\xA4" "me.\n"
     "\n"
+    "  caldav-publish URL [--file DATEI] [--dry-run] [--netrc-file NETRC]\n"
+    "      Gleicht den Kalender URL eines CalDAV-Servers mit den Einträgen ab (die Termine von\n"
+    "      export-ics): neue anlegen, geänderte ersetzen, entfernte löschen; fremde Termine\n"
+    "      bleiben unberührt. --dry-run zeigt nur, was sich ändern würde.\n"
+    "\n"
+    "  import-carddav URL [--file DATEI] [--dry-run] [--netrc-file NETRC]\n"
+    "      Wie import-vcard, mit allen Karten des Adressbuchs URL eines CardDAV-Servers.\n"
+    "\n"
+    "      Benutzer und Passwort stehen in ~/.netrc (oder NETRC), nur für den Besitzer lesbar:\n"
+    "      machine HOST login BENUTZER password PASSWORT\n"
+    "\n"
     "  --help     diese Hilfe\n"
     "  --version  Versionsnummer\n"
     "\n"
-    "R\xC3\xBC" "ckgabewerte: 0 erledigt, 1 Datei oder Datum fehlerhaft, 2 falscher Aufruf.\n";
+    "R\xC3\xBC" "ckgabewerte: 0 erledigt, 1 Datei, Datum oder Server fehlerhaft, 2 falscher Aufruf.\n";
 
 }  // namespace
 
@@ -48,6 +61,8 @@ const std::vector<CliVerb>& CliVerbs() {
         {"check", &RunCheckVerb},
         {"export-ics", &RunExportIcsVerb},
         {"import-vcard", &RunImportVcardVerb},
+        {"caldav-publish", &RunCaldavPublishVerb},
+        {"import-carddav", &RunImportCarddavVerb},
     };
     return verbs;
 }

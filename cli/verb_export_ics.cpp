@@ -5,7 +5,6 @@
 
 #include "cli/verbs.h"
 #include "interchange/ics_export.h"
-#include "database/cp850.h"
 #include "database/datafile.h"
 
 namespace {
@@ -43,14 +42,7 @@ int RunExportIcsVerb(const std::vector<std::string>& args) {
     }
 
     const CalendarExport cal = ExportCalendar(file.lines, QDateTime::currentDateTimeUtc());
-    for (const SkippedEntry& s : cal.skipped) {
-        std::fprintf(stderr,
-                     "gedenkor-cli: Zeile %zu \xC3\xBC"
-                     "bersprungen, Tag oder Monat ung\xC3\xBC"
-                     "ltig (die Pr\xC3\xBC"
-                     "fung meldet den Eintrag nie): %s\n",
-                     s.lineNumber, cp850::toPrintableUtf8(s.line).c_str());
-    }
+    for (const SkippedEntry& s : cal.skipped) std::fprintf(stderr, "gedenkor-cli: %s\n", SkippedMessage(s).c_str());
 
     if (output.empty()) {
         std::fwrite(cal.text.data(), 1, cal.text.size(), stdout);

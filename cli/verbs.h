@@ -18,6 +18,8 @@ const std::vector<CliVerb>& CliVerbs();
 int RunCheckVerb(const std::vector<std::string>& args);
 int RunExportIcsVerb(const std::vector<std::string>& args);
 int RunImportVcardVerb(const std::vector<std::string>& args);
+int RunCaldavPublishVerb(const std::vector<std::string>& args);
+int RunImportCarddavVerb(const std::vector<std::string>& args);
 
 // The options of the check verb. An empty path means GEDENKOR.DAT beside the program,
 // no date means today's date of the system clock.

@@ -89,7 +89,8 @@ std::string Decoded(const std::string& s) {
 struct DavClient::Impl {
     DavConnectOptions options;
     std::string url;   // the collection, ending in "/"
-    std::string host;  // for messages
+    std::string host;   // the machine of the netrc file
+    std::string where;  // host and port, for messages
     std::string netrc;
     CURL* curl = nullptr;
     // Per request.
@@ -126,11 +127,11 @@ struct DavClient::Impl {
     std::string transportError(CURLcode rc) const {
         switch (rc) {
             case CURLE_COULDNT_RESOLVE_HOST:
-                return "Den Server \"" + host + "\" gibt es nicht (der Name lässt sich nicht auflösen).";
+                return "Den Server \"" + where + "\" gibt es nicht (der Name lässt sich nicht auflösen).";
             case CURLE_COULDNT_CONNECT:
-                return "Keine Verbindung zu \"" + host + "\": der Server läuft nicht oder ist nicht erreichbar.";
+                return "Keine Verbindung zu \"" + where + "\": der Server läuft nicht oder ist nicht erreichbar.";
             case CURLE_OPERATION_TIMEDOUT:
-                return "Zeitüberschreitung bei \"" + host + "\": keine Antwort in " +
+                return "Zeitüberschreitung bei \"" + where + "\": keine Antwort in " +
                        std::to_string(options.connectTimeoutSeconds) + " s (Verbindung) oder " +
                        std::to_string(options.requestTimeoutSeconds) + " s (Anfrage).";
             case CURLE_PEER_FAILED_VERIFICATION:
@@ -139,28 +140,28 @@ struct DavClient::Impl {
 #endif
             case CURLE_SSL_CACERT_BADFILE:
             case CURLE_SSL_ISSUER_ERROR:
-                return "Dem TLS-Zertifikat von \"" + host + "\" wird nicht vertraut (" + errorBuffer + ").";
+                return "Dem TLS-Zertifikat von \"" + where + "\" wird nicht vertraut (" + errorBuffer + ").";
             case CURLE_SSL_CONNECT_ERROR:
-                return "Die TLS-Verbindung zu \"" + host + "\" ist gescheitert (" + errorBuffer + ").";
+                return "Die TLS-Verbindung zu \"" + where + "\" ist gescheitert (" + errorBuffer + ").";
             case CURLE_WRITE_ERROR:
             case CURLE_FILESIZE_EXCEEDED:
                 if (tooLarge || rc == CURLE_FILESIZE_EXCEEDED)
-                    return "Die Antwort von \"" + host + "\" ist zu groß (mehr als " +
+                    return "Die Antwort von \"" + where + "\" ist zu groß (mehr als " +
                            std::to_string(options.maxAnswerBytes >> 20) + " MiB).";
                 break;
             case CURLE_GOT_NOTHING:
             case CURLE_RECV_ERROR:
             case CURLE_SEND_ERROR:
             case CURLE_PARTIAL_FILE:
-                return "Die Verbindung zu \"" + host + "\" ist mitten in der Anfrage abgebrochen.";
+                return "Die Verbindung zu \"" + where + "\" ist mitten in der Anfrage abgebrochen.";
             case CURLE_UNSUPPORTED_PROTOCOL:
                 return "Die Adresse muss mit http:// oder https:// beginnen.";
             case CURLE_LOGIN_DENIED:
-                return "Die Anmeldung bei \"" + host + "\" wurde abgelehnt.";
+                return "Die Anmeldung bei \"" + where + "\" wurde abgelehnt.";
             default:
                 break;
         }
-        return "Fehler im Gespräch mit \"" + host + "\": " + (errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc)) +
+        return "Fehler im Gespräch mit \"" + where + "\": " + (errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc)) +
                ".";
     }
 };
@@ -175,6 +176,8 @@ DavClient::DavClient(const std::string& collectionUrl, const DavConnectOptions& 
         throw DavError("\"" + collectionUrl + "\" ist keine gültige Adresse.");
     std::string scheme = u.get(CURLUPART_SCHEME);
     d->host = u.get(CURLUPART_HOST);
+    const std::string port = u.get(CURLUPART_PORT);
+    d->where = port.empty() ? d->host : d->host + ":" + port;
     if (scheme != "http" && scheme != "https")
         throw DavError("Die Adresse muss mit http:// oder https:// beginnen: \"" + collectionUrl + "\".");
     if (!u.get(CURLUPART_PASSWORD).empty()) {
@@ -239,6 +242,22 @@ std::string DavClient::key(const std::string& url) const {
     std::string path = Decoded(u.get(CURLUPART_PATH));
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     return path;
+}
+
+std::string DavClient::memberUrl(const std::string& name) const {
+    char* e = curl_easy_escape(nullptr, name.c_str(), static_cast<int>(name.size()));
+    std::string out = d->url + (e ? e : "");
+    curl_free(e);
+    return out;
+}
+
+std::string DavClient::nameOf(const std::string& href) {
+    std::string path = href;
+    const auto query = path.find_first_of("?#");
+    if (query != std::string::npos) path.resize(query);
+    while (!path.empty() && path.back() == '/') path.pop_back();
+    const auto slash = path.rfind('/');
+    return Decoded(slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
 DavResponse DavClient::request(const std::string& method, const std::string& url,

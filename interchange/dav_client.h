@@ -46,6 +46,10 @@ public:
     // The path of an address, percent escapes decoded, without a trailing "/": two hrefs name
     // the same resource when their keys are equal.
     std::string key(const std::string& url) const;
+    // The address of a member of the collection named name (escaped here).
+    std::string memberUrl(const std::string& name) const;
+    // The last segment of an href, percent escapes decoded: a member's name.
+    static std::string nameOf(const std::string& href);
 
     // One request; any HTTP status is returned. Throws DavError when no answer came (no
     // connection, TLS refused, time-out, broken off, too large).

@@ -211,6 +211,12 @@ std::string TextOf(icalcomponent* cal) {
 
 }  // namespace
 
+std::string SkippedMessage(const SkippedEntry& skipped) {
+    return "Zeile " + std::to_string(skipped.lineNumber) +
+           " übersprungen, Tag oder Monat ungültig (die Prüfung meldet den Eintrag nie): " +
+           cp850::toPrintableUtf8(skipped.line);
+}
+
 CalendarExport ExportCalendar(const std::vector<std::string>& lines, const QDateTime& stamp) {
     CalendarExport out;
     const std::vector<Candidate> events = CandidatesOf(lines, out.skipped);

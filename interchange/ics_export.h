@@ -13,6 +13,9 @@ struct SkippedEntry {
     std::string line;            // CP850, as read
 };
 
+// Why the line gives no event, one German sentence (UTF-8) naming it.
+std::string SkippedMessage(const SkippedEntry& skipped);
+
 struct CalendarExport {
     std::string text;  // the iCalendar file, UTF-8 with CR LF line ends
     std::size_t events = 0;

@@ -1,0 +1,28 @@
+// import-carddav: PROPFIND Depth 1 for the cards of the address book, addressbook-multiget for
+// their text, then the same road into the data file as a vCard file takes.
+#include "interchange/carddav_import.h"
+
+#include <QByteArray>
+#include <algorithm>
+#include <cstdio>
+
+int ImportFromCardDav(const CardDavImportOptions& options) {
+    std::vector<VCard> all;
+    try {
+        DavClient client(options.url, options.connect);
+        std::vector<std::string> hrefs;
+        for (const DavMember& m : ListCollection(client, DavCollectionKind::AddressBook)) hrefs.push_back(m.href);
+        std::vector<DavMember> cards = FetchMembers(client, DavCollectionKind::AddressBook, hrefs);
+        // In the order of their names, so that the import does not depend on the server's order.
+        std::sort(cards.begin(), cards.end(), [](const DavMember& a, const DavMember& b) { return a.href < b.href; });
+        // Each resource on its own: a card cut short cannot swallow the next one.
+        for (const DavMember& m : cards) {
+            for (VCard& c : ParseVCards(QByteArray(m.data.data(), static_cast<qsizetype>(m.data.size()))))
+                all.push_back(std::move(c));
+        }
+    } catch (const DavError& e) {
+        std::fprintf(stderr, "gedenkor-cli: %s\n", e.what());
+        return 1;
+    }
+    return MergeVCardsIntoDataFile(all, options.url, options.merge);
+}
