@@ -220,6 +220,8 @@ int PublishToCalDav(const CalDavPublishOptions& options) {
         }
         for (const auto& [uid, h] : held)
             steps.push_back({Change::Delete, uid, h.shown.summary, nullptr, h.url, h.etag});
+        // New ones first, then the changed, then the removed, each in the order of the file.
+        std::stable_sort(steps.begin(), steps.end(), [](const Step& a, const Step& b) { return a.change < b.change; });
 
         if (!options.dryRun) {
             for (const Step& s : steps) Execute(client, s);

@@ -55,6 +55,7 @@ std::string CheckedNetrc(const std::string& named) {
     struct stat st {};
     if (stat(path.c_str(), &st) != 0) {
         if (named.empty() && errno == ENOENT) return {};
+        if (errno == ENOENT) throw DavError("Die Zugangsdatei \"" + path + "\" gibt es nicht.");
         throw DavError("Die Zugangsdatei \"" + path + "\" kann nicht gelesen werden: " + std::strerror(errno) + ".");
     }
     if (!S_ISREG(st.st_mode)) throw DavError("Die Zugangsdatei \"" + path + "\" ist keine gewöhnliche Datei.");
@@ -88,7 +89,7 @@ std::string Decoded(const std::string& s) {
 
 struct DavClient::Impl {
     DavConnectOptions options;
-    std::string url;   // the collection, ending in "/"
+    std::string url;    // the collection, ending in "/"
     std::string host;   // the machine of the netrc file
     std::string where;  // host and port, for messages
     std::string netrc;
@@ -140,7 +141,9 @@ struct DavClient::Impl {
 #endif
             case CURLE_SSL_CACERT_BADFILE:
             case CURLE_SSL_ISSUER_ERROR:
-                return "Dem TLS-Zertifikat von \"" + where + "\" wird nicht vertraut (" + errorBuffer + ").";
+                return "Dem TLS-Zertifikat von \"" + where +
+                       "\" wird nicht vertraut: keine bekannte Stelle hat es beglaubigt, oder es gilt nicht für diesen "
+                       "Namen.";
             case CURLE_SSL_CONNECT_ERROR:
                 return "Die TLS-Verbindung zu \"" + where + "\" ist gescheitert (" + errorBuffer + ").";
             case CURLE_WRITE_ERROR:
@@ -380,7 +383,7 @@ std::vector<DavMember> ParseMultistatus(const std::string& xml, DavCollectionKin
     std::string reason;
     if (!doc.doc) {
         const xmlError* e = xmlCtxtGetLastError(ctxt);
-        reason = e && e->message ? Trimmed(e->message) + ", Zeile " + std::to_string(e->line) : "leer";
+        reason = e && e->line > 0 ? "Fehler in Zeile " + std::to_string(e->line) : "leer";
     }
     xmlFreeParserCtxt(ctxt);
     if (!doc.doc) throw DavError("Die Antwort von \"" + source + "\" ist kein wohlgeformtes XML (" + reason + ").");

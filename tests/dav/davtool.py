@@ -1,0 +1,232 @@
+#!/usr/bin/python3
+"""What the server tests need besides Radicale itself, all on 127.0.0.1 only.
+
+  davtool.py proxy TARGET_PORT PORTFILE MODE [N]
+      Forwards every request to Radicale on TARGET_PORT. MODE:
+        pass            just forward
+        conflict-once   before the first conditional write (If-Match), change that resource
+                        on Radicale behind the client's back, so that the write meets a 412
+        conflict-always the same before every conditional write
+        die-after N     forward N authenticated requests, then drop the next one unanswered
+                        and stop listening, as a server that goes away in the middle
+  davtool.py serve MODE PORTFILE [CERT KEY]
+      A fake server. MODE: garbage (207 with broken XML), huge-length, huge-chunked (far too
+      large answers), status-NNN, silent (accepts, never answers), tls (a real answer behind a
+      self-signed certificate).
+  davtool.py client BASEURL USER PASSWORD COMMAND ARGS...
+      An independent client (python3-caldav for calendars, requests for address books):
+        mkcalendar NAME | mkaddressbook NAME | put NAME/RESOURCE FILE | get NAME/RESOURCE
+        events NAME OUTFILE   (every event of the calendar, into one iCalendar file)
+        edit NAME/RESOURCE    (changes the summary of an event, as a phone user would)
+
+A server writes the port it listens on to PORTFILE once it is ready.
+"""
+import http.client
+import http.server
+import os
+import socket
+import socketserver
+import ssl
+import sys
+import threading
+import time
+
+HOP = {"connection", "keep-alive", "proxy-connection", "transfer-encoding", "te", "trailer", "upgrade"}
+
+
+def announce(server, portfile):
+    with open(portfile + ".tmp", "w") as f:
+        f.write(str(server.server_address[1]))
+    os.rename(portfile + ".tmp", portfile)
+
+
+class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+
+# --- proxy ---------------------------------------------------------------------------------
+
+def change_behind_back(target, path, auth):
+    """Changes the summary of the event at path on the target, unconditionally."""
+    c = http.client.HTTPConnection("127.0.0.1", target, timeout=10)
+    c.request("GET", path, headers={"Authorization": auth})
+    r = c.getresponse()
+    body = r.read()
+    if r.status != 200:
+        return
+    body = body.replace(b"\r\nSUMMARY:", b"\r\nSUMMARY:Fremd ge\xc3\xa4ndert ", 1)
+    c.request("PUT", path, body=body, headers={"Authorization": auth, "Content-Type": "text/calendar"})
+    c.getresponse().read()
+    c.close()
+
+
+def proxy(target, portfile, mode, n=0):
+    state = {"conflicts": 0, "authenticated": 0}
+    lock = threading.Lock()
+
+    class Handler(http.server.BaseHTTPRequestHandler):
+        protocol_version = "HTTP/1.1"
+
+        def log_message(self, *args):
+            pass
+
+        def forward(self):
+            length = int(self.headers.get("Content-Length") or 0)
+            body = self.rfile.read(length) if length else None
+            auth = self.headers.get("Authorization")
+            with lock:
+                if auth and mode == "die-after":
+                    state["authenticated"] += 1
+                    if state["authenticated"] > n:
+                        # Gone without a word: the socket closes, then the whole server.
+                        self.close_connection = True
+                        self.connection.shutdown(socket.SHUT_RDWR)
+                        threading.Thread(target=os._exit, args=(0,)).start()
+                        return
+                if (auth and self.command in ("PUT", "DELETE") and self.headers.get("If-Match") and
+                        (mode == "conflict-always" or (mode == "conflict-once" and state["conflicts"] == 0))):
+                    state["conflicts"] += 1
+                    change_behind_back(target, self.path, auth)
+            headers = {k: v for k, v in self.headers.items() if k.lower() not in HOP}
+            c = http.client.HTTPConnection("127.0.0.1", target, timeout=30)
+            c.request(self.command, self.path, body=body, headers=headers)
+            r = c.getresponse()
+            data = r.read()
+            self.send_response(r.status, r.reason)
+            for k, v in r.getheaders():
+                if k.lower() not in HOP and k.lower() != "content-length":
+                    self.send_header(k, v)
+            self.send_header("Content-Length", str(len(data)))
+            self.end_headers()
+            self.wfile.write(data)
+            c.close()
+
+        do_GET = do_PUT = do_DELETE = do_PROPFIND = do_REPORT = do_OPTIONS = do_HEAD = forward
+
+    server = Server(("127.0.0.1", 0), Handler)
+    announce(server, portfile)
+    server.serve_forever()
+
+
+# --- fake servers --------------------------------------------------------------------------
+
+GARBAGE = (b'<?xml version="1.0"?>\n<D:multistatus xmlns:D="DAV:"><D:response><D:href>/a/</D:href>'
+           b'<D:propstat><D:prop><D:resourcetype><D:collection/></D:prop></D:multistatus>\x00\xff<<')
+
+
+def serve(mode, portfile, cert=None, key=None):
+    class Handler(http.server.BaseHTTPRequestHandler):
+        protocol_version = "HTTP/1.1"
+
+        def log_message(self, *args):
+            pass
+
+        def answer(self):
+            length = int(self.headers.get("Content-Length") or 0)
+            if length:
+                self.rfile.read(length)
+            if mode == "silent":
+                time.sleep(600)
+                return
+            if mode.startswith("status-"):
+                self.send_response(int(mode[7:]))
+                self.send_header("Content-Length", "0")
+                self.end_headers()
+                return
+            self.send_response(207)
+            self.send_header("Content-Type", "application/xml; charset=utf-8")
+            if mode == "huge-chunked":
+                self.send_header("Transfer-Encoding", "chunked")
+                self.end_headers()
+                chunk = b'<D:response xmlns:D="DAV:"><D:href>/x</D:href></D:response>' * 1000
+                try:
+                    for _ in range(2000):  # about 60 MiB, unless the client hangs up first
+                        self.wfile.write(b"%x\r\n%s\r\n" % (len(chunk), chunk))
+                    self.wfile.write(b"0\r\n\r\n")
+                except OSError:
+                    pass
+                return
+            if mode == "huge-length":
+                self.send_header("Content-Length", str(64 << 20))
+                self.end_headers()
+                try:
+                    self.wfile.write(b" " * (64 << 20))
+                except OSError:
+                    pass
+                return
+            self.send_header("Content-Length", str(len(GARBAGE)))
+            self.end_headers()
+            self.wfile.write(GARBAGE)
+
+        do_GET = do_PUT = do_DELETE = do_PROPFIND = do_REPORT = answer
+
+    server = Server(("127.0.0.1", 0), Handler)
+    if mode == "tls":
+        ctx = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        ctx.load_cert_chain(cert, key)
+        server.socket = ctx.wrap_socket(server.socket, server_side=True)
+    announce(server, portfile)
+    server.serve_forever()
+
+
+# --- independent client --------------------------------------------------------------------
+
+def client(base, user, password, command, *args):
+    import caldav
+    import requests
+
+    auth = (user, password)
+    url = base.rstrip("/") + "/" + user + "/"
+    if command == "mkcalendar":
+        dav = caldav.DAVClient(url=url, username=user, password=password)
+        dav.principal().make_calendar(name=args[0], cal_id=args[0])
+    elif command == "mkaddressbook":
+        body = ('<?xml version="1.0"?><D:mkcol xmlns:D="DAV:" xmlns:C="urn:ietf:params:xml:ns:carddav">'
+                '<D:set><D:prop><D:resourcetype><D:collection/><C:addressbook/></D:resourcetype>'
+                '</D:prop></D:set></D:mkcol>')
+        r = requests.request("MKCOL", url + args[0] + "/", data=body, auth=auth,
+                             headers={"Content-Type": "application/xml"})
+        r.raise_for_status()
+    elif command == "put":
+        with open(args[1], "rb") as f:
+            data = f.read()
+        kind = "text/vcard" if args[0].endswith(".vcf") else "text/calendar"
+        r = requests.put(url + args[0], data=data, auth=auth, headers={"Content-Type": kind})
+        r.raise_for_status()
+    elif command == "get":
+        r = requests.get(url + args[0], auth=auth)
+        r.raise_for_status()
+        sys.stdout.buffer.write(r.content)
+    elif command == "events":
+        import icalendar
+        dav = caldav.DAVClient(url=url, username=user, password=password)
+        calendar = dav.calendar(url=url + args[0] + "/")
+        out = icalendar.Calendar()
+        out.add("version", "2.0")
+        out.add("prodid", "-//davtool//DE")
+        for event in calendar.events():
+            for component in icalendar.Calendar.from_ical(event.data).walk("VEVENT"):
+                out.add_component(component)
+        with open(args[1], "wb") as f:
+            f.write(out.to_ical())
+    elif command == "edit":
+        r = requests.get(url + args[0], auth=auth)
+        r.raise_for_status()
+        body = r.content.replace(b"\r\nSUMMARY:", b"\r\nSUMMARY:Am Telefon ge\xc3\xa4ndert ", 1)
+        r = requests.put(url + args[0], data=body, auth=auth, headers={"Content-Type": "text/calendar"})
+        r.raise_for_status()
+    else:
+        sys.exit("unknown client command " + command)
+
+
+if __name__ == "__main__":
+    what = sys.argv[1]
+    if what == "proxy":
+        proxy(int(sys.argv[2]), sys.argv[3], sys.argv[4], int(sys.argv[5]) if len(sys.argv) > 5 else 0)
+    elif what == "serve":
+        serve(sys.argv[2], sys.argv[3], *sys.argv[4:6])
+    elif what == "client":
+        client(*sys.argv[2:])
+    else:
+        sys.exit(__doc__)
