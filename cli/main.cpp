@@ -2,6 +2,7 @@
 // Prints the result lines of a check as UTF-8 text, one per line; trades entries with
 // calendars (iCalendar export) and address books (vCard import).
 #include "cli/verbs.h"
+#include "database/datafile.h"
 
 #include <QCoreApplication>
 
@@ -69,6 +70,7 @@ const std::vector<CliVerb>& CliVerbs() {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    IgnoreFileSizeSignal();
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
         std::fputs(kUsage, stderr);

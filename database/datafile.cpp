@@ -1,17 +1,25 @@
 // The data file: location, reading, splitting, joining and the atomic save.
 #include "database/datafile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <thread>
 
 #include "database/bytescan.h"
 
@@ -49,17 +57,84 @@ std::string canonical(const std::string& path) {
 std::string DataFilePath() {
     // /proc/self/exe already points past any symbolic link to the real program; the
     // canonical folder settles a linked folder too. The path is kept as bytes, whatever
-    // the names of its folders.
-    std::string exe(PATH_MAX, '\0');
-    const ssize_t n = ::readlink("/proc/self/exe", exe.data(), exe.size());
-    std::string dir = ".";
-    if (n > 0 && static_cast<std::size_t>(n) < exe.size()) {
-        exe.resize(static_cast<std::size_t>(n));
-        dir = folderOf(exe);
-        const std::string settled = canonical(dir);
-        if (!settled.empty()) dir = settled;
+    // the names of its folders, and there is no fallback: a GEDENKOR.DAT in the current
+    // folder would be some other list.
+    std::string exe(256, '\0');
+    for (;;) {
+        const ssize_t n = ::readlink("/proc/self/exe", exe.data(), exe.size());
+        if (n < 0)
+            throw FileError(std::string("Der Ordner des Programms lässt sich nicht bestimmen: ") +
+                            FileErrorCause(errno));
+        if (static_cast<std::size_t>(n) < exe.size()) {
+            exe.resize(static_cast<std::size_t>(n));
+            break;
+        }
+        exe.resize(exe.size() * 2);
     }
+    std::string dir = folderOf(exe);
+    const std::string settled = canonical(dir);
+    if (!settled.empty()) dir = settled;
     return (dir == "/" ? std::string() : dir) + "/GEDENKOR.DAT";
+}
+
+std::string FileErrorCause(int err) {
+    switch (err) {
+        case ENOENT:
+        case ENOTDIR:
+            return "nicht vorhanden";
+        case EACCES:
+        case EPERM:
+            return "keine Berechtigung";
+        case EISDIR:
+            return "ist ein Ordner";
+        case ENOSPC:
+        case EDQUOT:
+            return "kein Platz mehr auf dem Datenträger";
+        case EFBIG:
+            return "Datei zu groß";
+        case EROFS:
+            return "Dateisystem nur lesbar";
+        default:
+            return std::string("Fehler des Systems (") + std::strerror(err) + ")";
+    }
+}
+
+void IgnoreFileSizeSignal() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, nullptr);
+}
+
+namespace {
+
+std::int64_t nanoseconds(const struct timespec& t) {
+    return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+FileIdentity identityFrom(const struct stat& st) {
+    FileIdentity id;
+    id.found = true;
+    id.device = st.st_dev;
+    id.inode = st.st_ino;
+    id.size = static_cast<std::uint64_t>(st.st_size);
+    id.modified = nanoseconds(st.st_mtim);
+    id.changed = nanoseconds(st.st_ctim);
+    return id;
+}
+
+}  // namespace
+
+bool FileIdentity::operator==(const FileIdentity& o) const {
+    if (found != o.found) return false;
+    return !found ||
+           (device == o.device && inode == o.inode && size == o.size && modified == o.modified && changed == o.changed);
+}
+
+FileIdentity IdentityOf(const std::string& path) {
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) return {};
+    return identityFrom(st);
 }
 
 namespace {
@@ -67,11 +142,16 @@ namespace {
 std::string describe(const std::string& path) { return path; }
 
 [[noreturn]] void throwReadError(const std::string& path, int err) {
-    throw FileError("Die Datei \"" + describe(path) + "\" kann nicht gelesen werden: " + std::strerror(err));
+    throw FileError("Die Datei \"" + describe(path) + "\" kann nicht gelesen werden: " + FileErrorCause(err));
 }
 
 [[noreturn]] void throwWriteError(const std::string& path, const char* what, int err) {
-    throw FileError("Die Datei \"" + describe(path) + "\" " + what + ": " + std::strerror(err));
+    throw FileError("Die Datei \"" + describe(path) + "\" " + what + ": " + FileErrorCause(err));
+}
+
+// An empty name is no file: it must never turn into the current folder or the program's own list.
+void requirePath(const std::string& path) {
+    if (path.empty()) throw FileError("Kein Dateiname angegeben: ein leerer Pfad bezeichnet keine Datei.");
 }
 
 bool writeAllBytes(int fd, const std::string& bytes) {
@@ -95,31 +175,180 @@ bool writeAllBytes(int fd, const std::string& bytes) {
 
 }  // namespace
 
+namespace {
+
+// The file a save replaces: a link is kept as a link, so the file it points to is the one.
+std::string saveTarget(const std::string& path) {
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
+    std::string target = canonical(path);
+    if (!target.empty()) return target;
+    // A link to a file not there yet: the new file goes where the link points.
+    std::string to(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(path.c_str(), to.data(), to.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= to.size()) throwWriteError(path, "kann nicht angelegt werden", errno);
+    to.resize(static_cast<std::size_t>(n));
+    return to[0] == '/' ? to : folderOf(path) + "/" + to;
+}
+
+bool isHex(std::string_view s) {
+    return !s.empty() &&
+           std::all_of(s.begin(), s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+}
+
+// Temporary files ".NAME.<hex>.tmp" of saves whose writer is gone: a writer holds an flock on
+// its temporary file until the rename, so one that can be locked is held by no one. (A file
+// just created and not locked yet may be taken too; its writer notices and takes another.)
+void removeStaleTemporaries(const std::string& dir, const std::string& name) {
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return;
+    const std::string prefix = "." + name + ".";
+    const std::string suffix = ".tmp";
+    while (const dirent* e = ::readdir(d)) {
+        const std::string_view n(e->d_name);
+        if (n.size() <= prefix.size() + suffix.size() || n.substr(0, prefix.size()) != prefix ||
+            n.substr(n.size() - suffix.size()) != suffix ||
+            !isHex(n.substr(prefix.size(), n.size() - prefix.size() - suffix.size())))
+            continue;
+        const std::string file = dir + "/" + std::string(n);
+        const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat held {
+        }, named{};
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
+            ::lstat(file.c_str(), &named) == 0 && named.st_ino == held.st_ino && named.st_dev == held.st_dev)
+            ::unlink(file.c_str());
+        ::close(fd);
+    }
+    ::closedir(d);
+}
+
+std::string userName(uid_t uid) {
+    char buffer[4096];
+    passwd pw{}, *found = nullptr;
+    if (::getpwuid_r(uid, &pw, buffer, sizeof buffer, &found) == 0 && found) return found->pw_name;
+    return std::to_string(uid);
+}
+
+std::string groupName(gid_t gid) {
+    char buffer[4096];
+    group gr{}, *found = nullptr;
+    if (::getgrgid_r(gid, &gr, buffer, sizeof buffer, &found) == 0 && found) return found->gr_name;
+    return std::to_string(gid);
+}
+
+constexpr const char* kAccessAcl = "system.posix_acl_access";
+
+std::string attributeNote(const std::string& name, int err) {
+    if (name == kAccessAcl)
+        return "Die Zugriffsliste (ACL) der Datei konnte nicht übernommen werden: " + FileErrorCause(err);
+    return "Das erweiterte Attribut \"" + name + "\" der Datei konnte nicht übernommen werden: " + FileErrorCause(err);
+}
+
+// The names of the extended attributes of a file (by path) or of an open file (by fd).
+bool attributeNames(const std::string* path, int fd, std::vector<std::string>& names, int& err) {
+    std::string list;
+    for (;;) {
+        const ssize_t size = path ? ::listxattr(path->c_str(), nullptr, 0) : ::flistxattr(fd, nullptr, 0);
+        if (size < 0) break;
+        list.resize(static_cast<std::size_t>(size));
+        const ssize_t n =
+            path ? ::listxattr(path->c_str(), list.data(), list.size()) : ::flistxattr(fd, list.data(), list.size());
+        if (n >= 0) {
+            list.resize(static_cast<std::size_t>(n));
+            for (std::size_t at = 0; at < list.size();) {
+                const std::size_t end = list.find('\0', at);
+                const std::size_t stop = end == std::string::npos ? list.size() : end;
+                if (stop > at) names.emplace_back(list, at, stop - at);
+                at = stop + 1;
+            }
+            return true;
+        }
+        if (errno != ERANGE) break;
+    }
+    err = errno;
+    return false;
+}
+
+bool attributeValue(const std::string* path, int fd, const std::string& name, std::string& value) {
+    for (;;) {
+        const ssize_t size =
+            path ? ::getxattr(path->c_str(), name.c_str(), nullptr, 0) : ::fgetxattr(fd, name.c_str(), nullptr, 0);
+        if (size < 0) return false;
+        value.resize(static_cast<std::size_t>(size));
+        const ssize_t n = path ? ::getxattr(path->c_str(), name.c_str(), value.data(), value.size())
+                               : ::fgetxattr(fd, name.c_str(), value.data(), value.size());
+        if (n >= 0) {
+            value.resize(static_cast<std::size_t>(n));
+            return true;
+        }
+        if (errno != ERANGE) return false;
+    }
+}
+
+// The extended attributes of the old file (among them its ACL) onto the new one; an ACL the
+// new file got from the folder's default ACL goes when the old file had none.
+void carryAttributes(int fd, const std::string& target, std::vector<std::string>& notes) {
+    std::vector<std::string> names;
+    int err = 0;
+    if (!attributeNames(&target, -1, names, err)) {
+        if (err != ENOTSUP)
+            notes.push_back("Die erweiterten Attribute der Datei konnten nicht gelesen werden: " + FileErrorCause(err));
+        return;
+    }
+    std::vector<std::string> own;
+    if (attributeNames(nullptr, fd, own, err) && std::find(own.begin(), own.end(), kAccessAcl) != own.end() &&
+        std::find(names.begin(), names.end(), kAccessAcl) == names.end() && ::fremovexattr(fd, kAccessAcl) != 0)
+        notes.push_back(attributeNote(kAccessAcl, errno));
+    for (const std::string& name : names) {
+        std::string value, present;
+        if (!attributeValue(&target, -1, name, value)) {
+            notes.push_back(attributeNote(name, errno));
+            continue;
+        }
+        if (attributeValue(nullptr, fd, name, present) && present == value) continue;
+        if (::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0)
+            notes.push_back(attributeNote(name, errno));
+    }
+}
+
+// Owner and group of the old file onto the new one where this process may give them.
+void carryOwner(int fd, const struct stat& old, std::vector<std::string>& notes) {
+    struct stat now {};
+    if (::fstat(fd, &now) != 0 || (now.st_uid == old.st_uid && now.st_gid == old.st_gid)) return;
+    if (::fchown(fd, old.st_uid, old.st_gid) == 0) return;
+    const int err = errno;
+    // A member of the old group can still give the group.
+    const bool group = now.st_gid == old.st_gid || ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
+    if (now.st_uid != old.st_uid)
+        notes.push_back("Der Eigentümer der Datei (" + userName(old.st_uid) +
+                        ") konnte nicht übernommen werden, sie gehört jetzt " + userName(now.st_uid) + ": " +
+                        FileErrorCause(err));
+    if (!group)
+        notes.push_back("Die Gruppe der Datei (" + groupName(old.st_gid) +
+                        ") konnte nicht übernommen werden, sie ist jetzt " + groupName(now.st_gid) + ": " +
+                        FileErrorCause(err));
+}
+
+}  // namespace
+
 // Writes bytes to a new file beside target, flushes it to disk and renames it over
 // target; the old file is never opened for writing. (QSaveFile is not used because a
 // short write, as under a file size limit, still commits the cut file in Qt 6.4.)
-void SaveFileAtomically(const std::string& path, const std::string& bytes) {
-    // A link is kept as a link: the file it points to is the one replaced.
-    std::string target = path;
-    struct stat link {};
-    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-        target = canonical(path);
-        if (target.empty()) {
-            // A link to a file not there yet: the new file goes where the link points.
-            std::string to(PATH_MAX, '\0');
-            const ssize_t n = ::readlink(path.c_str(), to.data(), to.size());
-            if (n <= 0 || static_cast<std::size_t>(n) >= to.size()) throwWriteError(path, "kann nicht angelegt werden", errno);
-            to.resize(static_cast<std::size_t>(n));
-            target = to[0] == '/' ? to : folderOf(path) + "/" + to;
-        }
-    }
+SaveNotes SaveFileAtomically(const std::string& path, const std::string& bytes) {
+    requirePath(path);
+    const std::string target = saveTarget(path);
     const std::string dir = folderOf(target);
 
     struct stat old {};
     const bool hadFile = ::stat(target.c_str(), &old) == 0;
     if (hadFile && !S_ISREG(old.st_mode))
         throw FileError("\"" + describe(path) + "\" ist keine Datei und kann nicht gespeichert werden.");
+    removeStaleTemporaries(dir, nameOf(target));
 
+    // No one but the owner can open the new file before it has the old one's owner and
+    // group: created with the owner's bits only, it gets the old mode last.
+    const mode_t createMode = hadFile ? (old.st_mode & 0700) : 0666;
     int fd = -1;
     std::string tmp;
     static thread_local std::mt19937_64 random{std::random_device{}()};
@@ -127,40 +356,122 @@ void SaveFileAtomically(const std::string& path, const std::string& bytes) {
         char suffix[24];
         std::snprintf(suffix, sizeof suffix, "%llx", static_cast<unsigned long long>(random()));
         tmp = dir + "/." + nameOf(target) + "." + suffix + ".tmp";
-        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (fd < 0 && errno != EEXIST && errno != EINTR) break;
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, createMode);
+        if (fd < 0) {
+            if (errno != EEXIST && errno != EINTR) break;
+            continue;
+        }
+        // Held until the rename: while it is, no other writer takes this file for stale.
+        struct stat st {};
+        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        if (::fstat(fd, &st) == 0 && st.st_nlink == 0) {
+            // Taken away by another writer's clean-up before it was locked.
+            ::close(fd);
+            fd = -1;
+        }
     }
     if (fd < 0) throwWriteError(path, "kann nicht angelegt werden", errno);
 
     const auto fail = [&](const char* what) {
         const int err = errno;
-        ::close(fd);
         ::unlink(tmp.c_str());
+        ::close(fd);
         throwWriteError(path, what, err);
     };
-    // The saved file keeps the permissions of the one it replaces.
-    if (hadFile && ::fchmod(fd, old.st_mode & 07777) != 0) fail("kann nicht angelegt werden");
+    SaveNotes result;
+    if (hadFile) {
+        carryOwner(fd, old, result.notes);
+        carryAttributes(fd, target, result.notes);
+        // After the owner (a change of owner clears the set-id bits) and the ACL (whose mask
+        // follows the group bits).
+        if (::fchmod(fd, old.st_mode & 07777) != 0) fail("kann nicht angelegt werden");
+    }
     if (!writeAllBytes(fd, bytes)) fail("kann nicht geschrieben werden");
     if (::fsync(fd) != 0) fail("kann nicht geschrieben werden");
-    if (::close(fd) != 0) {
-        const int err = errno;
-        ::unlink(tmp.c_str());
-        throwWriteError(path, "kann nicht geschrieben werden", err);
-    }
-    if (::rename(tmp.c_str(), target.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(tmp.c_str());
-        throwWriteError(path, "kann nicht gespeichert werden", err);
-    }
+    if (::rename(tmp.c_str(), target.c_str()) != 0) fail("kann nicht gespeichert werden");
+    // The data is on the disk (fsync): closing it, which also ends its flock, cannot lose it.
+    ::close(fd);
     // Make the rename itself durable.
     const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);
     }
+    result.identity = IdentityOf(target);
+    return result;
 }
 
-EntryLineSplitter::EntryLineSplitter(EntryLineSink onLine) : onLine_(std::move(onLine)) {
+DataFileLock::DataFileLock(const std::string& path, std::chrono::milliseconds wait) : path_(path) {
+    requirePath(path);
+    const std::string target = saveTarget(path);
+    lockPath_ = folderOf(target) + "/." + nameOf(target) + ".lock";
+    const int flags = O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK;
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    std::chrono::milliseconds pause{1};
+    for (;;) {
+        if (fd_ < 0) {
+            fd_ = ::open(lockPath_.c_str(), O_RDWR | O_CREAT | flags, 0644);
+            // A lock file made by another user may be only readable; that is enough for flock.
+            if (fd_ < 0 && errno == EACCES) fd_ = ::open(lockPath_.c_str(), O_RDONLY | flags);
+            if (fd_ < 0) {
+                if (errno == EINTR) continue;
+                throwWriteError(path, "kann nicht gespeichert werden", errno);
+            }
+            struct stat st {};
+            if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+                ::close(fd_);
+                fd_ = -1;
+                throw FileError("Die Datei \"" + describe(path) + "\" kann nicht gespeichert werden: \"" + lockPath_ +
+                                "\" ist keine Datei.");
+            }
+        }
+        if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+            // The holder before may have removed the file this one opened: then the lock is
+            // on a file no one else will ever lock, and the one under the name counts.
+            struct stat held {
+            }, named{};
+            if (::fstat(fd_, &held) == 0 && ::stat(lockPath_.c_str(), &named) == 0 && held.st_ino == named.st_ino &&
+                held.st_dev == named.st_dev)
+                return;
+            ::close(fd_);
+            fd_ = -1;
+            continue;
+        }
+        const int err = errno;
+        if (err == EINTR) continue;
+        if (err != EWOULDBLOCK) {
+            ::close(fd_);
+            fd_ = -1;
+            throwWriteError(path, "kann nicht gesperrt werden", err);
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ::close(fd_);
+            fd_ = -1;
+            const auto seconds =
+                std::chrono::duration_cast<std::chrono::seconds>(wait + std::chrono::milliseconds{999});
+            throw FileError("Die Datei \"" + describe(path) +
+                            "\" wird gerade von einem anderen Programm gespeichert und ist nach " +
+                            std::to_string(seconds.count()) +
+                            " Sekunden Warten noch nicht frei. Bitte später noch einmal versuchen.");
+        }
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::milliseconds{50});
+    }
+}
+
+DataFileLock::~DataFileLock() { release(); }
+
+void DataFileLock::release() {
+    if (fd_ < 0) return;
+    // Removed while still held: a writer waiting on this file finds it gone and takes the next one.
+    ::unlink(lockPath_.c_str());
+    ::close(fd_);
+    fd_ = -1;
+}
+
+EntryLineSplitter::EntryLineSplitter(EntryLineSink onLine, std::size_t maxLine)
+    : onLine_(std::move(onLine)), maxLine_(maxLine) {
     pending_.reserve(MaxLineLength);
 }
 
@@ -169,8 +480,8 @@ EntryLineSplitter::EntryLineSplitter(CountedEntryLineSink onLine) : onCountedLin
 }
 
 void EntryLineSplitter::handOn(std::string_view line, int separators) {
-    if (line.size() > MaxLineLength) {
-        line = line.substr(0, MaxLineLength);
+    if (line.size() > maxLine_) {
+        line = line.substr(0, maxLine_);
         separators = -1;
     }
     if (!onCountedLine_)
@@ -215,7 +526,7 @@ void EntryLineSplitter::feed(std::string_view bytes) {
             const std::string_view line(data + lineStart, pos - lineStart);
             if (lineOpen_) {
                 // The line began in an earlier piece.
-                pending_.append(line.substr(0, MaxLineLength - pending_.size()));
+                pending_.append(line.substr(0, maxLine_ - pending_.size()));
                 handOn(pending_, -1);
                 pending_.clear();
                 lineOpen_ = false;
@@ -236,7 +547,7 @@ void EntryLineSplitter::feed(std::string_view bytes) {
     if (lineStart < n) {
         // The line goes on in the next piece: keep what fits.
         lineOpen_ = true;
-        pending_.append(std::string_view(data + lineStart, n - lineStart).substr(0, MaxLineLength - pending_.size()));
+        pending_.append(std::string_view(data + lineStart, n - lineStart).substr(0, maxLine_ - pending_.size()));
     }
 }
 
@@ -249,6 +560,7 @@ void EntryLineSplitter::finish() {
     afterCr_ = false;
 }
 EntryFile::EntryFile(const std::string& path) : path_(path) {
+    requirePath(path);
     // O_NONBLOCK: a FIFO or device under the file's name must not stall the program.
     do {
         fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
@@ -267,6 +579,7 @@ EntryFile::EntryFile(const std::string& path) : path_(path) {
         throwReadError(path, err);
     }
     size_ = static_cast<std::uint64_t>(st.st_size);
+    identity_ = identityFrom(st);
 #ifdef POSIX_FADV_SEQUENTIAL
     ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
@@ -298,11 +611,14 @@ void EntryFile::read(std::uint64_t begin, std::uint64_t end, EntryLineSplitter& 
 
 std::uint64_t EntryFile::lineStartFrom(std::uint64_t offset) const {
     if (offset == 0) return 0;
-    // Look from the byte before offset for the first line end; a CR LF is one end.
+    // Look from the byte before offset for the first line end; a CR LF is one end. A file
+    // without line ends has no split point, and finding that out must not cost a read of
+    // the rest of it: past the window the whole rest counts as one part.
     std::uint64_t at = offset - 1;
     char buffer[4096];
     bool afterCr = false;
     for (;;) {
+        if (at - (offset - 1) >= LineSearchWindow && !afterCr) return size_;
         const std::size_t n = readAt(at, buffer, sizeof buffer);
         if (n == 0) return afterCr ? at : size_;
         for (std::size_t i = 0; i < n; ++i) {
@@ -315,31 +631,55 @@ std::uint64_t EntryFile::lineStartFrom(std::uint64_t offset) const {
     }
 }
 
-namespace {
-
-bool splitFile(const std::string& path, EntryLineSplitter& splitter) {
+bool ForEachEntryLine(const std::string& path, const EntryLineSink& onLine) {
     const EntryFile file(path);
     if (!file.found()) return false;
+    EntryLineSplitter splitter(onLine);
     file.read(0, UINT64_MAX, splitter);
     return true;
 }
 
+bool ForEachCountedEntryLine(const std::string& path, const CountedEntryLineSink& onLine) {
+    const EntryFile file(path);
+    if (!file.found()) return false;
+    EntryLineSplitter splitter(onLine);
+    file.read(0, UINT64_MAX, splitter);
+    return true;
+}
+
+namespace {
+
+EntryLines readLines(const std::string& path, std::size_t maxLine) {
+    EntryLines result;
+    const EntryFile file(path);
+    if (!file.found()) return result;
+    result.found = true;
+    result.identity = file.identity();
+    EntryLineSplitter splitter([&](std::string_view line) { result.lines.emplace_back(line); }, maxLine);
+    file.read(0, UINT64_MAX, splitter);
+    return result;
+}
+
 }  // namespace
 
-bool ForEachEntryLine(const std::string& path, const EntryLineSink& onLine) {
-    EntryLineSplitter splitter(onLine);
-    return splitFile(path, splitter);
-}
+EntryLines ReadEntryLines(const std::string& path) { return readLines(path, MaxLineLength); }
 
-bool ForEachCountedEntryLine(const std::string& path, const CountedEntryLineSink& onLine) {
-    EntryLineSplitter splitter(onLine);
-    return splitFile(path, splitter);
-}
-
-EntryLines ReadEntryLines(const std::string& path) {
-    EntryLines result;
-    result.found = ForEachEntryLine(path, [&](std::string_view line) { result.lines.emplace_back(line); });
-    return result;
+EntryLines ReadEntryFileForUpdate(const std::string& path) {
+    EntryLines file = readLines(path, SIZE_MAX);
+    bool separator = false;
+    bool anyLine = false;
+    for (const std::string& line : file.lines) {
+        if (line.find('\0') != std::string::npos)
+            throw FileError("Die Datei \"" + describe(path) +
+                            "\" ist keine Gedenkor-Datendatei (sie enthält Null-Bytes) und wird nicht verändert.");
+        separator = separator || line.find(';') != std::string::npos;
+        anyLine = true;
+    }
+    if ((anyLine || file.identity.size > 0) && !separator)
+        throw FileError(
+            "Die Datei \"" + describe(path) +
+            "\" ist keine Gedenkor-Datendatei (keine ihrer Zeilen enthält ein \";\") und wird nicht verändert.");
+    return file;
 }
 
 EntryFields SplitEntryLine(std::string_view line) {
@@ -404,7 +744,7 @@ void SortEntryLines(std::vector<std::string>& lines) {
     std::stable_sort(lines.begin(), lines.end());
 }
 
-void WriteEntryLines(const std::string& path, std::vector<std::string> lines) {
+SaveNotes WriteEntryLines(const DataFileLock& held, std::vector<std::string> lines) {
     SortEntryLines(lines);
     std::string bytes;
     std::size_t total = 0;
@@ -414,6 +754,19 @@ void WriteEntryLines(const std::string& path, std::vector<std::string> lines) {
         bytes += l;
         bytes += "\r\n";
     }
+    return SaveFileAtomically(held.path(), bytes);
+}
 
-    SaveFileAtomically(path, bytes);
+SaveNotes WriteEntryLines(const std::string& path, std::vector<std::string> lines) {
+    const DataFileLock lock(path);
+    return WriteEntryLines(lock, std::move(lines));
+}
+
+SaveNotes UpdateEntryFile(const std::string& path, const EntryAdder& addEntries) {
+    const DataFileLock lock(path);
+    EntryLines file = ReadEntryFileForUpdate(path);
+    std::vector<std::string> added = addEntries(file.lines);
+    if (added.empty()) return {};
+    file.lines.insert(file.lines.end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+    return WriteEntryLines(lock, std::move(file.lines));
 }

@@ -2,6 +2,9 @@
 // split, joined and written. Texts are CP850 bytes throughout (see cp850.h).
 #pragma once
 
+#include <sys/types.h>
+
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -37,13 +40,41 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The cause of a failed file operation (an errno value) in German, one wording per cause:
+// "nicht vorhanden", "keine Berechtigung", "ist ein Ordner", "kein Platz mehr auf dem
+// Datenträger", "Datei zu groß", "Dateisystem nur lesbar"; any other cause as
+// "Fehler des Systems (<the system's own text>)". Every file message of the program
+// ends in it, after a colon.
+std::string FileErrorCause(int err);
+
+// A write past the file size limit (RLIMIT_FSIZE) then fails with EFBIG, which is reported
+// like any other write error, instead of ending the process with SIGXFSZ. Both programs
+// call it at start-up.
+void IgnoreFileSizeSignal();
+
 // GEDENKOR.DAT in the folder of the running program (symbolic links resolved), as the
 // bytes of a file-system path.
 std::string DataFilePath();
 
+// Which file a path named when it was read: a save replaces the file (a new inode), and an
+// edit in place changes its times, so a file with the same identity has not been written since.
+struct FileIdentity {
+    bool found = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;  // nanoseconds
+    std::int64_t changed = 0;   // nanoseconds (status change: cannot be set back by anyone)
+    bool operator==(const FileIdentity& o) const;
+    bool operator!=(const FileIdentity& o) const { return !(*this == o); }
+};
+// The identity the path has now (not found when nothing is there). Never throws.
+FileIdentity IdentityOf(const std::string& path);
+
 struct EntryLines {
     bool found = false;  // false: no file of that name; lines is then empty
     std::vector<std::string> lines;
+    FileIdentity identity;  // of the file that was read
 };
 
 // Reads the whole file. Line ends: LF, CR, CR LF (one end) and the byte 0x1A; the end of
@@ -66,7 +97,8 @@ bool ForEachCountedEntryLine(const std::string& path, const CountedEntryLineSink
 // Splits the bytes of a file into lines by the rules of ReadEntryLines; fed in pieces.
 class EntryLineSplitter {
 public:
-    explicit EntryLineSplitter(EntryLineSink onLine);
+    // maxLine: longer lines are cut to it (writers that keep lines as they are pass SIZE_MAX).
+    explicit EntryLineSplitter(EntryLineSink onLine, std::size_t maxLine = MaxLineLength);
     explicit EntryLineSplitter(CountedEntryLineSink onLine);
     void feed(std::string_view bytes);
     void finish();
@@ -76,6 +108,7 @@ private:
     EntryLineSink onLine_;
     CountedEntryLineSink onCountedLine_;
     std::string pending_;
+    std::size_t maxLine_ = MaxLineLength;
     bool lineOpen_ = false;  // bytes since the last line end (even none after a CR)
     bool afterCr_ = false;   // the last byte was a CR: a following LF belongs to it
 };
@@ -91,9 +124,13 @@ public:
 
     bool found() const { return fd_ >= 0; }
     std::uint64_t size() const { return size_; }  // when it was opened
-    // The first offset at or after offset where a line begins (size() when none does):
-    // reading [0, s) and [s, end) gives the same lines as reading [0, end).
+    const FileIdentity& identity() const { return identity_; }
+    // A place to split the file for two readers: the first offset at or after offset where
+    // a line begins, looked for in the next LineSearchWindow bytes only; when none begins
+    // there, size(). Either way reading [0, s) and [s, end) gives the same lines as reading
+    // [0, end), and the search costs the same for a file with no line end at all.
     std::uint64_t lineStartFrom(std::uint64_t offset) const;
+    static constexpr std::uint64_t LineSearchWindow = std::uint64_t{1} << 16;
     // Feeds the bytes of [begin, end) to the splitter, then finishes it.
     void read(std::uint64_t begin, std::uint64_t end, EntryLineSplitter& splitter) const;
 
@@ -102,6 +139,7 @@ private:
     std::string path_;
     int fd_ = -1;
     std::uint64_t size_ = 0;
+    FileIdentity identity_;
 };
 
 // The eight fields of a line in view form, for readers that do not need copies.
@@ -120,12 +158,69 @@ std::string FormatEntryLine(const AnniversaryEntry& entry);
 // Sorts lines in ascending byte order (identical lines kept next to each other).
 void SortEntryLines(std::vector<std::string>& lines);
 
-// Replaces the file at path with bytes: they are written to a new file beside it,
-// flushed to disk and renamed over it, so the old file stays whole until the new one is.
-// A symbolic link is kept and the file it points to replaced. Throws FileError.
-void SaveFileAtomically(const std::string& path, const std::string& bytes);
+// What a save could not carry over from the file it replaced (owner, group, extended
+// attributes, the access control list), one German sentence each; empty when all came along.
+struct SaveNotes {
+    std::vector<std::string> notes;
+    FileIdentity identity;  // of the file just written
+};
 
-// Replaces the file with the lines in ascending byte order, each followed by CR LF.
-// The new file is written beside the old one, flushed to disk and then renamed over it,
-// so the old file stays whole until the new one is. Throws FileError.
-void WriteEntryLines(const std::string& path, std::vector<std::string> lines);
+// Replaces the file at path with bytes: they are written to a new file beside it, flushed
+// to disk and renamed over it, so the old file stays whole until the new one is. A symbolic
+// link is kept and the file it points to replaced. The new file is created readable by its
+// owner only and gets the old file's owner, group, mode, extended attributes and access
+// control list before it is renamed; a file that is new gets what any new file gets (0666
+// narrowed by the umask). While it is written the temporary file (".NAME.<random>.tmp")
+// holds an flock; temporary files of earlier saves that no one holds any more (their
+// writer was killed) are removed. Throws FileError.
+SaveNotes SaveFileAtomically(const std::string& path, const std::string& bytes);
+
+// The advisory lock that every writer of a data file holds from its read to its rename:
+// an flock on the lock file ".NAME.lock" beside the file (beside the file a link points to).
+// Not the data file itself: a lock on it would go with the inode each save replaces, and a
+// missing data file could not be locked at all. The holder removes the lock file before it
+// lets go, and a lock counts only when the name still leads to the locked file, so no lock
+// file stays behind and two writers never hold two different ones.
+// Waits up to `wait` for another writer, then throws FileError ("... wird gerade von einem
+// anderen Programm gespeichert ..."). Readers (the check) take no lock.
+class DataFileLock {
+public:
+    static constexpr std::chrono::seconds DefaultWait{10};
+    explicit DataFileLock(const std::string& path, std::chrono::milliseconds wait = DefaultWait);
+    ~DataFileLock();
+    DataFileLock(const DataFileLock&) = delete;
+    DataFileLock& operator=(const DataFileLock&) = delete;
+    const std::string& path() const { return path_; }
+    void release();  // before the destructor, e.g. while the user is asked something
+
+private:
+    std::string path_;
+    std::string lockPath_;
+    int fd_ = -1;
+};
+
+// Replaces the file with the lines in ascending byte order, each followed by CR LF, by
+// SaveFileAtomically. The first form takes the lock for the write; the second is for a
+// writer that already holds it. Throws FileError.
+SaveNotes WriteEntryLines(const std::string& path, std::vector<std::string> lines);
+SaveNotes WriteEntryLines(const DataFileLock& held, std::vector<std::string> lines);
+
+// ---- Writers that add entries in one go (import-vcard, import-carddav) -------------------
+//
+//   UpdateEntryFile(path, [&](const std::vector<std::string>& lines) {
+//       return linesToAdd;   // planned against the lines the file holds now
+//   });
+//
+// locks the data file (DataFileLock, up to 10 s), reads every line as it stands (no line is
+// cut, see ReadEntryFileForUpdate), calls addEntries with them, writes those lines plus the
+// returned ones (sorted, CR LF, atomically; nothing is written when none are returned) and
+// unlocks. Every line that was not added comes back byte for byte, however long it is.
+// Throws FileError (the file is then as it was): the lock not had in time, the file not
+// readable or not a data file, the write failed. Returns the notes of the save.
+using EntryAdder = std::function<std::vector<std::string>(const std::vector<std::string>& lines)>;
+SaveNotes UpdateEntryFile(const std::string& path, const EntryAdder& addEntries);
+
+// The lines of the file as they stand (none cut), without the lock: for a dry run of such a
+// writer. Throws FileError as ReadEntryLines does, and also for a file that is plainly not a
+// data file: one holding a NUL byte, or one that is not empty and has no ";" in any line.
+EntryLines ReadEntryFileForUpdate(const std::string& path);

@@ -15,18 +15,25 @@ int MergeVCardsIntoDataFile(const std::vector<VCard>& cards, const std::string& 
     }
     try {
         // A missing data file is an empty list; the import creates it, as the editor's first save does.
-        EntryLines file = ReadEntryLines(options.dataPath);
-        const VCardImport plan = PlanVCardImport(cards, file.lines);
+        // The plan is made under the writers' lock from the lines the file holds at that moment,
+        // which come back byte for byte.
+        VCardImport plan;
+        const auto planAgainst = [&](const std::vector<std::string>& lines) {
+            plan = PlanVCardImport(cards, lines);
+            return options.dryRun ? std::vector<std::string>{} : plan.added;
+        };
+        SaveNotes saved;
+        if (options.dryRun)
+            planAgainst(ReadEntryFileForUpdate(options.dataPath).lines);
+        else
+            saved = UpdateEntryFile(options.dataPath, planAgainst);
         for (const ImportRefusal& r : plan.refused) {
             std::fprintf(stderr, "gedenkor-cli: abgelehnt: %s: %s\n", r.who.toUtf8().constData(),
                          r.reason.toUtf8().constData());
         }
-        if (options.dryRun) {
+        for (const std::string& note : saved.notes) std::fprintf(stderr, "gedenkor-cli: Hinweis: %s\n", note.c_str());
+        if (options.dryRun)
             for (const std::string& line : plan.added) std::printf("%s\n", cp850::toPrintableUtf8(line).c_str());
-        } else if (!plan.added.empty()) {
-            file.lines.insert(file.lines.end(), plan.added.begin(), plan.added.end());
-            WriteEntryLines(options.dataPath, std::move(file.lines));
-        }
         std::printf("%s%zu %s, %zu schon vorhanden, %zu abgelehnt.\n", options.dryRun ? "Probelauf: " : "",
                     plan.added.size(), options.dryRun ? "würden hinzugefügt" : "hinzugefügt", plan.duplicates,
                     plan.refused.size());

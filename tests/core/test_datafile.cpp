@@ -4,10 +4,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <optional>
 
 #include "database/datafile.h"
 #include "tests/testpaths.h"
@@ -250,9 +253,9 @@ private slots:
 
     void writeSortsKeepsDuplicatesAndEndsWithCrLf() {
         WriteEntryLines(NativePath(path()), {"b;2", "a;1", "b;2", "B;0",
-                                 "\x81"
-                                 "ber;x",
-                                 "a"});
+                                             "\x81"
+                                             "ber;x",
+                                             "a"});
         // Byte order: upper case before lower case, CP850 letters (0x80 and up) last.
         QCOMPARE(readAll(path()), QByteArray("B;0\r\na\r\na;1\r\nb;2\r\nb;2\r\n\x81"
                                              "ber;x\r\n"));
@@ -302,8 +305,106 @@ private slots:
     }
 
     void writeIntoMissingFolderFails() {
-        QVERIFY_THROWS_EXCEPTION(FileError,
-                                 WriteEntryLines(NativePath(dir_.filePath(QStringLiteral("fehlt/GEDENKOR.DAT"))), {"a"}));
+        QVERIFY_THROWS_EXCEPTION(
+            FileError, WriteEntryLines(NativePath(dir_.filePath(QStringLiteral("fehlt/GEDENKOR.DAT"))), {"a"}));
+    }
+
+    void updateKeepsEveryLineItDidNotAdd() {
+        // A hand-edited line far beyond 255 characters, a seven-field line, an empty line
+        // and LF ends: an update that adds one entry keeps each of them byte for byte.
+        const QByteArray longLine = "Lang;" + QByteArray(393, 'x');
+        writeAll(path(), "zz;7;;01;02;1960;3\n" + longLine + "\n\nA;B;;13;03;1960;3;1\n");
+        Lines seen;
+        UpdateEntryFile(NativePath(path()), [&](const Lines& lines) {
+            seen = lines;
+            return Lines{"Neu;Eintrag;;01;01;1960;3;1"};
+        });
+        QCOMPARE(seen, (Lines{"zz;7;;01;02;1960;3", longLine.toStdString(), "", "A;B;;13;03;1960;3;1"}));
+        QCOMPARE(readAll(path()), "\r\nA;B;;13;03;1960;3;1\r\n" + longLine +
+                                      "\r\nNeu;Eintrag;;01;01;1960;3;1\r\nzz;7;;01;02;1960;3\r\n");
+        // Nothing to add: the file is not written at all.
+        const QByteArray before = readAll(path());
+        const QDateTime modified = QFileInfo(path()).lastModified();
+        UpdateEntryFile(NativePath(path()), [](const Lines&) { return Lines{}; });
+        QCOMPARE(readAll(path()), before);
+        QCOMPARE(QFileInfo(path()).lastModified(), modified);
+    }
+
+    void updateRefusesWhatIsNoDataFile_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("a NUL byte in an entry")
+            << QByteArray("a;b;;01;01;1960;3;1\r\nc;d\0e;;1;1;1;1;1\r\n", 42) << true;
+        QTest::newRow("a PNG") << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10", 24) << true;
+        QTest::newRow("a vCard") << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Erika\r\nEND:VCARD\r\n") << true;
+        QTest::newRow("only line ends") << QByteArray("\r\n\r\n") << true;
+        QTest::newRow("empty file") << QByteArray() << false;
+        QTest::newRow("one entry among text lines") << QByteArray("Notiz\r\nA;B\r\n") << false;
+    }
+    void updateRefusesWhatIsNoDataFile() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, refused);
+        writeAll(path(), bytes);
+        bool asked = false;
+        const auto add = [&](const Lines&) {
+            asked = true;
+            return Lines{"Neu;;;01;01;1960;3;1"};
+        };
+        if (refused) {
+            try {
+                UpdateEntryFile(NativePath(path()), add);
+                QFAIL("no refusal");
+            } catch (const FileError& e) {
+                QVERIFY2(QString::fromUtf8(e.what()).contains(QStringLiteral("keine Gedenkor-Datendatei")), e.what());
+            }
+            QVERIFY(!asked);
+            QCOMPARE(readAll(path()), bytes);
+            QVERIFY_THROWS_EXCEPTION(FileError, ReadEntryFileForUpdate(NativePath(path())));
+        } else {
+            UpdateEntryFile(NativePath(path()), add);
+            QVERIFY(asked);
+            QVERIFY(readAll(path()).contains("Neu;;;01;01;1960;3;1\r\n"));
+        }
+    }
+
+    void updateOfAMissingFileCreatesIt() {
+        UpdateEntryFile(NativePath(path()),
+                        [](const Lines& lines) { return lines.empty() ? Lines{"a;b;;01;01;1960;3;1"} : Lines{}; });
+        QCOMPARE(readAll(path()), QByteArray("a;b;;01;01;1960;3;1\r\n"));
+    }
+
+    void lockIsWaitedForThenRefusedInGerman() {
+        // flock locks belong to an open file, so a second lock in this process waits as
+        // another program would; through a link it is the same lock as on the file.
+        writeAll(path(), "a;1\r\n");
+        const QString link = dir_.filePath(QStringLiteral("verweis.dat"));
+        QVERIFY(QFile::link(path(), link));
+        std::optional<DataFileLock> first(std::in_place, NativePath(path()));
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            DataFileLock second(NativePath(link), std::chrono::milliseconds(300));
+            QFAIL("the second lock was had while the first was held");
+        } catch (const FileError& e) {
+            QVERIFY2(QString::fromUtf8(e.what()).contains(QStringLiteral("wird gerade von einem anderen Programm")),
+                     e.what());
+        }
+        QVERIFY(timer.elapsed() >= 300);
+        QVERIFY(QFileInfo::exists(dir_.filePath(QStringLiteral(".GEDENKOR.DAT.lock"))));
+        first.reset();
+        // Let go, the lock leaves no file behind, and the next writer has it at once.
+        QVERIFY(!QFileInfo::exists(dir_.filePath(QStringLiteral(".GEDENKOR.DAT.lock"))));
+        { DataFileLock third(NativePath(link), std::chrono::milliseconds(0)); }
+        QVERIFY(!QFileInfo::exists(dir_.filePath(QStringLiteral(".GEDENKOR.DAT.lock"))));
+        QFile::remove(link);
+    }
+
+    void emptyPathIsNoFile() {
+        // An empty name must never become the current folder's or the program's own file.
+        QVERIFY_THROWS_EXCEPTION(FileError, ReadEntryLines(""));
+        QVERIFY_THROWS_EXCEPTION(FileError, WriteEntryLines("", {"a;b"}));
+        QVERIFY_THROWS_EXCEPTION(FileError, UpdateEntryFile("", [](const Lines&) { return Lines{"a;b"}; }));
+        QVERIFY_THROWS_EXCEPTION(FileError, SaveFileAtomically("", "x"));
     }
 
     void writeFollowsSymlink() {

@@ -3,8 +3,8 @@
 #include <sched.h>
 #include <sys/mount.h>
 
-#include <QFile>
 #include <QAbstractButton>
+#include <QFile>
 #include <QListWidget>
 #include <QTest>
 #include <atomic>
@@ -15,9 +15,9 @@
 #include "database/datafile.h"
 #include "generations.h"
 #include "guitestmain.h"
+#include "tests/testpaths.h"
 #include "ui/application.h"
 #include "windowfixture.h"
-#include "tests/testpaths.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ private slots:
         button("ExplorerButton5")->click();  // OK: save and close
         QCOMPARE(errors.messages().size(), 1);
         QVERIFY2(errors.messages().first().contains(fx.dataPath()) &&
-                     errors.messages().first().contains(QString::fromLocal8Bit(std::strerror(ENOSPC))),
+                     errors.messages().first().endsWith(QStringLiteral(": kein Platz mehr auf dem Datenträger")),
                  qPrintable(errors.messages().first()));
         QVERIFY(EditForm->isVisible());
         QVERIFY(EditForm->state().DatabaseChanged);
