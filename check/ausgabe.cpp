@@ -1,6 +1,9 @@
 // The results window and the check it runs.
 #include "check/ausgabe.h"
 
+#include <new>
+#include <stdexcept>
+
 #include "check/auswert.h"
 #include "check/startmode.h"
 #include "database/datafile.h"
@@ -11,6 +14,18 @@
 #include "ui/repaintsuspension.h"
 
 TAusgabe* Ausgabe = nullptr;
+
+namespace {
+
+struct OutOfMemory : std::runtime_error {
+    explicit OutOfMemory(int lines)
+        : std::runtime_error(QStringLiteral("Zu wenig Arbeitsspeicher für die Ergebnisse: die Prüfung wurde nach "
+                                            "%1 Zeilen abgebrochen.")
+                                 .arg(lines)
+                                 .toStdString()) {}
+};
+
+}  // namespace
 
 TAusgabe::TAusgabe(QWidget* parent)
     : TForm(parent),
@@ -29,9 +44,8 @@ void TAusgabe::bindEvents() {
 }
 
 void TAusgabe::clearLists() {
-    ui.ListBox1->setCurrentRow(-1);
-    ui.ListBox1->clear();
-    ListBox2.clear();
+    ui.ListBox1->Clear();
+    std::vector<std::string>().swap(ListBox2);
 }
 
 void TAusgabe::ShowAusgabe() {
@@ -46,23 +60,31 @@ void TAusgabe::ShowAusgabe() {
         return;
     }
     bool anyHit = false;
-    {
+    try {
         // Lifted at the end of the block even when evaluating fails, so a failed check
         // never leaves the list frozen.
         RepaintSuspension suspended(ui.ListBox1);
+        TBitmapListView::Filling filling(ui.ListBox1);
         ListBox2 = std::move(file.lines);
-        // Both pictures are drawn once at the list's item size; every line shares them.
+        // Both pictures are drawn once at the list's item size; every line names one of them.
         const QSize square(ui.ListBox1->itemHeight(), ui.ListBox1->itemHeight());
-        const QPixmap pictures[2] = {ImageList1.Picture(0, square), ImageList1.Picture(1, square)};
+        ui.ListBox1->SetPictures({ImageList1.Picture(0, square), ImageList1.Picture(1, square)});
         // Line by line, so that the lines made before a date error stay in the list.
         AnniversaryEvaluation evaluation(today_, [&](const ResultLine& line) {
-            const int n = line.PictureIndex == 0 ? 0 : 1;
-            ui.ListBox1->AddItem(pictures[n], cp850::toUnicode(line.LineText));
+            ui.ListBox1->AddItem(line.PictureIndex == 0 ? 0 : 1, line.LineText);
         });
         for (const std::string& line : ListBox2) evaluation.addLine(line);
         evaluation.finish();
         anyHit = evaluation.anyHit();
+    } catch (const std::bad_alloc&) {
+        // A list too long for the memory: what was made of it goes, so that the program
+        // has room again, and the check ends with its error.
+        const int made = ui.ListBox1->Count();
+        clearLists();
+        throw OutOfMemory(made);
     }
+    // Every check shows its first line at the top, however far the last one was scrolled.
+    ui.ListBox1->scrollToTop();
     if (StartCheck) {
         Auswert->hide();
         if (!anyHit) EndProgram();

@@ -3,6 +3,7 @@
 
 #include <QMessageBox>
 #include <QPushButton>
+#include <new>
 
 #include "ui/endprogram.h"
 #include "ui/form.h"
@@ -25,6 +26,8 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 QString ErrorText(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
+    } catch (const std::bad_alloc&) {
+        return QStringLiteral("Zu wenig Arbeitsspeicher.");
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     } catch (...) {

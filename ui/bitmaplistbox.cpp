@@ -58,13 +58,17 @@ void TBitmapListBox::resizeEvent(QResizeEvent* event) {
     fitHeight();
 }
 
+int WholeItemsHeight(const QAbstractScrollArea* list, int itemHeight) {
+    const int inside = list->contentsRect().height();
+    const int frame = list->height() - inside;
+    return frame + qMax(1, inside / itemHeight) * itemHeight;
+}
+
 void TBitmapListBox::fitHeight() {
-    // Shrinks the list to the last whole item, as the old list boxes did.
+    // Shrinks the list to the last whole item, so that no item is shown cut off at the
+    // bottom edge.
     if (!integralHeight_ || fitting_) return;
-    const int inside = contentsRect().height();
-    const int frame = height() - inside;
-    const int rows = qMax(1, inside / itemHeight_);
-    const int wanted = frame + rows * itemHeight_;
+    const int wanted = WholeItemsHeight(this, itemHeight_);
     if (wanted == height()) return;
     fitting_ = true;
     resize(width(), wanted);

@@ -4,6 +4,10 @@
 
 #include <QListWidget>
 
+// The height at which a list of items of one height shows whole items only: its frame and
+// as many items as fit, at least one.
+int WholeItemsHeight(const QAbstractScrollArea* list, int itemHeight);
+
 class TBitmapListBox : public QListWidget {
     Q_OBJECT
     Q_PROPERTY(int itemHeight READ itemHeight WRITE setItemHeight)

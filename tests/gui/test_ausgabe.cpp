@@ -1,6 +1,9 @@
 // The results window: what a check puts into the list, how it treats a missing or
 // unreadable file and a date error, and how the window comes back at the next check.
+#include <sys/resource.h>
+
 #include <QDir>
+#include <QScrollBar>
 #include <QTest>
 
 #include "guitestmain.h"
@@ -14,7 +17,7 @@ namespace {
 
 QStringList listTexts() {
     QStringList out;
-    for (int i = 0; i < Ausgabe->ui.ListBox1->count(); ++i) out << Ausgabe->ui.ListBox1->item(i)->text();
+    for (int i = 0; i < Ausgabe->ui.ListBox1->Count(); ++i) out << Ausgabe->ui.ListBox1->ItemText(i);
     return out;
 }
 
@@ -24,7 +27,7 @@ QList<int> listPictures() {
     const QImage heart = Ausgabe->ImageList1.Picture(0, QSize(h, h)).toImage();
     const QImage mark = Ausgabe->ImageList1.Picture(1, QSize(h, h)).toImage();
     QList<int> out;
-    for (int i = 0; i < Ausgabe->ui.ListBox1->count(); ++i) {
+    for (int i = 0; i < Ausgabe->ui.ListBox1->Count(); ++i) {
         const QImage p = Ausgabe->ui.ListBox1->ItemPicture(i).toImage();
         out << (p == heart ? 0 : p == mark ? 1 : -1);
     }
@@ -32,6 +35,30 @@ QList<int> listPictures() {
 }
 
 QString notice() { return cp850::toUnicode(NoAnniversariesNotice()); }
+
+// While it lives, the process may map only so many more bytes than it has mapped now.
+class AddressSpaceCap {
+public:
+    explicit AddressSpaceCap(rlim_t more) {
+        getrlimit(RLIMIT_AS, &old_);
+        rlimit capped = old_;
+        capped.rlim_cur = mappedNow() + more;
+        active_ = setrlimit(RLIMIT_AS, &capped) == 0;
+    }
+    ~AddressSpaceCap() { setrlimit(RLIMIT_AS, &old_); }
+    bool active() const { return active_; }
+
+private:
+    static rlim_t mappedNow() {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly)) return 0;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmSize:")) return line.mid(7).trimmed().split(' ').first().toULongLong() * 1024;
+        return 0;
+    }
+    rlimit old_{};
+    bool active_ = false;
+};
 
 }  // namespace
 
@@ -54,7 +81,7 @@ private slots:
         for (int i = 0; i < want.size(); ++i) pictures << i % 2;  // name line, then detail line
         QCOMPARE(listPictures(), pictures);
         QCOMPARE(Ausgabe->ListBox2.size(), std::size_t(10));  // every line of the file, hit or not
-        QCOMPARE(Ausgabe->ui.ListBox1->currentRow(), -1);
+        QCOMPARE(Ausgabe->ui.ListBox1->CurrentRow(), -1);
         QVERIFY(Ausgabe->isVisible());
         QVERIFY(!Ausgabe->IsShownModally());
         QTRY_VERIFY(Ausgabe->isActiveWindow());
@@ -71,14 +98,76 @@ private slots:
     void secondCheckShowsOnlyItsOwnLines() {
         QVERIFY(fx.copyData(QFINDTESTDATA("../data/worked-2024-03-13.dat")));
         Ausgabe->ShowAusgabe();
-        QCOMPARE(Ausgabe->ui.ListBox1->count(), 16);
-        Ausgabe->ui.ListBox1->setCurrentRow(3);
+        QCOMPARE(Ausgabe->ui.ListBox1->Count(), 16);
+        Ausgabe->ui.ListBox1->setCurrentIndex(Ausgabe->ui.ListBox1->model()->index(3, 0));
         QVERIFY(fx.writeData("Muster;Otto;Hochzeitstag;14;03;1990;3;1\r\n"));
         Ausgabe->ShowAusgabe();
         QCOMPARE(listTexts(),
                  (QStringList{"Otto Muster", "hat morgen (Donnerstag) Hochzeitstag ! (14.03.1990)  34 Jahr(e)"}));
         QCOMPARE(Ausgabe->ListBox2.size(), std::size_t(1));
-        QCOMPARE(Ausgabe->ui.ListBox1->currentRow(), -1);
+        QCOMPARE(Ausgabe->ui.ListBox1->CurrentRow(), -1);
+    }
+
+    // The list takes the focus when the window comes up; no line may look chosen then, and
+    // the first Down goes to the first line.
+    void noLineIsCurrentAfterACheckThoughTheListHasTheFocus() {
+        QVERIFY(fx.copyData(QFINDTESTDATA("../data/worked-2024-03-13.dat")));
+        TBitmapListView* list = Ausgabe->ui.ListBox1;
+        for (int check = 0; check < 2; ++check) {
+            Ausgabe->ShowAusgabe();
+            QTRY_VERIFY(Ausgabe->isActiveWindow());
+            list->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(list->hasFocus());
+            QCOMPARE(list->CurrentRow(), -1);
+            QTest::keyClick(list, Qt::Key_Down);
+            QCOMPARE(list->CurrentRow(), 0);
+            QTest::keyClick(list, Qt::Key_Down);
+            QCOMPARE(list->CurrentRow(), 1);
+        }
+    }
+
+    void everyCheckShowsItsFirstLineAtTheTop() {
+        QByteArray many;
+        for (int i = 0; i < 40; ++i) many += "Muster;Otto;Geburtstag;13;03;1960;3;1\r\n";
+        QVERIFY(fx.writeData(many));
+        TBitmapListView* list = Ausgabe->ui.ListBox1;
+        Ausgabe->ShowAusgabe();
+        QVERIFY(QTest::qWaitForWindowExposed(Ausgabe));
+        list->scrollToBottom();
+        QTRY_VERIFY(list->verticalScrollBar()->value() > 0);
+        for (const QByteArray& next : {many, many.left(many.size() / 2)}) {
+            QVERIFY(fx.writeData(next));
+            Ausgabe->ShowAusgabe();
+            QCoreApplication::processEvents();
+            QCOMPARE(list->verticalScrollBar()->value(), 0);
+            QCOMPARE(list->indexAt(QPoint(5, 5)).row(), 0);
+            list->scrollToBottom();
+        }
+    }
+
+    // Memory running out in the middle of a check: the error box instead of a crash, the
+    // memory given back, and the program goes on.
+    void runningOutOfMemoryIsReportedAndTheProgramGoesOn() {
+        QByteArray due;
+        for (int i = 0; i < 300000; ++i) due += "Beispielname;Vorname;Geburtstag;13;03;1960;3;1\r\n";
+        QVERIFY(fx.writeData(due));
+        Haupt->show();
+        {
+            AddressSpaceCap cap(64 << 20);  // room to read the file, far too little for its 600,000 lines
+            QVERIFY(cap.active());
+            Haupt->ui.MenuItem6->trigger();
+        }
+        QCOMPARE(fx.errors().messages().size(), 1);
+        QVERIFY2(fx.errors().messages().first().startsWith("Zu wenig Arbeitsspeicher für die Ergebnisse"),
+                 qPrintable(fx.errors().messages().first()));
+        QVERIFY(!Ausgabe->isVisible());
+        QCOMPARE(Ausgabe->ui.ListBox1->Count(), 0);
+        QVERIFY(Ausgabe->ListBox2.empty());
+        QVERIFY(Ausgabe->ui.ListBox1->updatesEnabled());
+        // With the memory back, the same check runs to its end.
+        Haupt->ui.MenuItem6->trigger();
+        QCOMPARE(Ausgabe->ui.ListBox1->Count(), 600000);
+        QCOMPARE(fx.errors().messages().size(), 1);
     }
 
     void nothingDueShowsTheNotice_data() {
@@ -100,7 +189,7 @@ private slots:
         Ausgabe->ShowAusgabe();
         QVERIFY(QFile::remove(fx.dataPath()));
         Ausgabe->ShowAusgabe();
-        QCOMPARE(Ausgabe->ui.ListBox1->count(), 0);
+        QCOMPARE(Ausgabe->ui.ListBox1->Count(), 0);
         QVERIFY(Ausgabe->ListBox2.empty());
         QVERIFY(Ausgabe->isVisible());  // left open, empty
 
@@ -121,7 +210,7 @@ private slots:
         QCOMPARE(fx.errors().messages().size(), 1);
         QVERIFY2(fx.errors().messages().first().contains("GEDENKOR.DAT"), qPrintable(fx.errors().messages().first()));
         QVERIFY(!Ausgabe->isVisible());
-        QCOMPARE(Ausgabe->ui.ListBox1->count(), 0);
+        QCOMPARE(Ausgabe->ui.ListBox1->Count(), 0);
         QVERIFY(Ausgabe->ListBox2.empty());
         QVERIFY(Ausgabe->ui.ListBox1->updatesEnabled());
         QVERIFY(Haupt->isVisible());  // the program goes on
@@ -165,14 +254,14 @@ private slots:
         QCOMPARE(fx.ended().calls(), 0);
         Ausgabe->ShowAusgabe();
         QVERIFY(Ausgabe->isVisible());
-        QCOMPARE(Ausgabe->ui.ListBox1->count(), 16);
+        QCOMPARE(Ausgabe->ui.ListBox1->Count(), 16);
     }
 
     void windowLayout() {
         Ausgabe->ShowAusgabe();  // no file: not shown; the layout is the stored one
         Ausgabe->show();
         QCOMPARE(Ausgabe->centralWidget()->size(), QSize(481, 425));
-        TBitmapListBox* list = Ausgabe->ui.ListBox1;
+        TBitmapListView* list = Ausgabe->ui.ListBox1;
         QCOMPARE(list->pos(), QPoint(18, 4));
         QCOMPARE(list->width(), 446);
         QVERIFY(list->height() <= 346 && list->height() > 346 - 34);

@@ -102,7 +102,7 @@ private slots:
         else
             QTest::mouseClick(Haupt->ui.ExplorerButton1, Qt::LeftButton);
         QVERIFY(Ausgabe->isVisible());
-        QCOMPARE(Ausgabe->ui.ListBox1->count(), 16);
+        QCOMPARE(Ausgabe->ui.ListBox1->Count(), 16);
         QTRY_VERIFY(Ausgabe->isActiveWindow());
     }
 

@@ -39,7 +39,7 @@ void watchModalShow(ModalScene& scene, std::function<void()> then) {
         scene.modal = Ausgabe->IsShownModally() && QApplication::activeModalWidget() == Ausgabe;
         scene.searchHidden = !Auswert->isVisible();
         scene.mainHidden = !Haupt->isVisible();
-        scene.lines = Ausgabe->ui.ListBox1->count();
+        scene.lines = Ausgabe->ui.ListBox1->Count();
         then();
     });
 }
@@ -172,7 +172,7 @@ private slots:
         // The results stay, no longer modal; the main window comes up minimized.
         QVERIFY(Ausgabe->isVisible());
         QVERIFY(!Ausgabe->IsShownModally());
-        QCOMPARE(Ausgabe->ui.ListBox1->count(), 16);
+        QCOMPARE(Ausgabe->ui.ListBox1->Count(), 16);
         QVERIFY(Haupt->isVisible());
         QVERIFY(Haupt->isMinimized());
         QVERIFY(StartCheck);

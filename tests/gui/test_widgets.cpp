@@ -13,6 +13,7 @@
 #include "guitestmain.h"
 #include "ui/application.h"
 #include "ui/bitmaplistbox.h"
+#include "ui/bitmaplistview.h"
 #include "ui/endprogram.h"
 #include "ui/explorerbutton.h"
 #include "ui/focusrequest.h"
@@ -428,15 +429,58 @@ private slots:
         QVERIFY(pictures.Picture(1).isNull());
     }
 
-    void integralHeightShowsWholeItemsOnly() {
-        TBitmapListBox list;
+    void bitmapListViewSharesItsPicturesScaledToItsItemHeight() {
+        TBitmapListView list;
         list.setItemHeight(34);
-        list.resize(200, 346);
-        list.setIntegralHeight(true);
+        list.resize(200, 200);
+        const TImageList pictures({{":/pictures/exclamation.svg", QSize(20, 20)}});
+        list.SetPictures({pictures.Picture(0), pictures.Picture(0, QSize(34, 34))});
+        list.AddItem(0, "eins");
+        list.AddItem(1, "zwei");
+        list.AddItem(0, "M\x81ller");  // the texts are code page 850
         list.show();
-        QCOMPARE(list.viewport()->height() % 34, 0);
-        QVERIFY(list.height() <= 346);
-        QVERIFY(list.height() > 346 - 34);
+        QCOMPARE(list.Count(), 3);
+        for (int row = 0; row < list.Count(); ++row) {
+            QCOMPARE(list.visualRect(list.model()->index(row, 0)).height(), 34);
+            QCOMPARE(list.ItemPicture(row).size(), QSize(34, 34));
+        }
+        QCOMPARE(list.ItemText(2), QStringLiteral("Müller"));
+        QCOMPARE(list.model()->index(2, 0).data().toString(), QStringLiteral("Müller"));
+        // The items share the list's copy of their picture.
+        QCOMPARE(list.ItemPicture(0).cacheKey(), list.ItemPicture(2).cacheKey());
+        QCOMPARE(list.ItemPictureNumber(1), 1);
+        QVERIFY(pictures.Picture(1).isNull());
+    }
+
+    void fillingAnnouncesTheItemsAtItsEnd() {
+        TBitmapListView list;
+        int announcements = 0;
+        connect(list.model(), &QAbstractItemModel::rowsInserted, &list, [&] { ++announcements; });
+        {
+            TBitmapListView::Filling filling(&list);
+            for (int i = 0; i < 1000; ++i) list.AddItem(0, "Zeile");
+            QCOMPARE(list.Count(), 0);
+        }
+        QCOMPARE(list.Count(), 1000);
+        QCOMPARE(announcements, 1);
+        list.AddItem(1, "noch eine");
+        QCOMPARE(list.Count(), 1001);
+        list.Clear();
+        QCOMPARE(list.Count(), 0);
+    }
+
+    void integralHeightShowsWholeItemsOnly() {
+        TBitmapListBox box;
+        TBitmapListView view;
+        for (QAbstractItemView* list : std::initializer_list<QAbstractItemView*>{&box, &view}) {
+            list->setProperty("itemHeight", 34);
+            list->resize(200, 346);
+            list->setProperty("integralHeight", true);
+            list->show();
+            QCOMPARE(list->viewport()->height() % 34, 0);
+            QVERIFY(list->height() <= 346);
+            QVERIFY(list->height() > 346 - 34);
+        }
     }
 
     void repaintSuspensionIsCounted() {

@@ -19,9 +19,9 @@ Q_DECLARE_METATYPE(std::string)
 
 namespace {
 
-QStringList texts(const QListWidget* list) {
+QStringList texts(const TBitmapListView* list) {
     QStringList out;
-    for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+    for (int i = 0; i < list->Count(); ++i) out << list->ItemText(i);
     return out;
 }
 
@@ -73,7 +73,7 @@ private slots:
         Haupt->show();
         Haupt->ui.ExplorerButton1->click();
 
-        QListWidget* list = Ausgabe->ui.ListBox1;
+        TBitmapListView* list = Ausgabe->ui.ListBox1;
         if (readable) {
             QCOMPARE(errors.messages(), QStringList());
             const QStringList want = expectedResults(fx.dataPath());
@@ -84,7 +84,7 @@ private slots:
             QCOMPARE(errors.messages().size(), 1);
             QVERIFY2(errors.messages().first().contains(fx.dataPath()), qPrintable(errors.messages().first()));
             QVERIFY(!Ausgabe->isVisible());
-            QCOMPARE(list->count(), 0);
+            QCOMPARE(list->Count(), 0);
             QVERIFY(Ausgabe->ListBox2.empty());
         }
         QVERIFY(list->updatesEnabled());
@@ -158,7 +158,7 @@ private slots:
                 QCOMPARE(texts(Ausgabe->ui.ListBox1), whole);
                 ++shown;
             } else {
-                QCOMPARE(Ausgabe->ui.ListBox1->count(), 0);
+                QCOMPARE(Ausgabe->ui.ListBox1->Count(), 0);
                 ++missing;
             }
         }
