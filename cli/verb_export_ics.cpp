@@ -3,61 +3,43 @@
 #include <QDateTime>
 #include <cstdio>
 
+#include "cli/console.h"
 #include "cli/verbs.h"
-#include "interchange/ics_export.h"
 #include "database/datafile.h"
+#include "interchange/ics_export.h"
 
-namespace {
-
-int usage() {
-    std::fputs("Aufruf: gedenkor-cli export-ics [--file DATEI] [--output ICS-DATEI]\n", stderr);
-    return 2;
-}
-
-}  // namespace
-
-int RunExportIcsVerb(const std::vector<std::string>& args) {
-    std::string path, output;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if ((a == "--file" || a == "--output") && i + 1 < args.size()) {
-            (a == "--file" ? path : output) = args[++i];
-        } else {
-            std::fprintf(stderr, "gedenkor-cli: unerwartetes Argument \"%s\"\n", a.c_str());
-            return usage();
-        }
-    }
-    if (path.empty()) path = DataFilePath();
+int RunExportIcsVerb(const VerbArgs& args) {
+    const std::string path = args.path("file", DataFilePath());
+    const std::string output = args.path("output");
 
     EntryLines file;
     try {
         file = ReadEntryLines(path);
     } catch (const FileError& e) {
-        std::fprintf(stderr, "gedenkor-cli: %s\n", e.what());
+        CliError(e.what());
         return 1;
     }
     if (!file.found) {
-        std::fprintf(stderr, "gedenkor-cli: Die Datei \"%s\" wurde nicht gefunden.\n", path.c_str());
+        CliError("Die Datei \"" + path + "\" wurde nicht gefunden.");
         return 1;
     }
 
     const CalendarExport cal = ExportCalendar(file.lines, QDateTime::currentDateTimeUtc());
-    for (const SkippedEntry& s : cal.skipped) std::fprintf(stderr, "gedenkor-cli: %s\n", SkippedMessage(s).c_str());
+    for (const SkippedEntry& s : cal.skipped) CliError(SkippedMessage(s));
 
     if (output.empty()) {
-        std::fwrite(cal.text.data(), 1, cal.text.size(), stdout);
-        return std::fflush(stdout) == 0 ? 0 : 1;
+        // A calendar cut short is no calendar: a failed write is an error (see FinishStdout).
+        WriteStdout(cal.text);
+        return 0;
     }
     try {
         // Replaced whole or not at all, as the data file is.
         SaveFileAtomically(output, cal.text);
     } catch (const FileError& e) {
-        std::fprintf(stderr, "gedenkor-cli: %s\n", e.what());
+        CliError(e.what());
         return 1;
     }
-    std::printf(
-        "%zu Termine nach \"%s\" exportiert, %zu Zeilen \xC3\xBC"
-        "bersprungen.\n",
-        cal.events, output.c_str(), cal.skipped.size());
+    std::printf("%zu Termine nach \"%s\" exportiert, %zu Zeilen übersprungen.\n", cal.events, output.c_str(),
+                cal.skipped.size());
     return 0;
 }

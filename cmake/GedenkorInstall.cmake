@@ -17,7 +17,7 @@ set(GEDENKOR_ICON_NAME "gedenkor")
 set(GEDENKOR_ICON_SVG "${PROJECT_SOURCE_DIR}/resources/pictures/gedenkor.svg")
 set(GEDENKOR_ICON_SIZES 16 22 24 32 48 64 128 256)
 
-install(TARGETS gedenkor gedenkor-cli RUNTIME DESTINATION "${GEDENKOR_PROGRAM_DIR}")
+install(TARGETS gedenkor gedenkor-cli gedenkor-cli-helper RUNTIME DESTINATION "${GEDENKOR_PROGRAM_DIR}")
 
 # The links are made once in the build tree and installed as links.
 cmake_path(RELATIVE_PATH GEDENKOR_PROGRAM_DIR BASE_DIRECTORY "${CMAKE_INSTALL_BINDIR}"

@@ -41,5 +41,5 @@ int MergeVCardsIntoDataFile(const std::vector<VCard>& cards, const std::string& 
         std::fprintf(stderr, "gedenkor-cli: %s\n", e.what());
         return 1;
     }
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    return 0;  // the caller checks the end of stdout
 }

@@ -15,6 +15,7 @@ struct VCardMergeOptions {
 // Adds the birthdays and wedding days of cards (read from source, a file or an address, for
 // messages) to the data file. Refusals go to stderr, the added lines (dry run) and the summary
 // to stdout. Returns the exit status: 0 done, 1 no card at all or the data file could not be
-// read or written (one German line on stderr; the file is then as it was).
+// read or written (one German line on stderr; the file is then as it was). Whether stdout
+// took the lines is for the caller to check, once it has written everything.
 int MergeVCardsIntoDataFile(const std::vector<VCard>& cards, const std::string& source,
                             const VCardMergeOptions& options);

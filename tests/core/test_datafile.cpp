@@ -195,10 +195,10 @@ private slots:
         }
     }
 
-    void readInTwoPartsAtAnyOffset_data() { countingReaderAgreesWithReadEntryLines_data(); }
-    void readInTwoPartsAtAnyOffset() {
+    void readInTwoStretchesAtAnyOffset_data() { countingReaderAgreesWithReadEntryLines_data(); }
+    void readInTwoStretchesAtAnyOffset() {
         // Wherever a file is cut for two readers, the line start found from there splits
-        // it into two parts that together hold exactly the lines of the whole file.
+        // it into two stretches that together hold exactly the lines of the whole file.
         QFETCH(QByteArray, bytes);
         writeAll(path(), bytes +
                              "\r\nA;B\rC\n\x1A"

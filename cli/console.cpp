@@ -1,0 +1,130 @@
+// Error lines and checked output of gedenkor-cli.
+#include "cli/console.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// The first errno of a failed write to stdout; 0 while all went well.
+std::atomic<int> stdoutError{0};
+bool stdoutFinished = false;
+
+void writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+// Flushes and closes stdout once; the errno of the first failure, or 0.
+int closeStdout() {
+    int err = stdoutError.load();
+    if (std::fflush(stdout) != 0 && err == 0) err = errno != 0 ? errno : EIO;
+    // A stream that failed before keeps only its error flag, not the cause.
+    if (std::ferror(stdout) && err == 0) err = EIO;
+    errno = 0;
+    // A stdout that was closed from the start (">&-") is no failure if nothing was written.
+    if (std::fclose(stdout) != 0 && err == 0 && errno != EBADF) err = errno != 0 ? errno : EIO;
+    return err;
+}
+
+void reportWriteError(int err, const std::string& note) {
+    CliError("Schreibfehler auf der Standardausgabe: " + ErrnoText(err) + note);
+}
+
+}  // namespace
+
+void CliError(const std::string& message) {
+    std::fflush(stderr);
+    writeAll(STDERR_FILENO, "gedenkor-cli: " + message + "\n");
+}
+
+std::string ErrnoText(int err) {
+    switch (err) {
+        case ENOSPC:
+            return "Auf dem Gerät ist kein Speicherplatz mehr frei.";
+        case EDQUOT:
+            return "Das Speicherkontingent (Quota) ist erschöpft.";
+        case EFBIG:
+            return "Die Datei wird zu groß (Größenbegrenzung).";
+        case EIO:
+            return "Ein- oder Ausgabefehler.";
+        case EPIPE:
+            return "Das Programm, das die Ausgabe lesen sollte, liest nicht mehr.";
+        case EBADF:
+            return "Die Standardausgabe ist geschlossen.";
+        case EROFS:
+            return "Das Dateisystem ist nur lesbar.";
+        case EACCES:
+        case EPERM:
+            return "Keine Berechtigung.";
+        case EAGAIN:
+            return "Die Standardausgabe nimmt gerade nichts an.";
+        default:
+            return std::string("Fehler ") + std::to_string(err) + " (" + std::strerror(err) + ").";
+    }
+}
+
+bool WriteStdout(std::string_view bytes) {
+    if (stdoutError.load() != 0) return false;
+    if (std::fflush(stdout) != 0) {
+        stdoutError = errno != 0 ? errno : EIO;
+        return false;
+    }
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            stdoutError = n < 0 ? errno : EIO;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+int FinishStdout(int status) {
+    if (stdoutFinished) return status;
+    stdoutFinished = true;
+    const int err = closeStdout();
+    if (err == 0) return status;
+    reportWriteError(err, "");
+    return status == 0 ? 1 : status;
+}
+
+int FinishStdoutAfterSaving(int status, const std::string& note) {
+    if (stdoutFinished) return status;
+    stdoutFinished = true;
+    const int err = closeStdout();
+    if (err != 0) reportWriteError(err, " " + note);
+    return status;
+}
+
+std::string Quoted(const std::string& text) {
+    std::string out = "\"";
+    std::size_t shown = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        // Counted and cut by characters: only where a UTF-8 character begins.
+        if ((b & 0xC0) != 0x80 && shown++ >= 60) {
+            out += "…";
+            break;
+        }
+        if (b < 0x20 || b == 0x7F) {
+            static const char* const hex = "0123456789ABCDEF";
+            out += "\\x";
+            out += hex[b >> 4];
+            out += hex[b & 15];
+        } else {
+            out += text[i];
+        }
+    }
+    return out + "\"";
+}

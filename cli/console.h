@@ -1,0 +1,31 @@
+// What gedenkor-cli says to its user: error lines on stderr, and the output on stdout with
+// every write and its end checked, so that a full disk or a closed pipe is never a success.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Writes "gedenkor-cli: message" and a line end to stderr, in one piece.
+void CliError(const std::string& message);
+
+// An argument as messages show it: in double quotes, control characters as \xNN, cut after
+// about 60 characters with "…" (a 100 MB argument must not become 100 MB of message).
+std::string Quoted(const std::string& text);
+
+// The German text of an errno value, for the cause in a message.
+std::string ErrnoText(int err);
+
+// Writes bytes to stdout (after whatever stdio still holds), all of them or until the first
+// failure; after a failure nothing more is written. Safe from one thread at a time.
+bool WriteStdout(std::string_view bytes);
+
+// The end of a verb's output: flushes stdio, then closes stdout, so that an error reported
+// only at the close (a full disk on NFS) is seen too. Any failed write or close since the
+// start gives one line "Schreibfehler auf der Standardausgabe: cause" and turns a status of
+// 0 into 1. Only the first call checks; later calls return status unchanged.
+int FinishStdout(int status);
+
+// For a verb whose work was done and saved before its summary was written (an import):
+// the summary failing is said on stderr, together with note, but the status stays, since
+// the data file holds the result whatever became of the line that reports it.
+int FinishStdoutAfterSaving(int status, const std::string& note);

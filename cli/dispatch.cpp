@@ -1,0 +1,84 @@
+// One road for every call of gedenkor-cli, in both of its executables.
+#include "cli/dispatch.h"
+
+#include <limits.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include "cli/console.h"
+#include "database/datafile.h"
+
+namespace {
+
+const char* programName(VerbHome home) { return home == VerbHome::Cli ? "gedenkor-cli" : "gedenkor-cli-helper"; }
+
+int usageError(const std::string& message, const std::string& usage) {
+    CliError(message);
+    std::fputs(usage.c_str(), stderr);
+    return 2;
+}
+
+// The other executable of the pair, in the folder of this one (links resolved, so a link
+// to gedenkor-cli on the user's path finds the helper in the program's own folder).
+std::string sibling(VerbHome home) {
+    std::string exe(PATH_MAX, '\0');
+    const ssize_t n = ::readlink("/proc/self/exe", exe.data(), exe.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= exe.size()) return programName(home);
+    exe.resize(static_cast<std::size_t>(n));
+    return exe.substr(0, exe.find_last_of('/') + 1) + programName(home);
+}
+
+// Becomes the executable that runs the verb, with the same arguments; returns only on failure.
+int becomeHome(VerbHome home, char** argv) {
+    const std::string path = sibling(home);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ::execv(path.c_str(), argv);
+    const int err = errno;
+    CliError("Das Programm \"" + path + "\" fehlt oder kann nicht gestartet werden: " + ErrnoText(err));
+    return 1;
+}
+
+}  // namespace
+
+int RunCli(int argc, char** argv, VerbHome self, const std::vector<VerbRunner>& runners) {
+    // A write past the file-size limit then fails with EFBIG and is reported, in both executables.
+    IgnoreFileSizeSignal();
+    if (argc < 2) {
+        std::fputs(ProgramUsage().c_str(), stderr);
+        return 2;
+    }
+    const std::string first = argv[1];
+    if (first == "--help" || first == "-h") {
+        WriteStdout(ProgramHelp());
+        return FinishStdout(0);
+    }
+    if (first == "--version") {
+        WriteStdout(std::string("gedenkor-cli ") + GEDENKOR_VERSION + "\n");
+        return FinishStdout(0);
+    }
+    const VerbSpec* verb = FindVerb(first);
+    if (!verb) {
+        const std::string what = !first.empty() && first[0] == '-' ? "unbekannte Option " : "unbekannter Befehl ";
+        return usageError(what + Quoted(first), ProgramUsage());
+    }
+
+    VerbArgs args;
+    const ParseOutcome parsed = ParseVerbArguments(*verb, std::vector<std::string>(argv + 2, argv + argc), args);
+    if (parsed.kind == ParseOutcome::Help) {
+        WriteStdout(VerbHelp(*verb));
+        return FinishStdout(0);
+    }
+    if (parsed.kind == ParseOutcome::UsageError)
+        return usageError(parsed.error,
+                          "Aufruf: " + VerbSynopsis(*verb) + "\n(Hilfe: gedenkor-cli " + verb->name + " --help)\n");
+
+    for (const VerbRunner& r : runners)
+        if (first == r.name) return FinishStdout(r.run(args));
+    if (verb->home != self) return becomeHome(verb->home, argv);
+    CliError(std::string("Der Befehl \"") + verb->name + "\" fehlt in " + programName(self) + ".");
+    return 1;
+}
