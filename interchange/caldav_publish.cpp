@@ -118,6 +118,16 @@ std::optional<Held> ReadAgain(DavClient& client, const std::string& url) {
 
 void Execute(DavClient& client, Step step) {
     const std::string ics = "Content-Type: text/calendar; charset=utf-8";
+    if (step.change != Change::Create && step.etag.empty()) {
+        // A server that lists no ETag: learn it from the resource itself, for If-Match.
+        const std::optional<Held> now = ReadAgain(client, step.url);
+        if (!now) {
+            if (step.change == Change::Delete) return;
+            step.change = Change::Create;
+        } else {
+            step.etag = now->etag;
+        }
+    }
     for (int attempt = 0;; ++attempt) {
         DavResponse r;
         std::string method;

@@ -46,6 +46,11 @@ done
 printf 'BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Telefon//DE\r\nBEGIN:VEVENT\r\nUID:zahnarzt-1@example.org\r\nDTSTAMP:20240101T090000Z\r\nDTSTART:20240301T090000Z\r\nSUMMARY:Zahnarzt\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n' >"$work/foreign.ics"
 dav put jahrestage/zahnarzt.ics "$work/foreign.ics" || fail "the client could not put its event"
 dav get jahrestage/zahnarzt.ics >"$work/foreign.before"
+# Another one under a name of our form: the UID inside decides, so it is not ours either.
+lookalike=0123456789abcdef0123456789abcdef@gedenkor.ics
+sed 's/zahnarzt-1@example.org/friseur-2@example.org/; s/Zahnarzt/Friseur/' "$work/foreign.ics" >"$work/lookalike.ics"
+dav put "jahrestage/$lookalike" "$work/lookalike.ics" || fail "the client could not put its second event"
+dav get "jahrestage/$lookalike" >"$work/lookalike.before"
 
 # --- unchanged file: nothing sent -------------------------------------------------------
 before=$(writes)
@@ -108,5 +113,7 @@ run 0 "$cli" caldav-publish "$url" --file "$data" --netrc-file "$netrc"
 dav get jahrestage/zahnarzt.ics >"$work/foreign.after"
 cmp -s "$work/foreign.before" "$work/foreign.after" || fail "the foreign event was changed"
 
+dav get "jahrestage/$lookalike" >"$work/lookalike.after"
+cmp -s "$work/lookalike.before" "$work/lookalike.after" || fail "the foreign event under a name of our form was changed"
 cmp -s "$data" "$work/data.before" || fail "publishing changed the data file"
 passed caldav
