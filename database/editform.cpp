@@ -11,6 +11,7 @@
 #include "check/evaluation.h"
 #include "database/fieldrules.h"
 #include "ui/application.h"
+#include "ui/combostepper.h"
 #include "ui/cp850text.h"
 #include "ui/fieldguard.h"
 #include "ui/repaintsuspension.h"
@@ -19,6 +20,10 @@
 namespace {
 
 const QString kNewItemText = QStringLiteral("  ");
+
+// The text of a disabled field: plainly greyed, yet readable on the fields' grey 0xC6C6C6
+// (a contrast of 4:1; the style's own 0xBEBEBE gives 1.1:1).
+const QColor kDisabledText(0x5A, 0x5A, 0x5A);
 
 // The date drop-downs are only 38 and 51 pixels wide: with the style's own arrow button
 // their two or four digits would not fit, so their arrow is made narrower.
@@ -57,33 +62,57 @@ TEditForm::TEditForm(QWidget* parent)
     PlaceFromBottomLeft(85, 65, 470);
     ui.UpDown1->setBuddy(ui.Edit4);
     ui.UpDown2->setBuddy(ui.Edit5);
-    ui.ComboBox1->lineEdit()->setMaxLength(static_cast<int>(MaxFreeTextLength));
-    ui.ComboBox2->lineEdit()->setMaxLength(static_cast<int>(MaxDayLength));
-    ui.ComboBox3->lineEdit()->setMaxLength(static_cast<int>(MaxMonthLength));
-    ui.ComboBox4->lineEdit()->setMaxLength(static_cast<int>(MaxYearLength));
     auto* narrow = new NarrowArrowStyle;
     narrow->setParent(this);
     for (QComboBox* c : {ui.ComboBox2, ui.ComboBox3, ui.ComboBox4}) c->setStyle(narrow);
+    describeFields();
     guardFields();
     bindEvents();
 }
 
+void TEditForm::describeFields() {
+    using F = EntryField;
+    using In = EntryField::Input;
+    const Handler mark = &TEditForm::Checkupd;
+    const Handler name = &TEditForm::ChangeTestEdit;
+    const Handler commit = &TEditForm::ChecksetStart;
+    // clang-format off
+    //         control        edit                       member of the entry           max length          input         change enter    leave   click
+    fields_ = {{
+        F{ui.Edit2,     ui.Edit2,                  &AnniversaryEntry::Surname,   MaxFreeTextLength,  In::FreeText, name,  nullptr, commit, nullptr},
+        F{ui.Edit3,     ui.Edit3,                  &AnniversaryEntry::FirstName, MaxFreeTextLength,  In::FreeText, name,  nullptr, commit, nullptr},
+        F{ui.ComboBox1, ui.ComboBox1->lineEdit(),  &AnniversaryEntry::Kind,      MaxFreeTextLength,  In::FreeText, mark,  mark,    commit, commit},
+        F{ui.ComboBox2, ui.ComboBox2->lineEdit(),  &AnniversaryEntry::Day,       MaxDayLength,       In::Date,     mark,  mark,    commit, commit},
+        F{ui.ComboBox3, ui.ComboBox3->lineEdit(),  &AnniversaryEntry::Month,     MaxMonthLength,     In::Date,     mark,  mark,    commit, commit},
+        F{ui.ComboBox4, ui.ComboBox4->lineEdit(),  &AnniversaryEntry::Year,      MaxYearLength,      In::Date,     mark,  mark,    commit, commit},
+        F{ui.Edit4,     ui.Edit4,                  &AnniversaryEntry::DaysAhead, MaxDayCountLength,  In::DayCount, mark,  mark,    commit, commit},
+        F{ui.Edit5,     ui.Edit5,                  &AnniversaryEntry::DaysBack,  MaxDayCountLength,  In::DayCount, mark,  mark,    commit, commit},
+    }};
+    // clang-format on
+}
+
 void TEditForm::guardFields() {
-    guardEdit2_ = new FieldGuard(ui.Edit2);
-    guardEdit3_ = new FieldGuard(ui.Edit3);
-    guardKind_ = new FieldGuard(ui.ComboBox1->lineEdit(), ui.ComboBox1);
-    guardDay_ = new FieldGuard(ui.ComboBox2->lineEdit(), ui.ComboBox2);
-    guardMonth_ = new FieldGuard(ui.ComboBox3->lineEdit(), ui.ComboBox3);
-    guardYear_ = new FieldGuard(ui.ComboBox4->lineEdit(), ui.ComboBox4);
-    guardEdit4_ = new FieldGuard(ui.Edit4);
-    guardEdit5_ = new FieldGuard(ui.Edit5);
     const QString full = QStringLiteral("Der Eintrag ist voll: eine Zeile der Datei fasst höchstens 255 Zeichen.");
-    for (FieldGuard* g : {guardEdit2_, guardEdit3_, guardKind_}) {
-        const QObject* field = g->parent();
-        g->setGrowthCheck([this, field](const QString& text) { return freeTextsFit(field, text); }, full);
-    }
     const QString digits = QStringLiteral("Hier sind nur die Ziffern 0 bis 9, \"+\", \"-\" und \".\" erlaubt.");
-    for (FieldGuard* g : {guardEdit4_, guardEdit5_}) g->setAllowedCharacters(QStringLiteral("0123456789+-."), digits);
+    for (EntryField& f : fields_) {
+        auto* box = qobject_cast<QComboBox*>(f.control);
+        if (box) new ComboStepper(box);
+        f.guard = new FieldGuard(f.edit, box);
+        f.guard->setMaxLength(static_cast<int>(f.maxLength));
+        f.guard->setHintBeside(ui.Panel3);
+        if (f.input == EntryField::Input::FreeText) {
+            const QObject* edit = f.edit;
+            f.guard->setGrowthCheck([this, edit](const QString& text) { return freeTextsFit(edit, text); }, full);
+        } else if (f.input == EntryField::Input::DayCount) {
+            f.guard->setAllowedCharacters(QStringLiteral("0123456789+-."), digits);
+        }
+        // A disabled field keeps the texts it shows readable.
+        for (QWidget* w : {f.control, static_cast<QWidget*>(f.edit)}) {
+            QPalette p = w->palette();
+            p.setColor(QPalette::Disabled, QPalette::Text, kDisabledText);
+            w->setPalette(p);
+        }
+    }
 }
 
 void TEditForm::bindEvents() {
@@ -94,23 +123,26 @@ void TEditForm::bindEvents() {
     Bind(ui.ExplorerButton2, &QToolButton::clicked, this, &TEditForm::WebSeiteHinzu);
     Bind(ui.ExplorerButton1, &QToolButton::clicked, this, &TEditForm::WebSeiteWeg);
     Bind(ui.ListBox1, &QListWidget::itemSelectionChanged, this, &TEditForm::Selection);
-    Bind(ui.Edit2, &QLineEdit::textChanged, this, &TEditForm::ChangeTestEdit);
-    Bind(ui.Edit3, &QLineEdit::textChanged, this, &TEditForm::ChangeTestEdit);
-    for (QComboBox* c : {ui.ComboBox1, ui.ComboBox2, ui.ComboBox3, ui.ComboBox4})
-        Bind(c, &QComboBox::editTextChanged, this, &TEditForm::Checkupd);
-    Bind(ui.Edit4, &QLineEdit::textChanged, this, &TEditForm::Checkupd);
-    Bind(ui.Edit5, &QLineEdit::textChanged, this, &TEditForm::Checkupd);
+    for (const EntryField& f : fields_) Bind(f.edit, &QLineEdit::textChanged, this, f.onChange);
     Bind(ui.UpDown1, &UpDown::changing, this, &TEditForm::Edit4Focusieren);
     Bind(ui.UpDown2, &UpDown::changing, this, &TEditForm::Edit5Focusieren);
 
     // Entering, leaving and clicking controls, and the drop on the remove button. Whether a
     // drag may start needs no handler: the list's drags are switched on in the window
     // description, and the remove button starts none.
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             ui.ListBox1, ui.Edit2, ui.Edit3, ui.Edit4, ui.Edit5, ui.ComboBox1, ui.ComboBox2, ui.ComboBox3,
-             ui.ComboBox4, ui.ComboBox1->lineEdit(), ui.ComboBox2->lineEdit(), ui.ComboBox3->lineEdit(),
-             ui.ComboBox4->lineEdit(), ui.Panel1, ui.Panel2, ui.Panel3, ui.GroupBox1, ui.GroupBox2, ui.ExplorerButton1})
+    for (const EntryField& f : fields_) {
+        f.control->installEventFilter(this);
+        if (f.edit != f.control) f.edit->installEventFilter(this);
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{ui.ListBox1, ui.Panel1, ui.Panel2, ui.Panel3, ui.GroupBox1,
+                                                      ui.GroupBox2, ui.ExplorerButton1})
         w->installEventFilter(this);
+}
+
+const TEditForm::EntryField* TEditForm::fieldOf(const QObject* watched, bool includingEdit) const {
+    for (const EntryField& f : fields_)
+        if (watched == f.control || (includingEdit && watched == f.edit)) return &f;
+    return nullptr;
 }
 
 bool TEditForm::eventFilter(QObject* watched, QEvent* event) {
@@ -121,18 +153,23 @@ bool TEditForm::eventFilter(QObject* watched, QEvent* event) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || !isVisible())
             return TForm::eventFilter(watched, event);
-        if (type == QEvent::FocusIn) {
-            if (watched == ui.ListBox1 || watched == ui.ComboBox1 || watched == ui.ComboBox2 ||
-                watched == ui.ComboBox3 || watched == ui.ComboBox4 || watched == ui.Edit4 || watched == ui.Edit5)
-                RunHandler([this] { Checkupd(); });
-        } else if (watched == ui.ListBox1 || watched == ui.Edit2 || watched == ui.Edit3 || watched == ui.Edit4 ||
-                   watched == ui.Edit5 || watched == ui.ComboBox1 || watched == ui.ComboBox2 ||
-                   watched == ui.ComboBox3 || watched == ui.ComboBox4) {
+        // An editable drop-down takes the focus itself: its line edit's focus events are
+        // not the field's.
+        const EntryField* field = fieldOf(watched, false);
+        Handler handler = nullptr;
+        if (field)
+            handler = type == QEvent::FocusIn ? field->onEnter : field->onLeave;
+        else if (watched == ui.ListBox1)
+            handler = type == QEvent::FocusIn ? &TEditForm::Checkupd : &TEditForm::ChecksetStart;
+        if (handler) RunHandler([this, handler] { (this->*handler)(); });
+    } else if (type == QEvent::MouseButtonPress) {
+        // A press on a drop-down's text counts as one on the drop-down. The panels and
+        // group boxes commit too; the list and the remove button do not.
+        if (const EntryField* field = fieldOf(watched, true)) {
+            if (const Handler click = field->onClick) RunHandler([this, click] { (this->*click)(); });
+        } else if (watched != ui.ListBox1 && watched != ui.ExplorerButton1) {
             RunHandler([this] { ChecksetStart(); });
         }
-    } else if (type == QEvent::MouseButtonPress) {
-        if (watched != ui.ListBox1 && watched != ui.Edit2 && watched != ui.Edit3 && watched != ui.ExplorerButton1)
-            RunHandler([this] { ChecksetStart(); });
     } else if (watched == ui.ExplorerButton1) {
         if (type == QEvent::DragEnter || type == QEvent::DragMove) {
             DragOverItem(static_cast<QDragMoveEvent*>(event));
@@ -223,6 +260,9 @@ void TEditForm::Fileupd() {
             ListBox2.push_back(FormatEntryLine(e));
         }
     }
+    // No row is current either: the list would draw its focus frame on the first one, and
+    // the first Down would then go to the second.
+    ui.ListBox1->setCurrentIndex(QModelIndex());
     listsChanging_ = false;
     resetFields();
     state_.FillingFields = false;
@@ -239,35 +279,46 @@ void TEditForm::resetFields() {
 }
 
 void TEditForm::showFields(const AnniversaryEntry& e) {
-    guardEdit2_->setTextUnchecked(fromFile(e.Surname));
-    guardEdit3_->setTextUnchecked(fromFile(e.FirstName));
-    guardKind_->setTextUnchecked(fromFile(e.Kind));
-    guardDay_->setTextUnchecked(fromFile(e.Day));
-    guardMonth_->setTextUnchecked(fromFile(e.Month));
-    guardYear_->setTextUnchecked(fromFile(e.Year));
-    guardEdit4_->setTextUnchecked(fromFile(e.DaysAhead));
-    guardEdit5_->setTextUnchecked(fromFile(e.DaysBack));
+    for (EntryField& f : fields_) {
+        f.storedBytes = e.*f.member;
+        f.storedText = fromFile(f.storedBytes);
+        f.guard->setTextUnchecked(f.storedText);
+    }
 }
 
 AnniversaryEntry TEditForm::fieldEntry() const {
+    // A field showing the text it was filled with gives back those very bytes, however
+    // long they are; only what the user typed went through the field's width.
     AnniversaryEntry e;
-    e.Surname = toFile(ui.Edit2->text());
-    e.FirstName = toFile(ui.Edit3->text());
-    e.Kind = toFile(ui.ComboBox1->currentText());
-    e.Day = toFile(ui.ComboBox2->currentText().left(MaxDayLength));
-    e.Month = toFile(ui.ComboBox3->currentText().left(MaxMonthLength));
-    e.Year = toFile(ui.ComboBox4->currentText().left(MaxYearLength));
-    e.DaysAhead = toFile(ui.Edit4->text());
-    e.DaysBack = toFile(ui.Edit5->text());
+    for (const EntryField& f : fields_) {
+        const QString text = f.edit->text();
+        e.*f.member = text == f.storedText ? f.storedBytes : toFile(text);
+    }
     return e;
 }
 
+bool TEditForm::shownEntryDiffers() const {
+    const int index = state_.CurrentIndex;
+    if (!state_.EntryEdited || state_.FillingFields || index < 0 || index >= static_cast<int>(ListBox2.size()))
+        return false;
+    return FormatEntryLine(fieldEntry()) != ListBox2[static_cast<std::size_t>(index)];
+}
+
 bool TEditForm::freeTextsFit(const QObject* field, const QString& newText) const {
-    const auto length = [&](const QObject* f, const QString& current) {
-        return static_cast<std::size_t>(f == field ? newText.size() : current.size());
-    };
-    return FreeTextsFit(length(ui.Edit2, ui.Edit2->text()), length(ui.Edit3, ui.Edit3->text()),
-                        length(ui.ComboBox1->lineEdit(), ui.ComboBox1->currentText()));
+    std::size_t length[3] = {};  // surname, first name, kind
+    std::size_t beyondWidths = 0;
+    for (const EntryField& f : fields_) {
+        const auto size = static_cast<std::size_t>(f.edit == field ? newText.size() : f.edit->text().size());
+        if (f.member == &AnniversaryEntry::Surname)
+            length[0] = size;
+        else if (f.member == &AnniversaryEntry::FirstName)
+            length[1] = size;
+        else if (f.member == &AnniversaryEntry::Kind)
+            length[2] = size;
+        else if (size > f.maxLength)
+            beyondWidths += size - f.maxLength;  // a longer stored text takes its room too
+    }
+    return FreeTextsFit(length[0], length[1], length[2] + beyondWidths);
 }
 
 void TEditForm::Selection() {
@@ -281,9 +332,8 @@ void TEditForm::Selection() {
 }
 
 void TEditForm::setEntryControlsEnabled(bool enabled) {
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{ui.ExplorerButton1, ui.Edit2, ui.Edit3, ui.Edit4, ui.Edit5, ui.ComboBox1,
-                                         ui.ComboBox2, ui.ComboBox3, ui.ComboBox4, ui.UpDown1, ui.UpDown2})
+    for (const EntryField& f : fields_) f.control->setEnabled(enabled);
+    for (QWidget* w : std::initializer_list<QWidget*>{ui.ExplorerButton1, ui.UpDown1, ui.UpDown2})
         w->setEnabled(enabled);
 }
 
@@ -384,6 +434,9 @@ void TEditForm::ShowSaven() {
 }
 
 void TEditForm::EditClose(bool& canClose) {
+    // What the fields show when the window closes is what is saved, also when no focus move
+    // inside the window committed it (it was typed after the window became active again).
+    if (shownEntryDiffers()) ChecksetStart();
     if (!state_.DatabaseChanged) return;
     // Refused until the save has gone through: a failed save leaves the window open.
     canClose = false;
@@ -402,10 +455,11 @@ void TEditForm::SavePendingChanges() {
 void TEditForm::EditEnde() { close(); }
 
 void TEditForm::Abbruch() {
-    if (state_.DatabaseChanged) {
+    if (state_.DatabaseChanged || shownEntryDiffers()) {
         if (!AskWarning(this, QStringLiteral("Soll der Datenbank-Editor, OHNE zu speichern, geschlossen werden ?")))
             return;
         state_.DatabaseChanged = false;
+        state_.EntryEdited = false;  // the edit in the fields goes too
     }
     close();
 }

@@ -2,6 +2,8 @@
 // in fields; entries are changed, added and removed there, and closing saves them.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 
 class FieldGuard;
 class QDragMoveEvent;
+class QLineEdit;
 
 class TEditForm : public TForm {
     Q_OBJECT
@@ -66,14 +69,37 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void bindEvents();
+    using Handler = void (TEditForm::*)();
+
+    // One of the eight fields that show an entry, with everything the editor does with it.
+    struct EntryField {
+        QWidget* control;  // takes the focus and the clicks: the edit field or the drop-down
+        QLineEdit* edit;   // holds the text (a drop-down's own line edit)
+        std::string AnniversaryEntry::*member;
+        std::size_t maxLength;  // for what the user types; a longer stored text is kept
+        enum class Input { FreeText, Date, DayCount } input;
+        Handler onChange;  // its text changed, typed or put in
+        Handler onEnter;   // the focus came into it from inside the window; nullptr: nothing
+        Handler onLeave;   // the focus left it for another control of the window
+        Handler onClick;   // a mouse press on it; nullptr: nothing
+        FieldGuard* guard = nullptr;
+        // The stored text the field was last filled with, as bytes and as shown: while the
+        // field shows it unchanged, the entry keeps those bytes.
+        std::string storedBytes{};
+        QString storedText{};
+    };
+
+    void describeFields();
     void guardFields();
+    void bindEvents();
+    const EntryField* fieldOf(const QObject* watched, bool includingEdit) const;
     int selectedIndex() const;
     void selectRow(int row);
     void setEntryControlsEnabled(bool enabled);
     void resetFields();
     void showFields(const AnniversaryEntry& entry);
     AnniversaryEntry fieldEntry() const;
+    bool shownEntryDiffers() const;
     bool freeTextsFit(const QObject* field, const QString& newText) const;
     QPixmap listPicture() const;
 
@@ -85,14 +111,9 @@ private:
     std::function<std::string()> dataFilePath_ = &DataFilePath;
     bool loadFailed_ = false;  // the file exists but could not be read: it is never written
     bool listsChanging_ = false;
-    FieldGuard* guardEdit2_ = nullptr;
-    FieldGuard* guardEdit3_ = nullptr;
-    FieldGuard* guardEdit4_ = nullptr;
-    FieldGuard* guardEdit5_ = nullptr;
-    FieldGuard* guardKind_ = nullptr;
-    FieldGuard* guardDay_ = nullptr;
-    FieldGuard* guardMonth_ = nullptr;
-    FieldGuard* guardYear_ = nullptr;
+    // The fields in the order of the entry's members: Edit2, Edit3, ComboBox1 to ComboBox4,
+    // Edit4, Edit5.
+    std::array<EntryField, 8> fields_;
 };
 
 extern TEditForm* EditForm;

@@ -1,11 +1,98 @@
 // Only what a change inserts is checked, so a stored text the field shows is never altered.
 #include "ui/fieldguard.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
-#include <QToolTip>
+#include <QTimer>
+#include <algorithm>
 
 #include "ui/cp850text.h"
+
+namespace {
+
+constexpr int kHintMilliseconds = 10000;
+constexpr int kHintGap = 4;
+
+// The refusal hint: a label inside the field's window, above its other widgets. Clicks
+// go through it to whatever lies below, and the next click or key anywhere closes it, so
+// it never swallows the user's next step.
+class RefusalHint : public QLabel {
+public:
+    explicit RefusalHint(QWidget* window) : QLabel(window), timer_(this) {
+        setObjectName(QStringLiteral("RefusalHint"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setWordWrap(true);
+        setFrameShape(QFrame::Box);
+        setMargin(3);
+        setAutoFillBackground(true);
+        setForegroundRole(QPalette::ToolTipText);
+        setBackgroundRole(QPalette::ToolTipBase);
+        timer_.setSingleShot(true);
+        connect(&timer_, &QTimer::timeout, this, &QWidget::hide);
+        hide();
+    }
+
+    static RefusalHint* of(QWidget* window) {
+        auto* hint = window->findChild<RefusalHint*>(QStringLiteral("RefusalHint"), Qt::FindDirectChildrenOnly);
+        return hint ? hint : new RefusalHint(window);
+    }
+
+    void showFor(const QString& text, const QWidget* field, const QWidget* beside) {
+        setText(text);
+        const QWidget* window = parentWidget();
+        const QRect fieldArea(field->mapTo(window, QPoint(0, 0)), field->size());
+        const int room =
+            beside ? window->width() - (beside->mapTo(window, QPoint(beside->width(), 0)).x() + kHintGap) - kHintGap
+                   : 0;
+        if (beside && room >= 120) {
+            const int left = beside->mapTo(window, QPoint(beside->width(), 0)).x() + kHintGap;
+            setFixedWidth(std::min(room, sizeHint().width()));
+            setFixedHeight(heightForWidth(width()));
+            const int top =
+                std::clamp(fieldArea.center().y() - height() / 2, 0, std::max(0, window->height() - height()));
+            move(left, top);
+        } else {
+            setFixedWidth(std::min(std::max(fieldArea.width(), sizeHint().width()), window->width()));
+            setFixedHeight(heightForWidth(width()));
+            const int left = std::clamp(fieldArea.left(), 0, std::max(0, window->width() - width()));
+            move(left, std::max(0, fieldArea.top() - kHintGap - height()));
+        }
+        raise();
+        show();
+        timer_.start(kHintMilliseconds);
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QLabel::showEvent(event);
+        // Installed now, so the key that was refused does not close its own hint.
+        qApp->installEventFilter(this);
+    }
+    void hideEvent(QHideEvent* event) override {
+        qApp->removeEventFilter(this);
+        QLabel::hideEvent(event);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::KeyPress:
+            case QEvent::Wheel:
+                hide();
+                break;
+            default:
+                break;
+        }
+        return QLabel::eventFilter(watched, event);
+    }
+
+private:
+    QTimer timer_;
+};
+
+}  // namespace
 
 FieldGuard::FieldGuard(QLineEdit* field, QWidget* keySource)
     : QValidator(field), field_(field), keySource_(keySource ? keySource : field), accepted_(field->text()) {
@@ -22,6 +109,12 @@ void FieldGuard::setAllowedCharacters(const QString& characters, const QString& 
 void FieldGuard::setGrowthCheck(std::function<bool(const QString&)> fits, const QString& refusal) {
     fits_ = std::move(fits);
     growthRefusal_ = refusal;
+}
+
+void FieldGuard::setMaxLength(int length) {
+    maxLength_ = length;
+    // The field itself would cut a longer stored text when it is shown.
+    field_->setMaxLength(32767);
 }
 
 void FieldGuard::setTextUnchecked(const QString& text) {
@@ -62,6 +155,21 @@ QValidator::State FieldGuard::validate(QString& input, int& pos) const {
         }
         if (i < pos) --pos;
     }
+
+    // Typed or pasted text that would take the field past its width is cut to it, as a
+    // field with that limit of its own would cut it.
+    const qsizetype bound = std::max<qsizetype>(maxLength_, old.size());
+    const qsizetype newSize = prefix + kept.size() + suffix;
+    if (maxLength_ >= 0 && newSize > bound) {
+        const qsizetype excess = newSize - bound;
+        const qsizetype keptEnd = prefix + kept.size();
+        kept.chop(excess);
+        if (pos >= keptEnd)
+            pos -= static_cast<int>(excess);
+        else if (pos > prefix + kept.size())
+            pos = static_cast<int>(prefix + kept.size());
+        reason = QStringLiteral("Das Feld fasst höchstens %1 Zeichen.").arg(maxLength_);
+    }
     if (!reason.isEmpty()) {
         input = input.left(prefix) + kept + input.right(suffix);
         refuse(reason);
@@ -77,13 +185,16 @@ QValidator::State FieldGuard::validate(QString& input, int& pos) const {
 
 void FieldGuard::refuse(const QString& reason) const {
     lastRefusal_ = reason;
-    QToolTip::showText(field_->mapToGlobal(QPoint(0, field_->height())), reason, field_);
+    if (QWidget* window = field_->window(); window && window->isVisible()) {
+        const QWidget* shownField = keySource_ ? keySource_ : field_;
+        RefusalHint::of(window)->showFor(reason, shownField, hintBeside_);
+    }
     emit refused(reason);
 }
 
 bool FieldGuard::eventFilter(QObject* watched, QEvent* event) {
     // A full field drops a typed character before any validation sees it.
-    if (watched == keySource_ && event->type() == QEvent::KeyPress && !field_->isReadOnly()) {
+    if (watched == keySource_ && event->type() == QEvent::KeyPress && !field_->isReadOnly() && maxLength_ < 0) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const QString text = key->text();
         if (!text.isEmpty() && text.at(0).isPrint() && !field_->hasSelectedText() &&

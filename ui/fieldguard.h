@@ -1,5 +1,6 @@
 // Guards one text field of the editor: keeps out what the data file cannot hold, typed or
-// pasted, and tells the user in a hint at the field why a character or keystroke was refused.
+// pasted, and tells the user in a hint beside the fields why a character or keystroke was
+// refused.
 #pragma once
 
 #include <QString>
@@ -20,6 +21,12 @@ public:
     void setAllowedCharacters(const QString& characters, const QString& refusal);
     // Asked when a change would make the text longer; false refuses the change.
     void setGrowthCheck(std::function<bool(const QString& newText)> fits, const QString& refusal);
+    // What is typed or pasted may make the text at most this long. A longer text the program
+    // put in stays as it is; a change may shorten it but never lengthen it.
+    void setMaxLength(int length);
+    // The hint appears to the right of this widget, level with the field (by default above
+    // the field): where it covers none of the fields the user may click next.
+    void setHintBeside(QWidget* widget) { hintBeside_ = widget; }
 
     // Puts a text into the field as the program's own, unchecked: a stored entry is shown
     // exactly as it is.
@@ -45,6 +52,8 @@ private:
     QString allowedRefusal_;
     std::function<bool(const QString&)> fits_;
     QString growthRefusal_;
+    int maxLength_ = -1;  // -1: the field's own limit applies
+    QWidget* hintBeside_ = nullptr;
     bool unchecked_ = false;
     mutable QString lastRefusal_;
 };

@@ -3,16 +3,20 @@
 #include <sys/resource.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
+#include <cmath>
 #include <csignal>
 #include <optional>
 
@@ -46,6 +50,9 @@ public:
 private:
     rlimit old_{};
 };
+
+const char* const kFieldNames[] = {"Edit2",     "Edit3",     "ComboBox1", "ComboBox2",
+                                   "ComboBox3", "ComboBox4", "Edit4",     "Edit5"};
 
 }  // namespace
 
@@ -123,6 +130,29 @@ class TestEditForm : public QObject {
         if (form_->isActiveWindow()) return;
         form_->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form_));
+    }
+    // The refusal hint on screen, whatever shows it.
+    static QWidget* shownHint() {
+        for (QWidget* w : QApplication::allWidgets())
+            if (w->isVisible() &&
+                (w->objectName() == QLatin1String("RefusalHint") || w->objectName() == QLatin1String("qtooltip_label")))
+                return w;
+        return nullptr;
+    }
+    // Where a field draws its text: a drop-down's own line edit.
+    QWidget* textWidget(const char* name) const {
+        QWidget* w = child<QWidget>(name);
+        if (auto* box = qobject_cast<QComboBox*>(w)) return box->lineEdit();
+        return w;
+    }
+    // The contrast ratio of two colours, as WCAG defines it.
+    static double contrast(const QColor& a, const QColor& b) {
+        const auto luminance = [](const QColor& c) {
+            const auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+        };
+        const double la = luminance(a), lb = luminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
     }
     // The next questions get these answers, in turn.
     void answer(const QList<bool>& answers) {
@@ -226,6 +256,347 @@ private slots:
         clickButton("ExplorerButton5");
         QVERIFY(!form_->isVisible());
         QVERIFY2(fileBytes().contains("\n" + line + "\r\n"), fileBytes().constData());
+    }
+
+    // A drop-down stores what was typed into it: no item of its list completes the text.
+    void typed_text_is_not_completed_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("day 1 is not 10") << "ComboBox2"
+                                         << "1" << QByteArray("Muster;Erika;Geburtstag;1;08;1964;7;2");
+        QTest::newRow("day 2 is not 20") << "ComboBox2"
+                                         << "2" << QByteArray("Muster;Erika;Geburtstag;2;08;1964;7;2");
+        QTest::newRow("day 3 is not 30") << "ComboBox2"
+                                         << "3" << QByteArray("Muster;Erika;Geburtstag;3;08;1964;7;2");
+        QTest::newRow("month 1 is not 10") << "ComboBox3"
+                                           << "1" << QByteArray("Muster;Erika;Geburtstag;12;1;1964;7;2");
+        QTest::newRow("year 19 is not 1900") << "ComboBox4"
+                                             << "19" << QByteArray("Muster;Erika;Geburtstag;12;08;19;7;2");
+        QTest::newRow("kind Ge is not Geburtstag") << "ComboBox1"
+                                                   << "Ge" << QByteArray("Muster;Erika;Ge;12;08;1964;7;2");
+    }
+    void typed_text_is_not_completed() {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, line);
+        open(QStringLiteral("three.dat"));
+        clickRow(1);
+        QComboBox* box = combo(field.toLatin1().constData());
+        typeInto(box, typed);
+        QCOMPARE(box->currentText(), typed);
+        leaveField();
+        QCOMPARE(form_->entryLines().at(1), line.toStdString());
+    }
+
+    // Arrow keys and the wheel move a drop-down from the value it shows; a text that is not
+    // in its list stays as it is.
+    void stepping_moves_from_the_shown_value_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("step");  // "Down", "Up", "wheel down", "wheel up"
+        QTest::addColumn<bool>("focused");
+        QTest::addColumn<QString>("after");
+        // handedited.dat: 0 Aaa 12.08.1975 Geburtstag, 1 Bbb 5.45.1890 Taufe, 2 Ccc 013.03.01960
+        QTest::newRow("day 12, Down: 13") << 0 << "ComboBox2"
+                                          << "Down" << true << "13";
+        QTest::newRow("day 12, Up: 11") << 0 << "ComboBox2"
+                                        << "Up" << true << "11";
+        QTest::newRow("month 08, Down: 09") << 0 << "ComboBox3"
+                                            << "Down" << true << "09";
+        QTest::newRow("year 1975, wheel down: 1976") << 0 << "ComboBox4"
+                                                     << "wheel down" << true << "1976";
+        QTest::newRow("year 1975, wheel up: 1974") << 0 << "ComboBox4"
+                                                   << "wheel up" << true << "1974";
+        QTest::newRow("kind Geburtstag, Down: Hochzeitstag") << 0 << "ComboBox1"
+                                                             << "Down" << true << "Hochzeitstag";
+        QTest::newRow("wheel over an unfocused year changes nothing") << 0 << "ComboBox4"
+                                                                      << "wheel down" << false << "1975";
+        QTest::newRow("day 5 is not in the list: Down keeps it") << 1 << "ComboBox2"
+                                                                 << "Down" << true << "5";
+        QTest::newRow("month 45 is not in the list: Down keeps it") << 1 << "ComboBox3"
+                                                                    << "Down" << true << "45";
+        QTest::newRow("year 1890 is not in the list: wheel keeps it") << 1 << "ComboBox4"
+                                                                      << "wheel down" << true << "1890";
+        QTest::newRow("kind Taufe is not in the list: Down keeps it") << 1 << "ComboBox1"
+                                                                      << "Down" << true << "Taufe";
+        QTest::newRow("day 013 is not in the list: Up keeps it") << 2 << "ComboBox2"
+                                                                 << "Up" << true << "013";
+    }
+    void stepping_moves_from_the_shown_value() {
+        QFETCH(int, row);
+        QFETCH(QString, field);
+        QFETCH(QString, step);
+        QFETCH(bool, focused);
+        QFETCH(QString, after);
+        open(QStringLiteral("handedited.dat"));
+        clickRow(row);
+        QComboBox* box = combo(field.toLatin1().constData());
+        if (focused) {
+            QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
+            QTRY_VERIFY(box->hasFocus());
+        }
+        if (step.startsWith(QLatin1String("wheel"))) {
+            const QPointF at = QRectF(box->rect()).center();
+            QWheelEvent wheel(at, box->mapToGlobal(at), QPoint(),
+                              QPoint(0, step.endsWith(QLatin1String("up")) ? 120 : -120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(box, &wheel);
+        } else {
+            QTest::keyClick(box, step == QLatin1String("Up") ? Qt::Key_Up : Qt::Key_Down);
+        }
+        QCOMPARE(box->currentText(), after);
+        if (!focused) {
+            QVERIFY(!box->hasFocus());
+            return;
+        }
+        leaveField();
+        const AnniversaryEntry stored = ParseEntryLine(form_->entryLines().at(static_cast<std::size_t>(row)));
+        const std::string shown[] = {stored.Kind, stored.Day, stored.Month, stored.Year};
+        QCOMPARE(QString::fromStdString(shown[field.back().digitValue() - 1]), after);
+    }
+
+    void opened_list_starts_at_the_shown_value() {
+        open(QStringLiteral("handedited.dat"));
+        clickRow(0);
+        for (const auto& [name, shown] : {std::pair{"ComboBox2", "12"}, {"ComboBox3", "08"}, {"ComboBox4", "1975"}}) {
+            QComboBox* box = combo(name);
+            box->showPopup();
+            QTRY_VERIFY(box->view()->isVisible());
+            QCOMPARE(box->view()->currentIndex().data().toString(), QString::fromLatin1(shown));
+            box->hidePopup();
+            QCOMPARE(box->currentText(), QString::fromLatin1(shown));
+        }
+    }
+
+    // What a user does not touch keeps its stored text, however long; the width of a field
+    // limits only what is typed into it.
+    void untouched_fields_keep_their_stored_text_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("day 013 and year 01960 survive a change of Vor")
+            << 2 << "Edit4"
+            << "4" << QByteArray("Ccc;Day3;;013;03;01960;4;1");
+        QTest::newRow("day 013 and year 01960 survive a change of the name")
+            << 2 << "Edit2"
+            << "Cc" << QByteArray("Cc;Day3;;013;03;01960;3;1");
+        QTest::newRow("month 45 and days ahead 45 survive a change of the kind")
+            << 1 << "ComboBox1"
+            << "Feier" << QByteArray("Bbb;Day2;Feier;5;45;1890;45;1");
+    }
+    void untouched_fields_keep_their_stored_text() {
+        QFETCH(int, row);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, line);
+        open(QStringLiteral("handedited.dat"));
+        clickRow(row);
+        if (row == 2) {
+            QCOMPARE(combo("ComboBox2")->currentText(), QStringLiteral("013"));
+            QCOMPARE(combo("ComboBox4")->currentText(), QStringLiteral("01960"));
+        }
+        QWidget* w = child<QWidget>(field.toLatin1().constData());
+        if (auto* box = qobject_cast<QComboBox*>(w))
+            typeInto(box, typed);
+        else
+            typeInto(w, typed);
+        leaveField();
+        QCOMPARE(form_->entryLines().at(static_cast<std::size_t>(row)), line.toStdString());
+        clickButton("ExplorerButton5");
+        QVERIFY2(fileBytes().contains(line + "\r\n"), fileBytes().constData());
+    }
+
+    void width_limits_what_is_typed() {
+        open(QStringLiteral("handedited.dat"));
+        clickRow(2);
+        QComboBox* day = combo("ComboBox2");
+        QTest::mouseClick(day->lineEdit(), Qt::LeftButton);
+        day->lineEdit()->end(false);
+        QTest::keyClick(day, Qt::Key_4);  // the stored 013 may not grow
+        QCOMPARE(day->currentText(), QStringLiteral("013"));
+        QTest::keyClick(day, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(day, QStringLiteral("123"));
+        QCOMPARE(day->currentText(), QStringLiteral("12"));
+        QComboBox* year = combo("ComboBox4");
+        QTest::mouseClick(year->lineEdit(), Qt::LeftButton);
+        QTest::keyClick(year, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(year, QStringLiteral("19601"));
+        QCOMPARE(year->currentText(), QStringLiteral("1960"));
+        leaveField();
+        QCOMPARE(lines().at(2), QStringLiteral("Ccc;Day3;;12;03;1960;3;1"));
+    }
+
+    // An edit typed after the editor was activated again (no focus change inside the window
+    // tells of it) counts like any other: OK and the title bar save it, Cancel asks.
+    void edit_after_reactivation_counts_data() {
+        QTest::addColumn<QString>("closeBy");
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<int>("questions");
+        QTest::newRow("OK saves it") << "OK" << true << 0;
+        QTest::newRow("the title bar saves it") << "title bar" << true << 0;
+        QTest::newRow("Cancel asks, Ja drops it") << "Cancel" << false << 1;
+    }
+    void edit_after_reactivation_counts() {
+        QFETCH(QString, closeBy);
+        QFETCH(bool, saved);
+        open(QStringLiteral("three.dat"));
+        const QByteArray before = fileBytes();
+        clickRow(1);
+        QTRY_VERIFY(list()->hasFocus());
+        Haupt->show();
+        Haupt->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Haupt));
+        // The click into Name arrives before the editor is active again, as it does
+        // without a window manager: the focus moves without any focus event.
+        edit("Edit2")->setFocus(Qt::MouseFocusReason);
+        form_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form_));
+        QTRY_VERIFY(edit("Edit2")->hasFocus());
+        edit("Edit2")->selectAll();
+        typeText(edit("Edit2"), QStringLiteral("Neumann"));
+        if (closeBy == QLatin1String("OK")) {
+            clickButton("ExplorerButton5");
+        } else if (closeBy == QLatin1String("title bar")) {
+            form_->windowHandle()->close();
+        } else {
+            answer({true});
+            clickButton("ExplorerButton3");
+        }
+        QTEST(static_cast<int>(asked().size()), "questions");
+        QVERIFY(!form_->isVisible());
+        if (saved)
+            QVERIFY2(fileBytes().contains("\nNeumann;Erika;Geburtstag;12;08;1964;7;2\r\n"), fileBytes().constData());
+        else
+            QCOMPARE(fileBytes(), before);
+    }
+
+    void closing_after_only_looking_writes_nothing() {
+        // Showing an entry is no change: OK after selecting one leaves the file alone.
+        open(QStringLiteral("mixed.dat"));
+        const QByteArray before = fileBytes();
+        clickRow(1);
+        clickButton("ExplorerButton5");
+        QVERIFY(!form_->isVisible());
+        QCOMPARE(fileBytes(), before);
+    }
+
+    // The hint of a refused character lies where it covers no field, and closes at the
+    // next click or key without taking it.
+    void refusal_hint_covers_no_field_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("semicolon in Name") << "Edit2"
+                                           << ";";
+        QTest::newRow("semicolon in Vorname") << "Edit3"
+                                              << ";";
+        QTest::newRow("third digit of the day") << "ComboBox2"
+                                                << "123";
+        QTest::newRow("fifth digit of the year") << "ComboBox4"
+                                                 << "19601";
+        QTest::newRow("semicolon in the kind") << "ComboBox1"
+                                               << "a;";
+        QTest::newRow("letter in Vor") << "Edit4"
+                                       << "x";
+        QTest::newRow("letter in Rück") << "Edit5"
+                                        << "x";
+    }
+    void refusal_hint_covers_no_field() {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        open(QStringLiteral("three.dat"));
+        clickRow(1);
+        QWidget* w = child<QWidget>(field.toLatin1().constData());
+        if (auto* box = qobject_cast<QComboBox*>(w))
+            typeInto(box, typed);
+        else
+            typeInto(w, typed);
+        QWidget* hint = shownHint();
+        QVERIFY(hint);
+        const QRect hintArea(hint->mapToGlobal(QPoint(0, 0)), hint->size());
+        for (const char* name : kFieldNames) {
+            QWidget* f = child<QWidget>(name);
+            const QRect area(f->mapToGlobal(QPoint(0, 0)), f->size());
+            QVERIFY2(!hintArea.intersects(area), name);
+        }
+    }
+
+    void refusal_hint_closes_at_the_next_click_or_key_data() {
+        QTest::addColumn<bool>("byClick");
+        QTest::newRow("a click into Vorname lands there") << true;
+        QTest::newRow("a key closes it") << false;
+    }
+    void refusal_hint_closes_at_the_next_click_or_key() {
+        QFETCH(bool, byClick);
+        open(QStringLiteral("three.dat"));
+        clickRow(1);
+        typeInto(edit("Edit2"), QStringLiteral("A;"));
+        QVERIFY(shownHint());
+        if (byClick) {
+            // Through the window, as a real click finds its widget.
+            QLineEdit* first = edit("Edit3");
+            const QPoint at = first->mapTo(form_, first->rect().center());
+            QTest::mouseClick(form_->windowHandle(), Qt::LeftButton, {}, at);
+            QTRY_VERIFY(first->hasFocus());
+            QVERIFY(!shownHint());
+            typeText(QApplication::focusWidget(), QStringLiteral("x"));
+            QCOMPARE(first->text(), QStringLiteral("Erikax"));
+            QCOMPARE(edit("Edit2")->text(), QStringLiteral("A"));
+        } else {
+            QTest::keyClick(edit("Edit2"), Qt::Key_B);
+            QVERIFY(!shownHint());
+            QCOMPARE(edit("Edit2")->text(), QStringLiteral("Ab"));
+        }
+    }
+
+    // The fields of a removed or not yet chosen entry are greyed but readable.
+    void disabled_fields_are_readable() {
+        open(QStringLiteral("one.dat"));
+        clickRow(0);
+        QHash<QString, double> enabledContrast;
+        for (const char* name : kFieldNames) {
+            const QWidget* text = textWidget(name);
+            enabledContrast[name] = contrast(text->palette().color(QPalette::Active, QPalette::Text),
+                                             text->palette().color(QPalette::Active, QPalette::Base));
+        }
+        answer({true});
+        clickButton("ExplorerButton1");  // the only entry: the fields keep its texts, greyed
+        QVERIFY(!edit("Edit2")->isEnabled());
+        QCOMPARE(edit("Edit2")->text(), QStringLiteral("Muster"));
+        for (const char* name : kFieldNames) {
+            const QWidget* text = textWidget(name);
+            QVERIFY2(!text->isEnabled(), name);
+            const QPalette& p = text->palette();
+            const double disabled =
+                contrast(p.color(QPalette::Disabled, QPalette::Text), p.color(QPalette::Disabled, QPalette::Base));
+            qInfo("%s: disabled text %s on %s, contrast %.2f:1 (enabled %.2f:1)", name,
+                  qPrintable(p.color(QPalette::Disabled, QPalette::Text).name()),
+                  qPrintable(p.color(QPalette::Disabled, QPalette::Base).name()), disabled, enabledContrast[name]);
+            QVERIFY2(disabled >= 3.0, name);
+            // Still plainly greyed: well below the contrast of an enabled field.
+            QVERIFY2(disabled * 2 <= enabledContrast[name], name);
+        }
+    }
+
+    void first_down_after_opening_selects_the_first_entry_data() {
+        QTest::addColumn<int>("reason");
+        QTest::newRow("list entered by Tab") << int(Qt::TabFocusReason);
+        QTest::newRow("list focused when the window opens") << int(Qt::ActiveWindowFocusReason);
+    }
+    void first_down_after_opening_selects_the_first_entry() {
+        QFETCH(int, reason);
+        open(QStringLiteral("three.dat"));
+        list()->setFocus(static_cast<Qt::FocusReason>(reason));
+        QTRY_VERIFY(list()->hasFocus());
+        // No row looks chosen while none is.
+        QCOMPARE(list()->currentRow(), -1);
+        QVERIFY(list()->selectedItems().isEmpty());
+        QTest::keyClick(list(), Qt::Key_Down);
+        QCOMPARE(selectedRow(), 0);
+        QCOMPARE(edit("Edit2")->text(), QStringLiteral("Beispiel"));
+        QTest::keyClick(list(), Qt::Key_Down);
+        QCOMPARE(selectedRow(), 1);
     }
 
     void typed_surname_goes_in_before_adding() {
