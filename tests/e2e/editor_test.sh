@@ -1,35 +1,160 @@
 #!/bin/bash
-# The real program in a real X window (Xvfb, no window manager): open the editor from the
-# main window, add an entry, type a name, press OK, and find the line in the data file
-# beside the program.
+# The real program in a real X window (Xvfb; with "openbox" as second argument under that
+# window manager, otherwise with none): the editor adds an entry and saves it; an edit
+# typed after the editor was activated again is saved by OK and asked about by Cancel; a
+# save past the file-size limit (ulimit -f) is an error box, not the end of the program,
+# and leaves the file and the editor's changes as they were.
 set -u
 program=$1
+manager=${2:-}
 . "$(dirname "$0")/testlib.sh"
-printf 'Beispiel;Hans;Hochzeitstag;03;05;1980;3;1\r\n' >"$work/GEDENKOR.DAT"
-start_copy "$program"
-main=$(window '^Gedenkor$') || fatal "main window not shown"
-# The menu bar sits above the 182 pixels of client area; the wrench button is centred in
-# the 38-pixel strip below it, 10 pixels from the left.
-eval "$(xdotool getwindowgeometry --shell "$main")"
-menu=$((HEIGHT - 182))
-click "$main" 26 $((menu + 19))
-editor=$(window 'Gedenkor    Datenbank') || fatal "editor not opened by the wrench button"
 
-# The add button (29,5 in the top strip, which starts at -1), then the fields.
-click "$editor" 45 20
-xdotool windowfocus --sync "$editor" 2>/dev/null
+if [ "$manager" = openbox ]; then
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    wm=$!
+    trap 'kill "$wm" 2>/dev/null; if [ -n "$pid" ]; then kill "$pid" 2>/dev/null; fi; rm -rf "$work"' EXIT
+    # Running once it owns the screen's window-manager selection.
+    for _ in $(seq 50); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.1
+    done
+fi
+
+three='Beispiel;Hans;Hochzeitstag;03;05;1980;3;1\r\nMuster;Erika;Geburtstag;12;08;1964;7;2\r\nZimmer;Anna;;24;12;1950;45;0\r\n'
+
+# The editor's controls, in its client area (622 x 442): the list starts 44 pixels from
+# the top and its items are 30 high; Name is the first field of the left panel; the top
+# strip holds add (29), remove (101) and cancel (217), the bottom strip OK.
+row() { echo 354 $((44 + 2 + 30 * $1 + 15)); }
+name_field='125 132'
+add_button='45 20'
+cancel_button='232 20'
+ok_button='581 426'
+
+# start: runs the program and finds its main window, moved to the top left corner so
+# that it covers nothing of the editor (which sits at 85, 65 from the bottom left).
+start() {
+    start_copy "$program"
+    main=$(window '^Gedenkor$') || fatal "main window not shown"
+    xdotool windowmove --sync "$main" 0 0 2>/dev/null
+    sleep 0.3
+    eval "$(xdotool getwindowgeometry --shell "$main")"
+    main_width=$WIDTH
+    main_height=$HEIGHT
+    menu=$((HEIGHT - 182))
+}
+stop() {
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    pid=
+}
+# open_editor: the wrench button, centred in the 38-pixel strip below the menu bar.
+open_editor() {
+    click "$main" 26 $((menu + 19))
+    editor=$(window 'Gedenkor    Datenbank') || fatal "editor not opened by the wrench button"
+    xdotool windowactivate --sync "$editor" 2>/dev/null || xdotool windowfocus --sync "$editor" 2>/dev/null
+    sleep 0.3
+}
+# file_is WANT: waits up to 5 s for the data file to hold exactly these bytes (printf form).
+file_is() {
+    printf "$1" >"$work/want"
+    for _ in $(seq 50); do
+        cmp -s "$work/GEDENKOR.DAT" "$work/want" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+# reactivate_and_type TEXT: the user selects Muster Erika, clicks the main window, clicks
+# back into Name of the editor and replaces the name by TEXT.
+reactivate_and_type() {
+    click "$editor" $(row 1)
+    click "$main" $((main_width - 20)) $((main_height - 20))
+    click "$editor" $name_field
+    xdotool key ctrl+a
+    xdotool type --delay 30 "$1"
+    sleep 0.3
+}
+
+# 1. Adding an entry and pressing OK saves it.
+printf 'Beispiel;Hans;Hochzeitstag;03;05;1980;3;1\r\n' >"$work/GEDENKOR.DAT"
+start
+open_editor
+click "$editor" $add_button
 xdotool type --delay 30 'Muster'
 xdotool key Tab
 xdotool type --delay 30 'Erika'
-# OK: 553,4 in the bottom strip, which starts at 409.
-click "$editor" 581 426
+click "$editor" $ok_button
+file_is 'Beispiel;Hans;Hochzeitstag;03;05;1980;3;1\r\nMuster;Erika;;01;01;1960;3;1\r\n' ||
+    fail "added entry: data file after OK: $(od -c "$work/GEDENKOR.DAT" | head -5)"
+gone 'Datenbank' || fail "editor still open after OK"
 
-printf 'Beispiel;Hans;Hochzeitstag;03;05;1980;3;1\r\nMuster;Erika;;01;01;1960;3;1\r\n' >"$work/want"
+# 2. An edit typed after the editor was activated again: OK saves it.
+printf "$three" >"$work/GEDENKOR.DAT"
+open_editor
+reactivate_and_type Neumann
+click "$editor" $ok_button
+file_is 'Beispiel;Hans;Hochzeitstag;03;05;1980;3;1\r\nNeumann;Erika;Geburtstag;12;08;1964;7;2\r\nZimmer;Anna;;24;12;1950;45;0\r\n' ||
+    fail "edit after re-activation not saved by OK: $(od -c "$work/GEDENKOR.DAT" | head -5)"
+gone 'Datenbank' || fail "editor still open after OK"
+
+# 3. The same edit and Cancel: the question comes; "Ja" (focused) drops the edit.
+printf "$three" >"$work/GEDENKOR.DAT"
+open_editor
+reactivate_and_type Neumann
+click "$editor" $cancel_button
+if question=$(window '^Warnung$'); then
+    xdotool windowactivate --sync "$question" 2>/dev/null || xdotool windowfocus --sync "$question" 2>/dev/null
+    xdotool key Return
+    gone 'Datenbank' || fail "editor still open after Ja to the cancel question"
+else
+    fail "Cancel after an edit typed after re-activation asked nothing"
+fi
+file_is "$three" || fail "Cancel with Ja changed the data file: $(od -c "$work/GEDENKOR.DAT" | head -5)"
+kill -0 "$pid" 2>/dev/null || fatal "program ended"
+stop
+
+# 4. A save past the file-size limit: the program goes on and shows its error box; the
+# file stays as it was, no temp file is left, and the editor keeps the change, which a
+# later OK saves once the limit is lifted.
+for i in $(seq -w 1 40); do printf 'Eintrag%s;Vorname;Geburtstag;01;01;1960;3;1\r\n' "$i"; done >"$work/GEDENKOR.DAT"
+cp "$work/GEDENKOR.DAT" "$work/before"
+cp "$program" "$work/gedenkor"
+(ulimit -f 1 && QT_QPA_PLATFORM=xcb exec "$work/gedenkor") &
+pid=$!
+main=$(window '^Gedenkor$') || fatal "main window not shown under the file-size limit"
+xdotool windowmove --sync "$main" 0 0 2>/dev/null
+sleep 0.3
+open_editor
+click "$editor" $(row 0)
+click "$editor" $name_field
+xdotool key ctrl+a
+xdotool type --delay 30 'Neu'
+click "$editor" $ok_button
+sleep 1
+if ! kill -0 "$pid" 2>/dev/null; then
+    wait "$pid"
+    fatal "the save past the file-size limit ended the program (status $?)"
+fi
+boxes=$(xdotool search --onlyvisible --name '^Gedenkor$' 2>/dev/null | wc -l)
+[ "$boxes" -ge 2 ] || fail "no error box after the failed save ($boxes windows named Gedenkor)"
+xdotool search --onlyvisible --name 'Datenbank' >/dev/null 2>&1 || fail "editor closed after the failed save"
+cmp -s "$work/GEDENKOR.DAT" "$work/before" || fail "the failed save changed the data file"
+leftover=$(find "$work" -maxdepth 1 -name '.GEDENKOR.DAT*' | wc -l)
+[ "$leftover" = 0 ] || fail "temp file left behind: $(ls -A "$work")"
+# The error box is dismissed, the limit lifted: OK saves the kept change.
+errorbox=$(xdotool search --onlyvisible --name '^Gedenkor$' 2>/dev/null | grep -vx "$main" | head -n 1)
+if [ -n "$errorbox" ]; then
+    xdotool windowactivate --sync "$errorbox" 2>/dev/null || xdotool windowfocus --sync "$errorbox" 2>/dev/null
+    xdotool key Return
+fi
+sleep 0.5
+prlimit --pid "$pid" --fsize=unlimited
+click "$editor" $ok_button
 for _ in $(seq 50); do
-    cmp -s "$work/GEDENKOR.DAT" "$work/want" && break
+    grep -q '^Neu;Vorname;' "$work/GEDENKOR.DAT" && break
     sleep 0.1
 done
-cmp -s "$work/GEDENKOR.DAT" "$work/want" || fatal "data file after OK: $(od -c "$work/GEDENKOR.DAT")"
-xdotool search --onlyvisible --name 'Datenbank' >/dev/null 2>&1 && fatal "editor still open after OK"
-kill -0 "$pid" 2>/dev/null || fatal "program ended"
-echo "PASS: editor added Muster;Erika;;01;01;1960;3;1"
+grep -q '^Neu;Vorname;Geburtstag;01;01;1960;3;1' "$work/GEDENKOR.DAT" || fail "the kept change was not saved after the limit was lifted"
+stop
+
+passed "editor${manager:+ ($manager)}"
