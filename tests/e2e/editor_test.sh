@@ -10,7 +10,10 @@ manager=${2:-}
 . "$(dirname "$0")/testlib.sh"
 
 if [ "$manager" = openbox ]; then
-    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    # Its settings and caches in the test's folder, not the user's.
+    mkdir -p "$work/home"
+    HOME=$work/home XDG_CONFIG_HOME=$work/home/config XDG_CACHE_HOME=$work/home/cache \
+        openbox --sm-disable >"$work/openbox.log" 2>&1 &
     wm=$!
     trap 'kill "$wm" 2>/dev/null; if [ -n "$pid" ]; then kill "$pid" 2>/dev/null; fi; rm -rf "$work"' EXIT
     # Running once it owns the screen's window-manager selection.
@@ -119,7 +122,7 @@ stop
 for i in $(seq -w 1 40); do printf 'Eintrag%s;Vorname;Geburtstag;01;01;1960;3;1\r\n' "$i"; done >"$work/GEDENKOR.DAT"
 cp "$work/GEDENKOR.DAT" "$work/before"
 cp "$program" "$work/gedenkor"
-(ulimit -f 1 && QT_QPA_PLATFORM=xcb exec "$work/gedenkor") &
+(ulimit -S -f 1 && QT_QPA_PLATFORM=xcb exec "$work/gedenkor") &
 pid=$!
 main=$(window '^Gedenkor$') || fatal "main window not shown under the file-size limit"
 xdotool windowmove --sync "$main" 0 0 2>/dev/null
@@ -148,7 +151,7 @@ if [ -n "$errorbox" ]; then
     xdotool key Return
 fi
 sleep 0.5
-prlimit --pid "$pid" --fsize=unlimited
+prlimit --pid "$pid" --fsize=unlimited: || fail "could not lift the file-size limit"
 click "$editor" $ok_button
 for _ in $(seq 50); do
     grep -q '^Neu;Vorname;' "$work/GEDENKOR.DAT" && break
