@@ -1,0 +1,71 @@
+#!/bin/bash
+# gedenkor-cli loads nothing but the C library and the C++ runtime for the verbs that need only
+# the program's core: no Qt, ICU, glib, libical, libcurl, libxml2 or D-Bus. The dynamic loader
+# says what it loads (LD_DEBUG=libs: one "calling init" line per library, dlopen() included).
+# The verbs that need those libraries run in gedenkor-cli-helper, which gedenkor-cli becomes
+# by exec(): the same process, the same arguments, the same exit status.
+set -u
+cli=$1
+data=$2
+. "$(dirname "$0")/testlib.sh"
+
+heavy='libQt|libicu|libglib|libgobject|libical|libcurl|libxml2|libdbus|libsystemd'
+
+# loaded STATUS ARGS...: runs gedenkor-cli under LD_DEBUG=libs; the libraries it initialised
+# go to $work/libs, its own stderr to $work/err.
+loaded() {
+    local want=$1
+    shift
+    LD_DEBUG=libs "$cli" "$@" >"$work/out" 2>"$work/debug"
+    local got=$?
+    [ "$got" = "$want" ] || fail "gedenkor-cli $* exited $got, expected $want ($(grep -v '^ *[0-9]*:' "$work/debug" | head -c 300))"
+    grep -o 'calling init: .*' "$work/debug" | sed 's/calling init: //' >"$work/libs"
+    grep -v '^ *[0-9]*:' "$work/debug" >"$work/err"
+}
+
+printf 'Muster;Otto;Geburtstag;05;02;1960;60;1\r\n' >"$work/none.dat"
+
+# Every road through gedenkor-cli that needs only the core, with the status it ends in.
+while IFS='|' read -r name status args; do
+    # shellcheck disable=SC2086 # the arguments of a row are words
+    eval "set -- $args"
+    loaded "$status" "$@"
+    [ -s "$work/libs" ] || fail "$name: the loader said nothing (LD_DEBUG not understood?)"
+    grep -Eq "$heavy" "$work/libs" && fail "$name: gedenkor-cli loaded $(grep -E "$heavy" "$work/libs" | tr '\n' ' ')"
+done <<ROWS
+check with hits|0|check --date 2024-03-13 --file "$data/worked-2024-03-13.dat"
+check with nothing due|0|check --date 2023-12-15 --file "$work/none.dat"
+check of a missing file|1|check --file "$work/fehlt.dat"
+check with a bad date|2|check --date 2024-02-30
+help of the program|0|--help
+help of a verb of the helper|0|export-ics --help
+wrong arguments of a verb of the helper|2|import-vcard --datum 1
+no verb|2|
+ROWS
+
+# The yardstick: a verb of the helper does load them, in the same process.
+loaded 0 export-ics --file "$work/none.dat"
+grep -q 'libQt6Core' "$work/libs" || fail "export-ics: Qt not seen, so the rows above prove nothing ($(tr '\n' ' ' <"$work/libs"))"
+grep -q 'libical' "$work/libs" || fail "export-ics: libical not seen"
+grep -q 'BEGIN:VCALENDAR' "$work/out" || fail "export-ics through gedenkor-cli wrote no calendar"
+
+# exec(), not a child: traced without following children, the one process runs the helper
+# itself and ends with its status.
+if strace -o "$work/trace" -e trace=execve,clone,clone3,fork,vfork "$cli" export-ics --file "$work/fehlt.dat" \
+    >"$work/out" 2>"$work/err"; then
+    fail "export-ics of a missing file succeeded"
+fi
+grep -q 'execve("[^"]*/gedenkor-cli-helper", \[[^]]*"export-ics", "--file", "'"$work"'/fehlt.dat"\]' "$work/trace" ||
+    fail "gedenkor-cli did not become the helper with the same arguments: $(cat "$work/trace")"
+grep -Eq '^(clone|clone3|fork|vfork)\(' "$work/trace" && fail "gedenkor-cli started another process: $(cat "$work/trace")"
+grep -q '+++ exited with 1 +++' "$work/trace" || fail "the helper's status did not come back: $(tail -1 "$work/trace")"
+grep -q 'nicht gefunden' "$work/err" || fail "the helper's message did not come back: $(cat "$work/err")"
+
+# Without its helper, gedenkor-cli still checks, and says which program is missing.
+mkdir "$work/alone"
+cp "$cli" "$work/alone/gedenkor-cli"
+run 0 "$work/alone/gedenkor-cli" check --date 2024-03-13 --file "$data/worked-2024-03-13.dat"
+run 1 "$work/alone/gedenkor-cli" export-ics --file "$work/none.dat"
+grep -q "$work/alone/gedenkor-cli-helper" "$work/err" || fail "missing helper not named: $(cat "$work/err")"
+
+passed cli_libraries
