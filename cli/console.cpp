@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "database/datafile.h"
+
 namespace {
 
 // The first errno of a failed write to stdout; 0 while all went well.
@@ -35,8 +37,24 @@ int closeStdout() {
     return err;
 }
 
+// The causes that only a stdout meets in its own words, the rest as every file message says them.
+std::string stdoutCause(int err) {
+    switch (err) {
+        case EBADF:
+            return "die Standardausgabe ist geschlossen";
+        case EPIPE:
+            return "das Programm, das die Ausgabe lesen sollte, liest nicht mehr";
+        case EAGAIN:
+            return "die Standardausgabe nimmt gerade nichts an";
+        case EIO:
+            return "Ein- oder Ausgabefehler";
+        default:
+            return FileErrorCause(err);
+    }
+}
+
 void reportWriteError(int err, const std::string& note) {
-    CliError("Schreibfehler auf der Standardausgabe: " + ErrnoText(err) + note);
+    CliError("Schreibfehler auf der Standardausgabe: " + stdoutCause(err) + (note.empty() ? "" : ". " + note));
 }
 
 }  // namespace
@@ -44,32 +62,6 @@ void reportWriteError(int err, const std::string& note) {
 void CliError(const std::string& message) {
     std::fflush(stderr);
     writeAll(STDERR_FILENO, "gedenkor-cli: " + message + "\n");
-}
-
-std::string ErrnoText(int err) {
-    switch (err) {
-        case ENOSPC:
-            return "Auf dem Gerät ist kein Speicherplatz mehr frei.";
-        case EDQUOT:
-            return "Das Speicherkontingent (Quota) ist erschöpft.";
-        case EFBIG:
-            return "Die Datei wird zu groß (Größenbegrenzung).";
-        case EIO:
-            return "Ein- oder Ausgabefehler.";
-        case EPIPE:
-            return "Das Programm, das die Ausgabe lesen sollte, liest nicht mehr.";
-        case EBADF:
-            return "Die Standardausgabe ist geschlossen.";
-        case EROFS:
-            return "Das Dateisystem ist nur lesbar.";
-        case EACCES:
-        case EPERM:
-            return "Keine Berechtigung.";
-        case EAGAIN:
-            return "Die Standardausgabe nimmt gerade nichts an.";
-        default:
-            return std::string("Fehler ") + std::to_string(err) + " (" + std::strerror(err) + ").";
-    }
 }
 
 bool WriteStdout(std::string_view bytes) {
@@ -103,7 +95,7 @@ int FinishStdoutAfterSaving(int status, const std::string& note) {
     if (stdoutFinished) return status;
     stdoutFinished = true;
     const int err = closeStdout();
-    if (err != 0) reportWriteError(err, " " + note);
+    if (err != 0) reportWriteError(err, note);
     return status;
 }
 

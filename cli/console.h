@@ -12,9 +12,6 @@ void CliError(const std::string& message);
 // about 60 characters with "…" (a 100 MB argument must not become 100 MB of message).
 std::string Quoted(const std::string& text);
 
-// The German text of an errno value, for the cause in a message.
-std::string ErrnoText(int err);
-
 // Writes bytes to stdout (after whatever stdio still holds), all of them or until the first
 // failure; after a failure nothing more is written. Safe from one thread at a time.
 bool WriteStdout(std::string_view bytes);

@@ -38,7 +38,7 @@ int becomeHome(VerbHome home, char** argv) {
     std::fflush(stderr);
     ::execv(path.c_str(), argv);
     const int err = errno;
-    CliError("Das Programm \"" + path + "\" fehlt oder kann nicht gestartet werden: " + ErrnoText(err));
+    CliError("Das Programm \"" + path + "\" fehlt oder kann nicht gestartet werden: " + FileErrorCause(err));
     return 1;
 }
 

@@ -156,13 +156,14 @@ bool checkValue(const std::string& label, OptionKind kind, const std::string& va
             return false;
         }
         case OptionKind::Count: {
-            const bool digits = !value.empty() && value.size() <= 9 &&
-                                std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
-            const long n = digits ? std::strtol(value.c_str(), nullptr, 10) : 0;
+            const bool digits =
+                !value.empty() && std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
             if (!digits) {
                 error = label + ": " + Quoted(value) + " ist keine ganze Zahl";
                 return false;
             }
+            // More than nine digits is beyond any range a verb takes.
+            const long n = value.size() <= 9 ? std::strtol(value.c_str(), nullptr, 10) : LONG_MAX;
             if (n < minimum || n > maximum) {
                 error = label + ": " + Quoted(value) + " liegt nicht zwischen " + std::to_string(minimum) + " und " +
                         std::to_string(maximum);

@@ -64,17 +64,126 @@ run 1 "$cli" check --date 9999-12-31 --file "$work/big-error.dat"
 [ "$(wc -l <"$work/out")" = 600000 ] || fail "large file with an error: $(wc -l <"$work/out") lines before it, expected 600000"
 [ -s "$work/err" ] || fail "large file with an error: no message"
 
-# Wrong arguments: a usage line, status 2.
-run 2 "$cli"
-run 2 "$cli" check --date 2024-02-30
-grep -q "Aufruf:" "$work/err" || fail "bad date: no usage line"
-run 2 "$cli" check --datum 2024-03-13
-run 2 "$cli" check --file
-run 2 "$cli" pruefen
-run 0 "$cli" --help
-grep -q "check" "$work/out" || fail "--help says nothing about check"
-run 0 "$cli" --version
-grep -Eq '^gedenkor-cli [0-9]+\.[0-9]+' "$work/out" || fail "--version"
+# Arguments as GNU tools take them, and what is refused, with the status and a piece of the
+# text that must say it (out: stdout, err: stderr).
+worked=$data/worked-2024-03-13.dat
+while IFS='|' read -r name status args stream text; do
+    eval "set -- $args"
+    run "$status" "$cli" "$@"
+    grep -qF -- "$text" "$work/$stream" || fail "$name: \"$text\" not in $stream: $(head -c 300 "$work/$stream")"
+    if [ "$status" = 2 ]; then
+        [ -s "$work/out" ] && fail "$name: a usage error wrote to stdout"
+        grep -q "^Aufruf: gedenkor-cli" "$work/err" || fail "$name: no usage line"
+    fi
+done <<ROWS
+help of a verb|0|check --help|out|Aufruf: gedenkor-cli check [--date JJJJ-MM-TT] [--file DATEI]
+help of a verb, short|0|check -h|out|--file DATEI
+help of a verb with operands|0|import-vcard --help|out|KONTAKTE.vcf
+help after other options|0|check --date 2024-03-13 --help|out|Rückgabewerte
+--opt=value|0|check --date=2024-03-13 --file="$worked"|out|hat morgen (Donnerstag) Geburtstag
+abbreviated options|0|check --da 2024-03-13 --fi "$worked"|out|Anna Beispiel
+-- ends the options|2|check --date 2024-03-13 -- --file|err|unerwartetes Argument "--file"
+missing value|2|check --date|err|bei --date fehlt der Wert JJJJ-MM-TT
+missing value of a path|2|export-ics --output|err|bei --output fehlt der Wert ICS-DATEI
+a day that does not exist|2|check --date 2024-02-30|err|"2024-02-30" ist kein gültiges Datum: den 30. Februar 2024 gibt es nicht
+31 April|2|check --date 2023-04-31|err|den 31. April 2023 gibt es nicht
+29 February of a common year|2|check --date 2023-02-29|err|den 29. Februar 2023 gibt es nicht
+month 13|2|check --date 2024-13-01|err|einen Monat 13 gibt es nicht
+year 0|2|check --date 0000-03-13|err|ein Jahr 0 gibt es nicht
+not of the form|2|check --date 13.03.2024|err|"13.03.2024" hat nicht die Form JJJJ-MM-TT
+unknown option|2|check --datum 2024-03-13|err|unbekannte Option "--datum"
+unknown short option|2|check -d 2024-03-13|err|unbekannte Option "-d"
+a flag given a value|2|import-vcard k.vcf --dry-run=ja|err|--dry-run nimmt keinen Wert
+missing operand|2|import-vcard --dry-run|err|es fehlt KONTAKTE.vcf
+one operand too many|2|import-vcard a.vcf b.vcf|err|unerwartetes Argument "b.vcf"
+no operand for check|2|check heute|err|unerwartetes Argument "heute"
+empty --file|2|check --file ""|err|--file: ein leerer Dateiname ist nicht erlaubt
+empty --file=|2|export-ics --file=|err|--file: ein leerer Dateiname ist nicht erlaubt
+empty --output|2|export-ics --output ""|err|--output: ein leerer Dateiname ist nicht erlaubt
+empty --file of an import|2|import-vcard k.vcf --file ""|err|--file: ein leerer Dateiname ist nicht erlaubt
+empty contacts file|2|import-vcard ""|err|KONTAKTE.vcf: ein leerer Dateiname ist nicht erlaubt
+empty address|2|caldav-publish ""|err|URL: ein leerer Wert ist nicht erlaubt
+empty --netrc-file|2|import-carddav http://127.0.0.1:9/ --netrc-file ""|err|--netrc-file: ein leerer Dateiname
+control characters in a refused argument|2|check \$'--x\\e[2J'|err|unbekannte Option "--x\\x1B[2J"
+no verb|2||err|Aufruf: gedenkor-cli check
+unknown verb|2|pruefen|err|unbekannter Befehl "pruefen"
+help of the program|0|--help|out|Rückgabewerte
+version|0|--version|out|gedenkor-cli 
+ROWS
+grep -Eq '^gedenkor-cli [0-9]+\.[0-9]+' "$work/out" || fail "--version: $(cat "$work/out")"
+
+# "--" lets an operand begin with a dash; options may follow the operands.
+printf 'BEGIN:VCARD\r\nVERSION:3.0\r\nN:Muster;Erika;;;\r\nFN:Erika Muster\r\nBDAY:1964-08-12\r\nEND:VCARD\r\n' >"$work/-k.vcf"
+(cd "$work" && "$cli" import-vcard --dry-run --file "$work/dash.dat" -- -k.vcf) >"$work/out" 2>"$work/err"
+[ $? = 0 ] || fail "-- before an operand with a dash: $(cat "$work/err")"
+grep -q "1 würden hinzugefügt" "$work/out" || fail "-- before an operand with a dash: $(cat "$work/out")"
+(cd "$work" && "$cli" import-vcard ./-k.vcf --file "$work/dash.dat" --dry-run) >"$work/out" 2>"$work/err"
+grep -q "1 würden hinzugefügt" "$work/out" || fail "options after the operand: $(cat "$work/out" "$work/err")"
+
+# Paths are bytes: a name that is not UTF-8 is the file it names, read and written as such.
+odd=$work/$'\xff\xfe-Liste.dat'
+cp "$worked" "$odd"
+run 0 "$cli" check --date 2024-03-13 --file "$odd"
+cmp -s "$work/out" "$data/worked-2024-03-13.expected" || fail "a path that is not UTF-8 was not read: $(cat "$work/err")"
+printf 'BEGIN:VCARD\r\nVERSION:3.0\r\nN:Neu;Nina;;;\r\nFN:Nina Neu\r\nBDAY:1980-01-02\r\nEND:VCARD\r\n' >"$work/neu.vcf"
+run 0 "$cli" import-vcard "$work/neu.vcf" --file "$work/$'neu\xe4.dat'"
+grep -q '^Neu;Nina;' "$work/$'neu\xe4.dat'" || fail "import into a path that is not UTF-8: $(ls "$work" | od -c | head -3)"
+
+# Every verb answers --help, and the program's --help names every option of every verb (the
+# manual page and the shell completions are made from it).
+"$cli" --help >"$work/help"
+verbs=$(sed -n 's/^  \([a-z][a-z-]*\)\( .*\)\{0,1\}$/\1/p' "$work/help")
+[ "$(echo "$verbs" | wc -w)" -ge 3 ] || fail "--help lists no verbs: $(cat "$work/help")"
+for verb in $verbs; do
+    run 0 "$cli" "$verb" --help
+    [ -s "$work/err" ] && fail "$verb --help wrote to stderr"
+    for option in $(grep -o -- '--[a-z][a-z-]*' "$work/out" | sort -u); do
+        grep -qF -- "$option" "$work/help" || fail "gedenkor-cli --help does not name $option of $verb"
+    done
+done
+
+# A failed write to stdout is an error with its cause, whatever the size of the output; so is
+# the last piece that stays in a buffer until the end. Status 1, nothing silent.
+yes 'A;B;X;13;03;1960;3;1' | head -n 100000 | sed 's/$/\r/' >"$work/due.dat"
+cp "$worked" "$work/import.dat"
+full='Schreibfehler auf der Standardausgabe: kein Platz mehr auf dem Datenträger'
+while IFS='|' read -r name status args text; do
+    eval "set -- $args"
+    "$cli" "$@" >/dev/full 2>"$work/err"
+    got=$?
+    [ "$got" = "$status" ] || fail "$name > /dev/full exited $got, expected $status ($(head -c 300 "$work/err"))"
+    grep -qF -- "$text" "$work/err" || fail "$name > /dev/full: \"$text\" not said: $(head -c 300 "$work/err")"
+    [ "$(grep -c Schreibfehler "$work/err")" = 1 ] || fail "$name > /dev/full: the write error not said once"
+done <<ROWS
+check, 200,000 lines|1|check --date 2024-03-13 --file "$work/due.dat"|$full
+check, two lines|1|check --date 2024-03-13 --file "$data/worked-2024-03-13.dat"|$full
+check, the notice|1|check --date 2023-12-15 --file "$work/none.dat"|$full
+check, lines before a date error|1|check --date 9999-12-31 --file "$work/big-error.dat"|$full
+export-ics, 20,000 events|1|export-ics --file "$(head -n 20000 "$work/due.dat" >"$work/due20k.dat"; echo "$work/due20k.dat")"|$full
+export-ics, one event|1|export-ics --file "$work/jan.dat"|$full
+help|1|--help|$full
+help of a verb|1|check --help|$full
+version|1|--version|$full
+import-vcard, dry run|1|import-vcard "$work/neu.vcf" --file "$work/import.dat" --dry-run|$full
+import-vcard, written|0|import-vcard "$work/neu.vcf" --file "$work/import.dat"|$full. Der Import in "$work/import.dat" ist trotzdem abgeschlossen.
+ROWS
+# The import itself was done, and only once.
+[ "$(grep -c '^Neu;Nina;' "$work/import.dat")" = 1 ] || fail "import with a full stdout: entry not in the data file once"
+
+# A stdout that is not open at all.
+"$cli" check --date 2024-03-13 --file "$worked" >&- 2>"$work/err"
+[ $? = 1 ] || fail "check with stdout closed: status not 1"
+grep -q "Schreibfehler auf der Standardausgabe: die Standardausgabe ist geschlossen" "$work/err" || fail "check with stdout closed: $(cat "$work/err")"
+
+# A calendar cut short on a full disk (here: the file-size limit) is not a success, on stdout
+# or into --output; the file given to --output keeps its old contents.
+(trap '' XFSZ; ulimit -f 64; exec "$cli" export-ics --file "$work/due20k.dat") >"$work/cut.ics" 2>"$work/err"
+[ $? = 1 ] || fail "export-ics to stdout under a file-size limit: status not 1"
+grep -q "Schreibfehler auf der Standardausgabe: Datei zu groß" "$work/err" || fail "export-ics cut short: $(cat "$work/err")"
+printf 'alter Kalender\r\n' >"$work/kept.ics"
+(trap '' XFSZ; ulimit -f 64; exec "$cli" export-ics --file "$work/due20k.dat" --output "$work/kept.ics") >"$work/out" 2>"$work/err"
+[ $? = 1 ] || fail "export-ics --output under a file-size limit: status not 1"
+[ "$(cat "$work/kept.ics")" = $'alter Kalender\r' ] || fail "export-ics --output under a file-size limit changed the old file"
 
 # Without --file: GEDENKOR.DAT beside the real program, also when started through a link.
 mkdir -p "$work/prog" "$work/bin"
