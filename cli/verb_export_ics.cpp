@@ -12,34 +12,29 @@ int RunExportIcsVerb(const VerbArgs& args) {
     const std::string path = args.path("file", DataFilePath());
     const std::string output = args.path("output");
 
-    EntryLines file;
     try {
-        file = ReadEntryLines(path);
-    } catch (const FileError& e) {
-        CliError(e.what());
-        return 1;
-    }
-    if (!file.found) {
-        CliError("Die Datei \"" + path + "\" wurde nicht gefunden.");
-        return 1;
-    }
-
-    const CalendarExport cal = ExportCalendar(file.lines, QDateTime::currentDateTimeUtc());
-    for (const SkippedEntry& s : cal.skipped) CliError(SkippedMessage(s));
-
-    if (output.empty()) {
-        // A calendar cut short is no calendar: a failed write is an error (see FinishStdout).
-        WriteStdout(cal.text);
-        return 0;
-    }
-    try {
+        // The calendar is written while the file is read, in pieces: memory stays the same
+        // whatever the length of the list.
+        const EntryFile file(path);
+        if (!file.found()) {
+            CliError("Die Datei \"" + path + "\" wurde nicht gefunden.");
+            return 1;
+        }
+        const SkippedSink report = [](const SkippedEntry& s) { CliError(SkippedMessage(s)); };
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        if (output.empty()) {
+            // A calendar cut short is no calendar: a failed write is an error (see FinishStdout).
+            StreamCalendar(file, now, &WriteStdout, report);
+            return 0;
+        }
         // Replaced whole or not at all, as the data file is.
-        SaveFileAtomically(output, cal.text);
+        StreamedCalendar cal;
+        SaveFileAtomically(output, [&](const ByteWriter& write) { cal = StreamCalendar(file, now, write, report); });
+        std::printf("%zu Termine nach \"%s\" exportiert, %zu Zeilen übersprungen.\n", cal.events, output.c_str(),
+                    cal.skipped);
     } catch (const FileError& e) {
         CliError(e.what());
         return 1;
     }
-    std::printf("%zu Termine nach \"%s\" exportiert, %zu Zeilen übersprungen.\n", cal.events, output.c_str(),
-                cal.skipped.size());
     return 0;
 }

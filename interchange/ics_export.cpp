@@ -1,21 +1,28 @@
-// The iCalendar export: which day of the year an entry falls on, as the check counts it, and
-// the events, alarms and texts that libical writes, escapes and folds.
+// The iCalendar export: which day of the year an entry falls on, as the check counts it, the
+// UIDs, and the content lines of the events, escaped and folded as libical writes them.
+//
+// The text is written here rather than by libical: libical keeps a whole calendar as a tree
+// (about 8 KB per event) and cannot write dates after the year 3000 or a date of the year 1.
+// The lines are the same, byte for byte, as libical's for every event libical can write
+// (a test holds the two side by side).
 #include "interchange/ics_export.h"
-
-#include <libical/ical.h>
 
 #include <QCryptographicHash>
 #include <QDate>
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <map>
-#include <memory>
+#include <optional>
 
 #include "check/evaluation.h"
 #include "database/cp850.h"
 #include "database/datafile.h"
+#include "database/fieldrules.h"
+#include "interchange/message_text.h"
 
 namespace {
 
@@ -26,6 +33,99 @@ constexpr int kYearlessStart = 2000;
 constexpr qint64 kJulianDayOfDayOne = 1721426;
 // Every UID of ours ends so; a calendar holding other events can tell ours apart.
 constexpr const char* kUidDomain = "@gedenkor";
+// The calendar goes out in pieces of about this size.
+constexpr std::size_t kPieceSize = std::size_t{1} << 16;
+
+// ---- Content lines ------------------------------------------------------------------------
+
+// Where libical starts the next physical line of a content line (line holds the whole
+// content line with its CR LF): within 75 octets, after the last ";", ":" or blank if there
+// is one, else before the last character that begins a UTF-8 sequence.
+std::size_t NextLineStart(std::string_view line, std::size_t start) {
+    constexpr std::size_t kWidth = 75;
+    const std::size_t left = line.size() - start;
+    if (left < kWidth) return line.size();
+    for (std::size_t pos = start + kWidth - 2; pos > start; --pos)
+        if (line[pos] == ';' || line[pos] == ':' || line[pos] == ' ') return pos + 1;
+    for (std::size_t pos = start + kWidth - 1; pos > start; --pos) {
+        const auto c = static_cast<unsigned char>(line[pos]);
+        if ((c & 0x80) == 0 || (c & 0xC0) == 0xC0) return pos;
+    }
+    return start + kWidth - 1;
+}
+
+// Appends "name:value" CR LF, folded.
+void AppendProperty(std::string& out, std::string_view name, std::string_view value) {
+    thread_local std::string line;
+    line.assign(name);
+    line += ':';
+    line += value;
+    line += "\r\n";
+    for (std::size_t start = 0; start < line.size();) {
+        const std::size_t next = NextLineStart(line, start);
+        if (start > 0) out += "\r\n ";
+        out.append(line, start, next - start);
+        start = next;
+    }
+}
+
+// A TEXT value (RFC 5545 3.3.11): "\", ";" and "," escaped, a line break as "\n"; the other
+// control characters never reach here (the texts are made printable first) but for the tab,
+// which TEXT allows as it is.
+std::string EscapedText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (const char c : text) {
+        switch (c) {
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+            case '\b':
+            case '\f':
+                break;
+            case ';':
+            case ',':
+            case '\\':
+                out += '\\';
+                out += c;
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+void AppendText(std::string& out, std::string_view name, std::string_view text) {
+    AppendProperty(out, name, EscapedText(text));
+}
+
+std::string DateValue(const QDate& d) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d%02d%02d", d.year(), d.month(), d.day());
+    return buf;
+}
+
+std::string StampValue(const QDateTime& stamp) {
+    const QDateTime utc = stamp.toUTC();
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d%02d%02dT%02d%02d%02dZ", utc.date().year(), utc.date().month(),
+                  utc.date().day(), utc.time().hour(), utc.time().minute(), utc.time().second());
+    return buf;
+}
+
+void AppendCalendarHead(std::string& out, bool named) {
+    out += "BEGIN:VCALENDAR\r\n";
+    AppendProperty(out, "VERSION", "2.0");
+    AppendProperty(out, "PRODID", "-//Gedenkor//gedenkor-cli " GEDENKOR_VERSION "//DE");
+    AppendProperty(out, "CALSCALE", "GREGORIAN");
+    if (named) AppendProperty(out, "X-WR-CALNAME", "Gedenkor");
+}
+
+void AppendCalendarEnd(std::string& out) { out += "END:VCALENDAR\r\n"; }
+
+// ---- The days of an entry -----------------------------------------------------------------
 
 // The calendar day on which the check looks for day/month in year: a day past the end of its
 // month runs on into the next, as in the evaluation (29.02. is 01.03. in a common year).
@@ -41,7 +141,6 @@ std::string twoDigits(int v) {
 
 std::string dayMonth(int day, int month) { return twoDigits(day) + "." + twoDigits(month) + "."; }
 std::string dayMonth(const QDate& d) { return dayMonth(d.day(), d.month()); }
-
 std::string trimmedBlanks(std::string s) {
     const auto b = s.find_first_not_of(' ');
     if (b == std::string::npos) return {};
@@ -79,173 +178,408 @@ Recurrence RecurrenceOf(int day, int month, int startYear) {
     // Every other day falls on the same month and day each year, after any run-over
     // (31.04. is always 01.05.).
     const QDate any = CheckedDate(kYearlessStart + 1, month, day);
-    r.rule = "FREQ=YEARLY;BYMONTH=" + std::to_string(any.month()) + ";BYMONTHDAY=" + std::to_string(any.day());
+    r.rule = "FREQ=YEARLY;BYMONTHDAY=" + std::to_string(any.day()) + ";BYMONTH=" + std::to_string(any.month());
     if (any.day() != day) r.runOverNote = "Den " + dayMonth(day, month) + " gibt es nicht: am " + dayMonth(any);
     return r;
 }
 
-icaltimetype DateValue(const QDate& d) {
-    icaltimetype t = icaltime_null_date();
-    t.year = d.year();
-    t.month = d.month();
-    t.day = d.day();
-    return t;
-}
+// ---- UIDs ---------------------------------------------------------------------------------
+
+using Identity = std::array<unsigned char, 16>;
 
 // The identity of an entry for its UID: who, what and which day. The year and the windows
 // may change without making it another event.
-std::string IdentityOf(const AnniversaryEntry& e, int day, int month) {
+Identity IdentityOf(const AnniversaryEntry& e, int day, int month) {
     QCryptographicHash h(QCryptographicHash::Sha256);
     for (const std::string* f : {&e.Surname, &e.FirstName, &e.Kind}) {
         h.addData(QByteArrayView(f->data(), static_cast<qsizetype>(f->size())));
         h.addData(QByteArrayView("\0", 1));
     }
     h.addData(QByteArray::number(day) + '.' + QByteArray::number(month));
-    return h.result().left(16).toHex().toStdString();
+    const QByteArray digest = h.result();
+    Identity id;
+    std::memcpy(id.data(), digest.constData(), id.size());
+    return id;
 }
 
-struct Candidate {
-    std::size_t index;  // in the lines
-    AnniversaryEntry entry;
-    int day, month;
-    std::string identity;
-    std::string uid;
+std::string HexOf(const Identity& id) {
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    hex.reserve(2 * id.size());
+    for (const unsigned char b : id) {
+        hex += digits[b >> 4];
+        hex += digits[b & 15];
+    }
+    return hex;
+}
+
+// A quick 64-bit digest of the same fields, for the first round, where every entry is seen.
+std::uint64_t QuickIdentityOf(const EntryFields& f, int day, int month) {
+    thread_local std::string key;
+    key.assign(f.field[0]);
+    key += '\0';
+    key += f.field[1];
+    key += '\0';
+    key += f.field[2];
+    key += '\0';
+    key += static_cast<char>(day);
+    key += static_cast<char>(month);
+    return std::hash<std::string_view>{}(key);
+}
+
+// In a file in the order of its lines (as the program writes it), the entries of one
+// surname, first name and kind stand together, and within them those of one day and month
+// in the order of their lines: their running numbers need one counter per day and month of
+// the current group, whatever the length of the list. That holds for lines whose first three
+// fields are followed by their ";" ("plain" lines); the text up to it names the group.
+std::size_t PlainGroupLength(std::string_view line, const EntryFields& f) {
+    const char* const base = line.data();
+    const std::size_t a = f.field[0].size(), b = a + 1 + f.field[1].size(), c = b + 1 + f.field[2].size();
+    const bool plain = f.field[0].data() == base && f.field[1].data() == base + a + 1 &&
+                       f.field[2].data() == base + b + 1 && c < line.size() && line[a] == ';' && line[b] == ';' &&
+                       line[c] == ';';
+    return plain ? c + 1 : 0;
+}
+
+class SortedNumbers {
+public:
+    // 0 for the first entry of an identity, 1 for the second and so on.
+    std::size_t next(std::string_view group, int day, int month) {
+        if (group != group_) {
+            group_.assign(group);
+            taken_.fill(0);
+        }
+        return taken_[static_cast<std::size_t>(day * 13 + month)]++;
+    }
+
+private:
+    std::string group_;
+    std::array<std::uint32_t, 32 * 13> taken_{};
 };
 
-icalcomponent* EventOf(const Candidate& c, const icaltimetype& stamp) {
-    const AnniversaryEntry& e = c.entry;
+// The running numbers of the entries of any other file: counted in the order of their lines,
+// so that they do not depend on the order of the file. Memory grows with the groups of entries
+// that share an identity, not with the list:
+class RunningNumbers {
+public:
+    explicit RunningNumbers(std::uint64_t expectedEntries) {
+        std::size_t counters = 1024;
+        while (counters < 16 * expectedEntries && counters < (std::size_t{1} << 27)) counters *= 2;
+        words_.assign(counters / 32, 0);
+        mask_ = counters - 1;
+    }
+
+    // Round 1.
+    void count(std::uint64_t quick) {
+        for (const std::size_t cell : cellsOf(quick)) {
+            std::uint64_t& word = words_[cell / 32];
+            const unsigned shift = 2 * (cell % 32);
+            if (((word >> shift) & 3) < 2) word += std::uint64_t{1} << shift;
+        }
+    }
+    bool maybeShared(std::uint64_t quick) const {
+        for (const std::size_t cell : cellsOf(quick))
+            if (((words_[cell / 32] >> (2 * (cell % 32))) & 3) < 2) return false;
+        return true;
+    }
+
+    // Round 2, for the entries that are maybe shared, in file order.
+    void note(const Identity& id, std::string_view line) {
+        Group& g = groups_[id];
+        if (g.count > 0 && line < g.last && g.inOrder) {
+            g.inOrder = false;
+            ++outOfOrder_;
+        }
+        ++g.count;
+        if (g.inOrder) g.last.assign(line);
+    }
+    bool needsLines() const { return outOfOrder_ > 0; }
+
+    // Round 3, only when needsLines(): the lines of the groups that came out of order.
+    void hold(const Identity& id, std::string_view line) {
+        const auto g = groups_.find(id);
+        if (g == groups_.end() || g->second.inOrder) return;
+        ++g->second.lines[std::string(line)].count;
+    }
+    void settle() {
+        for (auto& [id, g] : groups_) {
+            g.last = std::string();
+            std::size_t before = 0;
+            for (auto& [line, place] : g.lines) {
+                place.before = before;
+                before += place.count;
+            }
+        }
+    }
+
+    // Round 4: 0 for the first entry of an identity, 1 for the second and so on.
+    std::size_t next(std::uint64_t quick, const Identity& id, std::string_view line) {
+        if (!maybeShared(quick)) return 0;
+        const auto g = groups_.find(id);
+        if (g == groups_.end()) return 0;
+        if (g->second.inOrder) return g->second.taken++;
+        const auto place = g->second.lines.find(line);
+        if (place == g->second.lines.end()) return 0;  // the file changed between the rounds
+        return place->second.before + place->second.taken++;
+    }
+
+private:
+    std::array<std::size_t, 4> cellsOf(std::uint64_t quick) const {
+        const auto a = static_cast<std::uint32_t>(quick);
+        const auto b = static_cast<std::uint32_t>(quick >> 32) | 1;
+        std::array<std::size_t, 4> cells{};
+        for (std::uint32_t k = 0; k < 4; ++k) cells[k] = (a + k * b) & mask_;
+        return cells;
+    }
+
+    struct Place {
+        std::size_t count = 0;   // lines of this text in the group
+        std::size_t before = 0;  // lines of the group that sort before it
+        std::size_t taken = 0;   // numbers handed out to it so far
+    };
+    struct Group {
+        std::size_t count = 0;
+        std::size_t taken = 0;
+        bool inOrder = true;
+        std::string last;                                 // while in order: the last line seen
+        std::map<std::string, Place, std::less<>> lines;  // out of order only
+    };
+    std::vector<std::uint64_t> words_;  // 32 counters of two bits each; a counter stops at 2
+    std::size_t mask_ = 0;
+    std::map<Identity, Group> groups_;
+    std::size_t outOfOrder_ = 0;
+};
+
+// ---- Events -------------------------------------------------------------------------------
+
+// The day and month of an entry when the check can report it.
+bool ReportableDay(std::string_view dayText, std::string_view monthText, std::int32_t& day, std::int32_t& month) {
+    day = ReadNumber(dayText);
+    month = ReadNumber(monthText);
+    return day >= 1 && day <= 31 && month >= 1 && month <= 12;
+}
+bool ReportableDay(const AnniversaryEntry& e, std::int32_t& day, std::int32_t& month) {
+    return ReportableDay(e.Day, e.Month, day, month);
+}
+
+struct EventText {
+    std::string uid;
+    std::string summary;  // UTF-8
+    std::string text;     // BEGIN:VEVENT ... END:VEVENT
+};
+
+// The event of a reportable entry. reminderLeftOut is set when DaysAhead asks for a reminder
+// that would come before 1 January of year 1.
+void MakeEvent(const AnniversaryEntry& e, int day, int month, const std::string& uid, const std::string& stamp,
+               EventText& ev, bool& reminderLeftOut) {
     const std::int32_t year = ReadNumber(e.Year);
     const bool hasYear = year >= 1 && year <= 9999;
-    const Recurrence rec = RecurrenceOf(c.day, c.month, hasYear ? year : kYearlessStart);
+    const Recurrence rec = RecurrenceOf(day, month, hasYear ? year : kYearlessStart);
 
     const auto text = &cp850::toPrintableUtf8;
     const std::string kind = e.Kind.empty() ? std::string("Jahrestag") : text(e.Kind);
     const std::string name = trimmedBlanks(text(e.FirstName) + " " + text(e.Surname));
-    const std::string summary = name.empty() ? kind : kind + ": " + name;
+    ev.summary = name.empty() ? kind : kind + ": " + name;
     // The date as stored and as the check shows it, year included.
     std::string description =
         kind + (name.empty() ? "" : " von " + name) + " am " + text(e.Day) + "." + text(e.Month) + "." + text(e.Year);
     if (!rec.runOverNote.empty()) description += "\n" + rec.runOverNote;
 
-    icalcomponent* ev = icalcomponent_new_vevent();
-    icalcomponent_add_property(ev, icalproperty_new_uid(c.uid.c_str()));
-    icalcomponent_add_property(ev, icalproperty_new_dtstamp(stamp));
-    icalcomponent_add_property(ev, icalproperty_new_dtstart(DateValue(rec.first)));
-    icalcomponent_add_property(ev, icalproperty_new_dtend(DateValue(rec.first.addDays(1))));
-    icalcomponent_add_property(ev, icalproperty_new_rrule(icalrecurrencetype_from_string(rec.rule.c_str())));
-    if (!rec.rscale.empty()) {
-        // Readers that know RFC 7529 and those that do not both expand the RRULE above to the
-        // same days; two RRULEs would give those that know both every day twice.
-        icalproperty* x = icalproperty_new_x(rec.rscale.c_str());
-        icalproperty_set_x_name(x, "X-GEDENKOR-RRULE");
-        icalcomponent_add_property(ev, x);
-    }
-    icalcomponent_add_property(ev, icalproperty_new_summary(summary.c_str()));
-    icalcomponent_add_property(ev, icalproperty_new_description(description.c_str()));
-    icalcomponent_add_property(ev, icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
+    std::string& out = ev.text;
+    out.clear();
+    out += "BEGIN:VEVENT\r\n";
+    AppendText(out, "UID", uid);
+    AppendProperty(out, "DTSTAMP", stamp);
+    AppendProperty(out, "DTSTART;VALUE=DATE", DateValue(rec.first));
+    // An all-day event without an end lasts its one day (RFC 5545 3.6.1): the way to say so
+    // on 31 December 9999, whose next day has no date.
+    if (rec.first < QDate(9999, 12, 31)) AppendProperty(out, "DTEND;VALUE=DATE", DateValue(rec.first.addDays(1)));
+    AppendProperty(out, "RRULE", rec.rule);
+    // Readers that know RFC 7529 and those that do not both expand the RRULE above to the
+    // same days; two RRULEs would give those that know both every day twice.
+    if (!rec.rscale.empty()) AppendProperty(out, "X-GEDENKOR-RRULE", rec.rscale);
+    AppendText(out, "SUMMARY", ev.summary);
+    AppendText(out, "DESCRIPTION", description);
+    AppendProperty(out, "TRANSP", "TRANSPARENT");
 
     const std::int32_t ahead = ReadNumber(e.DaysAhead);
-    if (ahead > 0) {
-        icalcomponent* alarm = icalcomponent_new_valarm();
-        icalcomponent_add_property(alarm, icalproperty_new_action(ICAL_ACTION_DISPLAY));
-        icaltriggertype trigger{};
-        trigger.time = icaltime_null_time();
-        trigger.duration = icaldurationtype_null_duration();
-        trigger.duration.is_neg = 1;
-        trigger.duration.days = static_cast<unsigned int>(ahead);
-        icalcomponent_add_property(alarm, icalproperty_new_trigger(trigger));
-        icalcomponent_add_property(alarm, icalproperty_new_description(summary.c_str()));
-        icalcomponent_add_component(ev, alarm);
+    // The reminder of the first day must have a day of its own: at most as many days before
+    // it as there are from 1 January of year 1.
+    const qint64 daysSinceDayOne = rec.first.toJulianDay() - kJulianDayOfDayOne;
+    reminderLeftOut = ahead > 0 && ahead > daysSinceDayOne;
+    if (ahead > 0 && !reminderLeftOut) {
+        out += "BEGIN:VALARM\r\n";
+        AppendProperty(out, "ACTION", "DISPLAY");
+        AppendProperty(out, "TRIGGER", "-P" + std::to_string(ahead) + "D");
+        AppendText(out, "DESCRIPTION", ev.summary);
+        out += "END:VALARM\r\n";
     }
-    return ev;
+    out += "END:VEVENT\r\n";
 }
 
-// The entries that give events, with their UIDs; the others go to skipped.
-std::vector<Candidate> CandidatesOf(const std::vector<std::string>& lines, std::vector<SkippedEntry>& skipped) {
-    std::vector<Candidate> events;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        AnniversaryEntry e = ParseEntryLine(lines[i]);
-        const std::int32_t day = ReadNumber(e.Day);
-        const std::int32_t month = ReadNumber(e.Month);
-        if (day < 1 || day > 31 || month < 1 || month > 12) {
-            skipped.push_back({i + 1, lines[i]});
-            continue;
+// One round over the lines: calls onLine(lineNumber, line) for each, in file order.
+using LineRound = std::function<void(const std::function<void(std::size_t, std::string_view)>&)>;
+
+// The events of the lines, in their order, through onEvent; what is left out through
+// onSkipped. Returns false when onEvent did (the export then stops).
+bool ForEachEvent(const LineRound& round, std::uint64_t expectedEntries, const QDateTime& stamp,
+                  const std::function<bool(const EventText&)>& onEvent, const SkippedSink& onSkipped) {
+    // The running numbers of entries that share an identity (the file may hold identical
+    // lines) are counted in the order of their lines. The first round finds out whether the
+    // file is in that order already.
+    bool sorted = true;
+    std::string previous;
+    round([&](std::size_t number, std::string_view line) {
+        if (!sorted) return;
+        if (number > 1 && line < previous) sorted = false;
+        previous.assign(line);
+        const EntryFields f = SplitEntryLine(line);
+        std::int32_t day, month;
+        if (ReportableDay(f.field[3], f.field[4], day, month) && PlainGroupLength(line, f) == 0) sorted = false;
+    });
+
+    SortedNumbers sortedNumbers;
+    std::optional<RunningNumbers> numbers;
+    if (!sorted) {
+        numbers.emplace(expectedEntries);
+        round([&](std::size_t, std::string_view line) {
+            const EntryFields f = SplitEntryLine(line);
+            std::int32_t day, month;
+            if (ReportableDay(f.field[3], f.field[4], day, month)) numbers->count(QuickIdentityOf(f, day, month));
+        });
+        round([&](std::size_t, std::string_view line) {
+            const EntryFields f = SplitEntryLine(line);
+            std::int32_t day, month;
+            if (!ReportableDay(f.field[3], f.field[4], day, month)) return;
+            if (numbers->maybeShared(QuickIdentityOf(f, day, month)))
+                numbers->note(IdentityOf(ParseEntryLine(line), day, month), line);
+        });
+        if (numbers->needsLines()) {
+            round([&](std::size_t, std::string_view line) {
+                const EntryFields f = SplitEntryLine(line);
+                std::int32_t day, month;
+                if (!ReportableDay(f.field[3], f.field[4], day, month)) return;
+                if (numbers->maybeShared(QuickIdentityOf(f, day, month)))
+                    numbers->hold(IdentityOf(ParseEntryLine(line), day, month), line);
+            });
         }
-        std::string identity = IdentityOf(e, day, month);
-        events.push_back({i, std::move(e), day, month, std::move(identity), {}});
+        numbers->settle();
     }
 
-    // Entries of the same identity (the file may hold identical lines) get a running number,
-    // counted in the order of their lines, so that it does not depend on the file's order.
-    std::map<std::string, std::vector<Candidate*>> byIdentity;
-    for (Candidate& c : events) byIdentity[c.identity].push_back(&c);
-    for (auto& [id, group] : byIdentity) {
-        std::stable_sort(group.begin(), group.end(),
-                         [&](const Candidate* a, const Candidate* b) { return lines[a->index] < lines[b->index]; });
-        for (std::size_t n = 0; n < group.size(); ++n)
-            group[n]->uid = id + (n == 0 ? "" : "-" + std::to_string(n + 1)) + kUidDomain;
-    }
-    return events;
+    const std::string stampValue = StampValue(stamp);
+    EventText ev;
+    bool going = true;
+    round([&](std::size_t number, std::string_view line) {
+        if (!going) return;
+        const AnniversaryEntry e = ParseEntryLine(line);
+        std::int32_t day, month;
+        if (!ReportableDay(e, day, month)) {
+            onSkipped({number, std::string(line), false});
+            return;
+        }
+        const Identity id = IdentityOf(e, day, month);
+        const EntryFields f = SplitEntryLine(line);
+        const std::size_t n = numbers ? numbers->next(QuickIdentityOf(f, day, month), id, line)
+                                      : sortedNumbers.next(line.substr(0, PlainGroupLength(line, f)), day, month);
+        ev.uid = HexOf(id) + (n == 0 ? "" : "-" + std::to_string(n + 1)) + kUidDomain;
+        bool reminderLeftOut = false;
+        MakeEvent(e, day, month, ev.uid, stampValue, ev, reminderLeftOut);
+        if (reminderLeftOut) onSkipped({number, std::string(line), true});
+        going = onEvent(ev);
+    });
+    return going;
 }
 
-icaltimetype StampValue(const QDateTime& stamp) {
-    return icaltime_from_timet_with_zone(static_cast<time_t>(stamp.toSecsSinceEpoch()), 0,
-                                         icaltimezone_get_utc_timezone());
-}
-
-icalcomponent* NewCalendar() {
-    icalcomponent* cal = icalcomponent_new_vcalendar();
-    icalcomponent_add_property(cal, icalproperty_new_version("2.0"));
-    icalcomponent_add_property(cal, icalproperty_new_prodid("-//Gedenkor//gedenkor-cli " GEDENKOR_VERSION "//DE"));
-    icalcomponent_add_property(cal, icalproperty_new_calscale("GREGORIAN"));
-    return cal;
-}
-
-// The text of a calendar, which is freed.
-std::string TextOf(icalcomponent* cal) {
-    const std::unique_ptr<char, decltype(&icalmemory_free_buffer)> text(icalcomponent_as_ical_string_r(cal),
-                                                                        &icalmemory_free_buffer);
-    icalcomponent_free(cal);
-    return text ? std::string(text.get()) : std::string();
+LineRound RoundOver(const std::vector<std::string>& lines) {
+    return [&lines](const std::function<void(std::size_t, std::string_view)>& onLine) {
+        for (std::size_t i = 0; i < lines.size(); ++i) onLine(i + 1, lines[i]);
+    };
 }
 
 }  // namespace
 
 std::string SkippedMessage(const SkippedEntry& skipped) {
-    return "Zeile " + std::to_string(skipped.lineNumber) +
-           " übersprungen, Tag oder Monat ungültig (die Prüfung meldet den Eintrag nie): " +
-           cp850::toPrintableUtf8(skipped.line);
+    const std::string line = MessageValue(cp850::toPrintableUtf8(skipped.line));
+    const std::string where = "Zeile " + std::to_string(skipped.lineNumber);
+    const AnniversaryEntry e = ParseEntryLine(skipped.line);
+    std::int32_t day, month;
+    if (!skipped.reminderOnly || !ReportableDay(e, day, month))
+        return where + " übersprungen, Tag oder Monat ungültig (die Prüfung meldet den Eintrag nie): " + line;
+    const std::int32_t year = ReadNumber(e.Year);
+    const QDate first = RecurrenceOf(day, month, year >= 1 && year <= 9999 ? year : kYearlessStart).first;
+    char date[16];
+    std::snprintf(date, sizeof date, "%02d.%02d.%04d", first.day(), first.month(), first.year());
+    return where + " ohne Erinnerung exportiert: " + std::to_string(ReadNumber(e.DaysAhead)) + " Tage vor dem " + date +
+           ", dem ersten Termin, liegt kein Tag eines Kalenders (der erste ist der 01.01.0001): " + line;
 }
 
 CalendarExport ExportCalendar(const std::vector<std::string>& lines, const QDateTime& stamp) {
     CalendarExport out;
-    const std::vector<Candidate> events = CandidatesOf(lines, out.skipped);
-    const icaltimetype stampValue = StampValue(stamp);
-    icalcomponent* cal = NewCalendar();
-    icalproperty* name = icalproperty_new_x("Gedenkor");
-    icalproperty_set_x_name(name, "X-WR-CALNAME");
-    icalcomponent_add_property(cal, name);
-    for (const Candidate& c : events) icalcomponent_add_component(cal, EventOf(c, stampValue));
-    out.events = events.size();
-    out.text = TextOf(cal);
+    AppendCalendarHead(out.text, true);
+    ForEachEvent(
+        RoundOver(lines), lines.size(), stamp,
+        [&](const EventText& ev) {
+            out.text += ev.text;
+            ++out.events;
+            return true;
+        },
+        [&](const SkippedEntry& s) { out.skipped.push_back(s); });
+    AppendCalendarEnd(out.text);
     return out;
+}
+
+StreamedCalendar StreamCalendar(const EntryFile& file, const QDateTime& stamp, const CalendarSink& out,
+                                const SkippedSink& onSkipped) {
+    StreamedCalendar result;
+    // Every round reads the file as it was opened, up to the size it had then.
+    const std::uint64_t size = file.size();
+    const LineRound round = [&](const std::function<void(std::size_t, std::string_view)>& onLine) {
+        std::size_t number = 0;
+        EntryLineSplitter splitter([&](std::string_view line) { onLine(++number, line); });
+        file.read(0, size, splitter);
+    };
+    std::string piece;
+    piece.reserve(kPieceSize + 4096);
+    const auto flush = [&] {
+        if (result.written && !piece.empty()) result.written = out(piece);
+        piece.clear();
+        return result.written;
+    };
+    AppendCalendarHead(piece, true);
+    // About one entry in 32 bytes of file: the filter of RunningNumbers is sized on it.
+    ForEachEvent(
+        round, size / 32, stamp,
+        [&](const EventText& ev) {
+            piece += ev.text;
+            ++result.events;
+            return piece.size() < kPieceSize || flush();
+        },
+        [&](const SkippedEntry& s) {
+            ++result.skipped;
+            onSkipped(s);
+        });
+    if (result.written) {
+        AppendCalendarEnd(piece);
+        flush();
+    }
+    return result;
 }
 
 CalendarEvents ExportEvents(const std::vector<std::string>& lines, const QDateTime& stamp) {
     CalendarEvents out;
-    const std::vector<Candidate> events = CandidatesOf(lines, out.skipped);
-    const icaltimetype stampValue = StampValue(stamp);
-    out.events.reserve(events.size());
-    for (const Candidate& c : events) {
-        icalcomponent* cal = NewCalendar();
-        icalcomponent* ev = EventOf(c, stampValue);
-        icalcomponent_add_component(cal, ev);
-        CalendarEvent e;
-        e.uid = c.uid;
-        e.summary = icalcomponent_get_summary(ev);
-        e.text = TextOf(cal);
-        out.events.push_back(std::move(e));
-    }
+    ForEachEvent(
+        RoundOver(lines), lines.size(), stamp,
+        [&](const EventText& ev) {
+            CalendarEvent e;
+            e.uid = ev.uid;
+            e.summary = ev.summary;
+            AppendCalendarHead(e.text, false);
+            e.text += ev.text;
+            AppendCalendarEnd(e.text);
+            out.events.push_back(std::move(e));
+            return true;
+        },
+        [&](const SkippedEntry& s) { out.skipped.push_back(s); });
     return out;
 }
 

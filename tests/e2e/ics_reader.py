@@ -1,10 +1,15 @@
 #!/usr/bin/python3
-"""Reads an export of gedenkor-cli with python3-icalendar and dateutil, as a calendar program
-would, and holds it against the check: in the given years every event falls on exactly the
-days on which `gedenkor-cli check --date` says "hat heute", and every alarm comes DaysAhead
-days before.
+"""Reads an export of gedenkor-cli with two independent readers, python3-icalendar (with
+dateutil) and python3-vobject, as calendar programs would, and holds it against the check:
+in the given years every event falls on exactly the days on which `gedenkor-cli check --date`
+says "hat heute", and every alarm comes DaysAhead days before.
 
 Usage: ics_reader.py CLI DATAFILE ICSFILE YEAR...   (exit status 0 when all agree)
+       ics_reader.py --every-line CLI DATAFILE ICSFILE STDERR
+           for files with one entry per year and many DaysAhead: both readers take the file,
+           each event starts on the day the check reports for its stored year (asked of the
+           check on a sample of them), its alarm is there exactly when a calendar can hold it,
+           and the export's stderr names exactly the lines whose alarm it left out.
 """
 import datetime
 import re
@@ -12,6 +17,7 @@ import subprocess
 import sys
 
 import icalendar
+import vobject
 from dateutil.rrule import rrulestr
 
 failures = []
@@ -60,11 +66,30 @@ def heute(cli, datafile, day):
     return found
 
 
+def both_readers(raw):
+    """The events as python3-icalendar reads them, after python3-vobject has read them too."""
+    calendar = icalendar.Calendar.from_ical(raw)
+    v = vobject.readOne(raw.decode("utf-8"))
+    for e in v.contents.get("vevent", []):
+        summary = e.summary.value
+        if not isinstance(e.dtstart.value, datetime.date) or isinstance(e.dtstart.value, datetime.datetime):
+            fail("vobject: %s is not an all-day event" % summary)
+        rules = e.getrruleset()
+        if rules is None or not rules[0:1]:
+            fail("vobject: %s has no days" % summary)
+        for a in e.contents.get("valarm", []):
+            if not isinstance(a.trigger.value, datetime.timedelta):
+                fail("vobject: %s: alarm %r" % (summary, a.trigger.value))
+    if len(v.contents.get("vevent", [])) != len(calendar.walk("VEVENT")):
+        fail("the readers see different numbers of events")
+    return calendar
+
+
 def main(cli, datafile, ics, years):
     with open(ics, "rb") as f:
         raw = f.read()
     check_form(raw)
-    calendar = icalendar.Calendar.from_ical(raw)
+    calendar = both_readers(raw)
     events = calendar.walk("VEVENT")
     entries = entries_of(datafile)
     uids = [str(e["UID"]) for e in events]
@@ -110,5 +135,69 @@ def main(cli, datafile, ics, years):
     return 1 if failures else 0
 
 
+def number(text):
+    """A number field as the check reads it: blanks around, a sign, "$" for hexadecimal, else 0."""
+    t = text.strip(" ")
+    m = re.fullmatch(r"([+-]?)(\$[0-9A-Fa-f]+|[0-9]+)", t)
+    if not m:
+        return 0
+    v = int(m.group(2)[1:], 16) if m.group(2).startswith("$") else int(m.group(2))
+    v = -v if m.group(1) == "-" else v
+    return v if -2 ** 31 <= v < 2 ** 31 else 0
+
+
+def checked_day(year, month, day):
+    """The day the check looks at: a day past the end of its month runs on into the next."""
+    return datetime.date(year, month, 1) + datetime.timedelta(days=day - 1)
+
+
+def every_line(cli, datafile, ics, stderr):
+    with open(ics, "rb") as f:
+        raw = f.read()
+    check_form(raw)
+    events = both_readers(raw).walk("VEVENT")
+    with open(datafile, "rb") as f:
+        lines = [l for l in f.read().decode("cp850").split("\r\n") if l]
+    if len(events) != len(lines):
+        fail("%d events for %d lines" % (len(events), len(lines)))
+    sample = []
+    left_out = set()
+    for n, (line, e) in enumerate(zip(lines, events)):
+        _, _, _, day, month, year, ahead, _ = line.split(";")
+        y = number(year)
+        start = checked_day(y if 1 <= y <= 9999 else 2000, number(month), number(day))
+        if e["DTSTART"].dt != start or isinstance(e["DTSTART"].dt, datetime.datetime):
+            fail("%s: starts %r, expected %s" % (line, e["DTSTART"].dt, start))
+        rule = rrulestr(e["RRULE"].to_ical().decode(), dtstart=datetime.datetime.combine(start, datetime.time()))
+        if rule[0].date() != start:
+            fail("%s: the rule begins on %s" % (line, rule[0]))
+        a = number(ahead)
+        want = a if 0 < a <= start.toordinal() - 1 else 0
+        alarms = e.walk("VALARM")
+        got = -alarms[0]["TRIGGER"].dt.days if alarms else 0
+        if got != want:
+            fail("%s: alarm %d days before, expected %d" % (line, got, want))
+        if a > 0 and want == 0:
+            left_out.add(n + 1)
+        if (n % 250 == 0 or y in (1, 2, 3000, 3001, 9999)) and a >= 0:
+            sample.append((start, e))
+    # The check says "heute" on those days (not in December 9999, where January lies past 9999;
+    # an entry whose DaysAhead is below 0 it reports not even on its day).
+    for start, e in sample:
+        if start >= datetime.date(9999, 12, 1):
+            continue
+        if str(e["SUMMARY"]) not in heute(cli, datafile, start):
+            fail("%s: the check does not report %s" % (start, e["SUMMARY"]))
+    with open(stderr, encoding="utf-8") as f:
+        named = {int(m.group(1)) for m in re.finditer(r"Zeile (\d+) ohne Erinnerung exportiert", f.read())}
+    if named != left_out:
+        fail("stderr names lines %s, alarms left out of %s" % (sorted(named)[:10], sorted(left_out)[:10]))
+    print("%d events read by both readers, %d alarms left out, %d days asked of the check"
+          % (len(events), len(left_out), len(sample)))
+    return 1 if failures else 0
+
+
 if __name__ == "__main__":
+    if sys.argv[1] == "--every-line":
+        sys.exit(every_line(*sys.argv[2:6]))
     sys.exit(main(sys.argv[1], sys.argv[2], sys.argv[3], [int(y) for y in sys.argv[4:]]))

@@ -26,6 +26,23 @@ grep -q "Zeile 6 .*Kaputt;Tag" "$work/err" || fail "skipped line not named: $(ca
 "$python" "$here/ics_reader.py" "$cli" "$work/export.dat" "$work/a.ics" 2024 2025 2100 >"$work/reader" 2>&1 ||
     fail "calendar and check disagree: $(cat "$work/reader")"
 
+# Every year from 1 to 9999 and DaysAhead of every size the file can hold: both readers take
+# the file, and what a calendar cannot hold (a reminder before 1 January of year 1) is left
+# out and named on stderr.
+"$python" -c '
+import sys
+aheads = ["0", "1", "3", "999", "$7FFFFFFF", "-1", "2147483647", " 7 ", "$10", "715634", "-2147483648", "x"]
+days = [(1, 1), (29, 2), (31, 12), (31, 4), (30, 2), (12, 8), (4, 1)]
+out = open(sys.argv[1], "wb")
+for y in range(1, 10000):
+    d, m = days[y % len(days)]
+    out.write(("Jahr%04d;Vorname;Geburtstag;%02d;%02d;%04d;%s;1\r\n" % (y, d, m, y, aheads[y % len(aheads)])).encode())
+' "$work/years.dat"
+run 0 "$cli" export-ics --file "$work/years.dat" --output "$work/years.ics"
+cp "$work/err" "$work/years.err"
+"$python" "$here/ics_reader.py" --every-line "$cli" "$work/years.dat" "$work/years.ics" "$work/years.err" >"$work/reader" 2>&1 ||
+    fail "every year: $(tail -5 "$work/reader")"
+
 # Without --output the calendar goes to stdout; apart from DTSTAMP every export is the same.
 run 0 "$cli" export-ics --file "$work/export.dat"
 grep -v '^DTSTAMP' "$work/out" >"$work/b.ics.cut"

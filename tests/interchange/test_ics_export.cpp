@@ -3,14 +3,23 @@
 #include <libical/ical.h>
 
 #include <QDate>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <set>
 
 #include "check/evaluation.h"
+#include "database/datafile.h"
 #include "interchange/ics_export.h"
+#include "interchange/message_text.h"
+#include "tests/testpaths.h"
 
 using Lines = std::vector<std::string>;
 
@@ -79,6 +88,64 @@ std::set<QDate> CheckedDays(const std::string& line, int year) {
         if (r.AnyHit) days.insert(d);
     }
     return days;
+}
+
+// The whole calendar as libical writes it after reading it.
+std::string WrittenByLibical(const std::string& text) {
+    const Calendar cal = Parse(text);
+    if (!cal.root) return {};
+    const std::unique_ptr<char, decltype(&icalmemory_free_buffer)> out(icalcomponent_as_ical_string_r(cal.root.get()),
+                                                                       &icalmemory_free_buffer);
+    return out ? std::string(out.get()) : std::string();
+}
+
+// The content lines of a calendar, unfolded.
+QStringList ContentLines(const std::string& text) {
+    QString unfolded = QString::fromStdString(text);
+    unfolded.replace(QStringLiteral("\r\n "), QString());
+    QStringList lines = unfolded.split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
+    return lines;
+}
+
+QStringList PropertyLines(const std::string& text, const QString& prefix) {
+    QStringList out;
+    for (const QString& l : ContentLines(text))
+        if (l.startsWith(prefix)) out << l;
+    return out;
+}
+
+std::string Cp850Line(QRandomGenerator& rng, int year) {
+    static const char* const names[] = {"Muster", "M\x81ller", "Gro\xE1, Anna", "O\\Brien", "Jean-Luc Picard", ""};
+    static const char* const kinds[] = {"Geburtstag", "", "Firmen-Jubil\x84um", "Tag; mit Trenner"};
+    const auto pick = [&](int n) { return static_cast<int>(rng.bounded(n)); };
+    std::string surname = names[pick(6)];
+    if (pick(4) == 0) surname += std::string(static_cast<std::size_t>(pick(90)), pick(2) ? '\x84' : 'x');
+    const std::string kind = kinds[pick(3)];  // the last one would split the line
+    char rest[64];
+    std::snprintf(rest, sizeof rest, "%02d;%02d;%04d;%d;1", 1 + pick(31), 1 + pick(12), year, pick(1000) - 5);
+    return surname + ";" + names[pick(5)] + ";" + kind + ";" + rest;
+}
+
+// The file of lines, for StreamCalendar.
+std::string Streamed(const QString& folder, const Lines& lines, std::vector<SkippedEntry>* skipped = nullptr) {
+    const QString path = folder + "/stream.dat";
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return {};
+    for (const std::string& l : lines) f.write((l + "\r\n").c_str());
+    f.close();
+    const EntryFile file(NativePath(path));
+    std::string text;
+    StreamCalendar(
+        file, kStamp,
+        [&](std::string_view piece) {
+            text += piece;
+            return true;
+        },
+        [&](const SkippedEntry& s) {
+            if (skipped) skipped->push_back(s);
+        });
+    return text;
 }
 
 }  // namespace
@@ -318,6 +385,187 @@ private slots:
         QFETCH(QString, uid);
         QFETCH(bool, ours);
         QCOMPARE(IsExportedUid(uid.toStdString()), ours);
+    }
+
+    // The calendar is written without libical, line for line as libical writes it: read by
+    // libical and written again, every calendar comes back byte for byte (random entries,
+    // umlauts, escapes, long names folded, years libical can write: 2 to 3000).
+    void sameBytesAsLibical() {
+        QRandomGenerator rng(20240313);
+        Lines lines;
+        for (int i = 0; i < 400; ++i) lines.push_back(Cp850Line(rng, 2 + static_cast<int>(rng.bounded(2999))));
+        lines.push_back("A;B;X;29;02;1961;3;1");
+        const std::string text = ExportCalendar(lines, kStamp).text;
+        QVERIFY(text.find("\r\n ") != std::string::npos);  // something was folded
+        QVERIFY(text.find("\\,") != std::string::npos && text.find("\\\\") != std::string::npos);
+        QCOMPARE(QString::fromStdString(text), QString::fromStdString(WrittenByLibical(text)));
+        for (const Lines& one : {Lines{}, Lines{lines[0]}}) {
+            for (const CalendarEvent& e : ExportEvents(one, kStamp).events)
+                QCOMPARE(QString::fromStdString(e.text), QString::fromStdString(WrittenByLibical(e.text)));
+        }
+    }
+
+    // Dates of every year from 1 to 9999 are DATE values (libical wrote 00000000T000000 after
+    // the year 3000 and left VALUE=DATE out in the year 1); the last day there is, 31.12.9999,
+    // has no DTEND, whose day would not exist, and so lasts its one day.
+    void datesOfEveryYear_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");  // empty: no DTEND
+        QTest::newRow("year 1") << QByteArray("A;B;X;01;01;0001;0;1") << "00010101"
+                                << "00010102";
+        QTest::newRow("year 1, 29 February") << QByteArray("A;B;X;29;02;1;0;1") << "00010301"
+                                             << "00010302";
+        QTest::newRow("year 3000") << QByteArray("A;B;X;12;08;3000;0;1") << "30000812"
+                                   << "30000813";
+        QTest::newRow("year 3001") << QByteArray("A;B;X;12;08;3001;0;1") << "30010812"
+                                   << "30010813";
+        QTest::newRow("year 5000, 31 April") << QByteArray("A;B;X;31;04;5000;0;1") << "50000501"
+                                             << "50000502";
+        QTest::newRow("year 9999, 1 January") << QByteArray("A;B;X;01;01;9999;0;1") << "99990101"
+                                              << "99990102";
+        QTest::newRow("30 December 9999") << QByteArray("A;B;X;30;12;9999;0;1") << "99991230"
+                                          << "99991231";
+        QTest::newRow("31 December 9999") << QByteArray("A;B;X;31;12;9999;0;1") << "99991231"
+                                          << "";
+        QTest::newRow("year 10000 counts as none") << QByteArray("A;B;X;31;12;10000;0;1") << "20001231"
+                                                   << "20010101";
+    }
+    void datesOfEveryYear() {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        const std::string text = ExportCalendar({line.toStdString()}, kStamp).text;
+        QCOMPARE(PropertyLines(text, "DTSTART"), QStringList{"DTSTART;VALUE=DATE:" + start});
+        QCOMPARE(PropertyLines(text, "DTEND"), end.isEmpty() ? QStringList() : QStringList{"DTEND;VALUE=DATE:" + end});
+        const Calendar cal = Parse(text);
+        QCOMPARE(cal.events.size(), std::size_t{1});
+        QVERIFY(icalcomponent_get_dtstart(cal.events[0]).is_date);
+    }
+
+    // A reminder has to fall on a day a calendar has: at most as many days before the first
+    // day of the event as lie between it and 1 January of year 1. Beyond that the event is
+    // exported without it, and that is said (readers refused -P2147483647D, the whole file).
+    void remindersThatNoCalendarHolds_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<int>("days");  // 0: left out
+        QTest::newRow("$7FFFFFFF") << QByteArray("A;B;X;05;05;1960;$7FFFFFFF;1") << 0;
+        QTest::newRow("2147483647") << QByteArray("A;B;X;05;05;1960;2147483647;1") << 0;
+        QTest::newRow("year 1: 3 days before 1 January") << QByteArray("A;B;X;01;01;0001;3;1") << 0;
+        QTest::newRow("year 1: 3 days before 4 January") << QByteArray("A;B;X;04;01;0001;3;1") << 3;
+        QTest::newRow("year 1: 4 days before 4 January") << QByteArray("A;B;X;04;01;0001;4;1") << 0;
+        QTest::newRow("back to 1 January of year 1") << QByteArray("A;B;X;05;05;1960;715634;1") << 715634;
+        QTest::newRow("one day further") << QByteArray("A;B;X;05;05;1960;715635;1") << 0;
+        QTest::newRow("yearless: from 2000") << QByteArray("A;B;X;05;05;;730244;1") << 730244;
+    }
+    void remindersThatNoCalendarHolds() {
+        QFETCH(QByteArray, line);
+        QFETCH(int, days);
+        const CalendarExport out = ExportCalendar({line.toStdString()}, kStamp);
+        QCOMPARE(out.events, std::size_t{1});
+        const QStringList triggers = PropertyLines(out.text, "TRIGGER");
+        if (days > 0) {
+            QCOMPARE(triggers, QStringList{"TRIGGER:-P" + QString::number(days) + "D"});
+            QVERIFY(out.skipped.empty());
+            return;
+        }
+        QVERIFY(triggers.isEmpty());
+        QVERIFY(out.text.find("VALARM") == std::string::npos);
+        QCOMPARE(out.skipped.size(), std::size_t{1});
+        QVERIFY(out.skipped[0].reminderOnly);
+        const QString message = QString::fromStdString(SkippedMessage(out.skipped[0]));
+        QVERIFY2(message.startsWith("Zeile 1 ohne Erinnerung") && message.contains("01.01.0001"), qPrintable(message));
+    }
+
+    // The running numbers of UIDs follow the order of the lines, whichever order the file
+    // has and whichever way the file is read: a sorted file (counted group by group), the
+    // same lines shuffled (counted through the filter), lines the quick way does not take
+    // (fewer fields, day and month spelled differently), and the file streamed.
+    void runningNumbersFollowTheLines() {
+        QRandomGenerator rng(7);
+        Lines lines = {"A;B;X;12;8;1960;3;1",  "A;B;X;12;08;1950;3;1", "A;B;X;12;08;1950;3;1",
+                       "A;B;X;12;09;1950;3;1", "A;B;X;12;8;1940;3;1",  "A;B;5",
+                       "A;B;5;5;5;1999",       "A;B;5;05;05",          "A;B;X;12;08;1950;7;1",
+                       "A;B;X;$C;8;1930;3;1"};
+        for (int i = 0; i < 300; ++i) {
+            char l[64];
+            std::snprintf(l, sizeof l, "N%u;V;Geburtstag;%02u;03;%u;3;1", rng.bounded(5), 1 + rng.bounded(3),
+                          1900 + rng.bounded(4));
+            lines.push_back(l);
+        }
+        // What the numbers must be: within each identity (the hex part of the UID), by line.
+        const auto check = [](const Lines& in, const QStringList& uids) {
+            QCOMPARE(uids.size(), qsizetype(in.size()));
+            std::map<QString, std::vector<std::pair<std::string, QString>>> groups;
+            for (std::size_t i = 0; i < in.size(); ++i)
+                groups[uids[qsizetype(i)].left(32)].push_back({in[i], uids[qsizetype(i)]});
+            for (auto& [id, members] : groups) {
+                std::stable_sort(members.begin(), members.end(),
+                                 [](const auto& a, const auto& b) { return a.first < b.first; });
+                for (std::size_t n = 0; n < members.size(); ++n)
+                    QCOMPARE(members[n].second, id + (n == 0 ? QString() : "-" + QString::number(n + 1)) + "@gedenkor");
+            }
+        };
+        const QTemporaryDir dir;
+        Lines sorted = lines;
+        std::sort(sorted.begin(), sorted.end());
+        Lines shuffled = lines;
+        std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(1));
+        std::map<std::string, QStringList> uidsOfLine;
+        for (const Lines& in : {lines, sorted, shuffled}) {
+            const QStringList uids = UidsOf(Parse(ExportCalendar(in, kStamp).text));
+            check(in, uids);
+            QCOMPARE(UidsOf(Parse(Streamed(dir.path(), in))), uids);
+            std::map<std::string, QStringList> byLine;
+            for (std::size_t i = 0; i < in.size(); ++i) byLine[in[i]] << uids[qsizetype(i)];
+            for (auto& [l, u] : byLine) std::sort(u.begin(), u.end());
+            if (uidsOfLine.empty()) uidsOfLine = byLine;
+            QVERIFY(byLine == uidsOfLine);
+        }
+        QVERIFY(UidsOf(Parse(ExportCalendar(lines, kStamp).text)).filter(QRegularExpression("-\\d+@")).size() > 100);
+    }
+
+    // StreamCalendar gives what ExportCalendar gives, in pieces, and stops at the first piece
+    // that cannot be written.
+    void streamedAsWhole() {
+        QRandomGenerator rng(11);
+        Lines lines;
+        for (int i = 0; i < 3000; ++i) lines.push_back(Cp850Line(rng, 1900 + static_cast<int>(rng.bounded(200))));
+        lines.push_back("Kaputt;Tag;X;00;05;1960;3;1");
+        lines.push_back("A;B;X;05;05;1960;$7FFFFFFF;1");
+        const QTemporaryDir dir;
+        std::vector<SkippedEntry> skipped;
+        const CalendarExport whole = ExportCalendar(lines, kStamp);
+        QCOMPARE(QString::fromStdString(Streamed(dir.path(), lines, &skipped)), QString::fromStdString(whole.text));
+        QCOMPARE(skipped.size(), std::size_t{2});
+        QCOMPARE(skipped[1].lineNumber, lines.size());
+        QVERIFY(whole.text.size() > 4 * (std::size_t{1} << 16));
+
+        const EntryFile file(NativePath(dir.path() + "/stream.dat"));
+        int pieces = 0;
+        std::size_t largest = 0;
+        const StreamedCalendar partial = StreamCalendar(
+            file, kStamp,
+            [&](std::string_view piece) {
+                largest = std::max(largest, piece.size());
+                return ++pieces < 2;
+            },
+            [](const SkippedEntry&) {});
+        QVERIFY(!partial.written);
+        QCOMPARE(pieces, 2);
+        QVERIFY(largest < (std::size_t{1} << 16) + 4096);
+        QVERIFY(partial.events < lines.size() / 2);
+    }
+
+    // A line named in a message is cut at 60 characters, its control characters replaced.
+    void skippedLinesInMessages() {
+        const std::string line = "Steuer\x1b[31m;" + std::string(300, 'x') + ";X;00;05;1960;3;1";
+        const CalendarExport out = ExportCalendar({line}, kStamp);
+        QCOMPARE(out.skipped.size(), std::size_t{1});
+        const QString message = QString::fromStdString(SkippedMessage(out.skipped[0]));
+        QVERIFY2(message.startsWith("Zeile 1 übersprungen"), qPrintable(message));
+        QVERIFY2(message.endsWith(QString::fromUtf8("Steuer\uFFFD[31m;") + QString(48, 'x') + QChar(0x2026)),
+                 qPrintable(message));
     }
 
     void emptyFileGivesAnEmptyCalendar() {
