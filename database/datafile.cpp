@@ -154,7 +154,7 @@ void requirePath(const std::string& path) {
     if (path.empty()) throw FileError("Kein Dateiname angegeben: ein leerer Pfad bezeichnet keine Datei.");
 }
 
-bool writeAllBytes(int fd, const std::string& bytes) {
+bool writeAllBytes(int fd, std::string_view bytes) {
     const char* p = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
@@ -336,6 +336,10 @@ void carryOwner(int fd, const struct stat& old, std::vector<std::string>& notes)
 // target; the old file is never opened for writing. (QSaveFile is not used because a
 // short write, as under a file size limit, still commits the cut file in Qt 6.4.)
 SaveNotes SaveFileAtomically(const std::string& path, const std::string& bytes) {
+    return SaveFileAtomically(path, [&](const ByteWriter& write) { write(bytes); });
+}
+
+SaveNotes SaveFileAtomically(const std::string& path, const std::function<void(const ByteWriter& write)>& produce) {
     requirePath(path);
     const std::string target = saveTarget(path);
     const std::string dir = folderOf(target);
@@ -387,7 +391,21 @@ SaveNotes SaveFileAtomically(const std::string& path, const std::string& bytes) 
         // follows the group bits).
         if (::fchmod(fd, old.st_mode & 07777) != 0) fail("kann nicht angelegt werden");
     }
-    if (!writeAllBytes(fd, bytes)) fail("kann nicht geschrieben werden");
+    int writeError = 0;
+    try {
+        produce([&](std::string_view piece) {
+            if (writeError == 0 && !writeAllBytes(fd, piece)) writeError = errno;
+            return writeError == 0;
+        });
+    } catch (...) {
+        ::unlink(tmp.c_str());
+        ::close(fd);
+        throw;
+    }
+    if (writeError != 0) {
+        errno = writeError;
+        fail("kann nicht geschrieben werden");
+    }
     if (::fsync(fd) != 0) fail("kann nicht geschrieben werden");
     if (::rename(tmp.c_str(), target.c_str()) != 0) fail("kann nicht gespeichert werden");
     // The data is on the disk (fsync): closing it, which also ends its flock, cannot lose it.

@@ -174,6 +174,11 @@ struct SaveNotes {
 // holds an flock; temporary files of earlier saves that no one holds any more (their
 // writer was killed) are removed. Throws FileError.
 SaveNotes SaveFileAtomically(const std::string& path, const std::string& bytes);
+// The same for bytes that are made while they are written (a long export): produce hands
+// them to write piece by piece; write returns false once a write has failed (nothing more is
+// written, and produce may stop). The old file stays whole if a write fails or produce throws.
+using ByteWriter = std::function<bool(std::string_view bytes)>;
+SaveNotes SaveFileAtomically(const std::string& path, const std::function<void(const ByteWriter& write)>& produce);
 
 // The advisory lock that every writer of a data file holds from its read to its rename:
 // an flock on the lock file ".NAME.lock" beside the file (beside the file a link points to).

@@ -555,7 +555,7 @@ StreamedCalendar StreamCalendar(const EntryFile& file, const QDateTime& stamp, c
             return piece.size() < kPieceSize || flush();
         },
         [&](const SkippedEntry& s) {
-            ++result.skipped;
+            ++(s.reminderOnly ? result.remindersLeftOut : result.skipped);
             onSkipped(s);
         });
     if (result.written) {

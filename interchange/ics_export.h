@@ -42,8 +42,9 @@ CalendarExport ExportCalendar(const std::vector<std::string>& lines, const QDate
 // write failed; the export then stops. Each skipped entry goes to onSkipped as it is met.
 struct StreamedCalendar {
     std::size_t events = 0;
-    std::size_t skipped = 0;  // entries and reminders
-    bool written = true;      // false: out refused a piece, the calendar is incomplete
+    std::size_t skipped = 0;           // entries without an event
+    std::size_t remindersLeftOut = 0;  // events without their reminder
+    bool written = true;               // false: out refused a piece, the calendar is incomplete
 };
 using CalendarSink = std::function<bool(std::string_view bytes)>;
 using SkippedSink = std::function<void(const SkippedEntry&)>;
