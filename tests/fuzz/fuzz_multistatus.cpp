@@ -1,0 +1,35 @@
+// Fuzz target: arbitrary bytes as a server's multistatus answer, read as a calendar's and as
+// an address book's. Either the answer is refused with a DavError (one German sentence that
+// names where it came from) or every member it yields has an href whose name can be taken.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "interchange/dav_client.h"
+
+namespace {
+
+[[noreturn]] void fail(const char* what) {
+    std::fprintf(stderr, "property violated: %s\n", what);
+    std::abort();
+}
+#define REQUIRE(cond) ((cond) ? void(0) : fail(#cond))
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string xml(reinterpret_cast<const char*>(data), size);
+    for (const DavCollectionKind kind : {DavCollectionKind::Calendar, DavCollectionKind::AddressBook}) {
+        try {
+            for (const DavMember& m : ParseMultistatus(xml, kind, "http://127.0.0.1/k/")) {
+                REQUIRE(!m.href.empty());
+                DavClient::nameOf(m.href);
+                REQUIRE(!m.isCollection || !m.resourceTypes.empty());
+            }
+        } catch (const DavError& e) {
+            REQUIRE(std::string(e.what()).find("http://127.0.0.1/k/") != std::string::npos);
+        }
+    }
+    return 0;
+}
