@@ -31,7 +31,6 @@ std::string NoAnniversariesNotice() {
            "cklaufzeiten sind keine Termine vorhanden";
 }
 
-
 std::int64_t DayNumber(std::int64_t year, std::int64_t month, std::int64_t day) {
     if (year > 9999 || month < 1 || month > 12 || day < 1 || day > 31) {
         std::string msg = "Ung\xC3\xBCltiges Datum: ";
@@ -67,8 +66,43 @@ const char* WeekdayName(int w) {
     return (w >= 1 && w <= 7) ? names[w - 1] : "";
 }
 
+void AppendNameLine(std::string& out, const EntryFields& f) { out.append(f.field[1]).append(" ").append(f.field[0]); }
+
+std::string_view KindText(const EntryFields& f) {
+    return f.field[2].empty() ? std::string_view("irgendeinen Jahrestag") : f.field[2];
+}
+
+void AppendTimePhrase(std::string& text, std::int64_t D) {
+    if (D == 0)
+        text += "heute";
+    else if (D == 1)
+        text += "morgen";
+    else if (D == -1)
+        text += "gestern";
+    else if (D == -2)
+        text += "vorgestern";
+    else {
+        text += D < 0 ? "vor " : "in ";
+        appendInt(text, D < 0 ? -D : D);
+        text += " Tagen";
+    }
+}
+
+std::int64_t CheckAge(std::int64_t anniversaryYear, std::string_view yearText) {
+    return anniversaryYear - std::int64_t{ReadNumber(yearText)};
+}
+
+std::optional<std::int64_t> KnownAge(std::int64_t anniversaryYear, std::string_view yearText) {
+    std::int32_t year = 0;
+    if (!TryReadNumber(yearText, year)) return std::nullopt;
+    return anniversaryYear - std::int64_t{year};
+}
+
 AnniversaryEvaluation::AnniversaryEvaluation(TodayClock today, Sink sink)
     : today_(std::move(today)), sink_(std::move(sink)) {}
+
+AnniversaryEvaluation::AnniversaryEvaluation(TodayClock today, HitSink hits)
+    : today_(std::move(today)), hitSink_(std::move(hits)) {}
 
 void AnniversaryEvaluation::readClock() {
     const CalendarDate now = today_();
@@ -124,24 +158,12 @@ inline bool AnniversaryEvaluation::inWindow(std::int64_t d, std::int64_t m, std:
 
 void AnniversaryEvaluation::addCountedLine(std::string_view line, int separators) {
     readClock();
-    // The common line has eight fields and is short enough for no cut: its number fields
-    // are the last five, found from its end, and the line is split only when it is due.
-    if (separators == 7 && line.size() <= MaxRemainderLength) {
-        const char* const begin = line.data();
-        const char* p = begin + line.size();
-        const char* sep[5];  // the ";" before DaysBack, DaysAhead, Year, Month, Day
-        for (int k = 0; k < 5; ++k) {
-            while (*--p != ';') {
-            }
-            sep[k] = p;
-        }
-        const auto field = [](const char* from, const char* to) {
-            return std::string_view(from + 1, static_cast<std::size_t>(to - from - 1));
-        };
+    // The common line is split only when it is due: its number fields come from its end.
+    EntryTail t;
+    if (SplitCommonLineTail(line, separators, t)) {
         Window w;
-        if (inWindow(detail::ReadNumberFast(field(sep[4], sep[3])), detail::ReadNumberFast(field(sep[3], sep[2])),
-                     detail::ReadNumberFast(field(sep[1], sep[0])),
-                     detail::ReadNumberFast(field(sep[0], begin + line.size())), w))
+        if (inWindow(detail::ReadNumberFast(t.day), detail::ReadNumberFast(t.month),
+                     detail::ReadNumberFast(t.daysAhead), detail::ReadNumberFast(t.daysBack), w))
             report(SplitEntryLine(line), w);
         return;
     }
@@ -156,35 +178,25 @@ void AnniversaryEvaluation::addFieldsAfterClock(const EntryFields& f) {
 }
 
 void AnniversaryEvaluation::report(const EntryFields& f, const Window& w) {
-    const std::string_view surname = f.field[0], firstName = f.field[1];
-    std::string_view kind = f.field[2];
-    if (kind.empty()) kind = "irgendeinen Jahrestag";
+    const std::string_view kind = KindText(f);
     const std::int64_t A = w.A, D = w.D, ya = w.ya;
     const bool past = w.past;
     anyHit_ = true;
 
+    // With a hit sink the name line is kept aside while the detail line is made.
+    std::string& name = hitSink_ ? nameLine_ : scratch_.LineText;
+    name.clear();
+    AppendNameLine(name, f);
+    cutText(name);
+    if (!hitSink_) {
+        scratch_.PictureIndex = 0;
+        sink_(scratch_);
+    }
+
     std::string& text = scratch_.LineText;
     text.clear();
-    text.append(firstName).append(" ").append(surname);
-    cutText(text);
-    scratch_.PictureIndex = 0;
-    sink_(scratch_);
-
-    text.clear();
     text += past ? "hatte " : "hat ";
-    if (D == 0)
-        text += "heute";
-    else if (D == 1)
-        text += "morgen";
-    else if (D == -1)
-        text += "gestern";
-    else if (D == -2)
-        text += "vorgestern";
-    else {
-        text += past ? "vor " : "in ";
-        appendInt(text, past ? -D : D);
-        text += " Tagen";
-    }
+    AppendTimePhrase(text, D);
     text += " (";
     text += WeekdayName(WeekdayOf(A));
     text += ") ";
@@ -192,15 +204,19 @@ void AnniversaryEvaluation::report(const EntryFields& f, const Window& w) {
     text += " ! (";
     text.append(f.field[3]).append(".").append(f.field[4]).append(".").append(f.field[5]);
     text += ")  ";
-    appendInt(text, ya - std::int64_t{ReadNumber(f.field[5])});
+    appendInt(text, CheckAge(ya, f.field[5]));
     text += " Jahr(e)";
     cutText(text);
+    if (hitSink_) {
+        hitSink_(CheckHit{f, nameLine_, text, A, D, ya, past});
+        return;
+    }
     scratch_.PictureIndex = 1;
     sink_(scratch_);
 }
 
 void AnniversaryEvaluation::finish() {
-    if (anyHit_) return;
+    if (anyHit_ || hitSink_) return;
     scratch_.PictureIndex = 1;
     scratch_.LineText = NoAnniversariesNotice();
     sink_(scratch_);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -45,7 +46,6 @@ struct EvaluationResult {
 // The notice when nothing is due (CP850).
 std::string NoAnniversariesNotice();
 
-
 // Days since 1 January of year 0 of the proleptic Gregorian calendar, counted so that
 // 1 January of year 1 is day 1; days past the end of a month run on into the next.
 // Throws DateConversionError for a year above 9999, a month outside 1..12 or a day outside 1..31.
@@ -55,11 +55,47 @@ std::int64_t DayNumber(std::int64_t year, std::int64_t month, std::int64_t day);
 int WeekdayOf(std::int64_t dayNumber);
 const char* WeekdayName(int weekday);
 
+// A day outside 1..31 or a month outside 1..12 puts an entry in the year 1000, where the
+// check never reports it with a DaysBack the editor can store.
+constexpr bool DayAndMonthReportable(std::int64_t day, std::int64_t month) {
+    return day >= 1 && day <= 31 && month >= 1 && month <= 12;
+}
+
+// The name line's text: FirstName, a blank, Surname (not yet cut to 255 characters).
+void AppendNameLine(std::string& out, const EntryFields& fields);
+// The kind as the detail line names it: "irgendeinen Jahrestag" for an empty Kind.
+std::string_view KindText(const EntryFields& fields);
+
+// The time phrase for an anniversary daysAhead days from today (negative: in the past):
+// "heute", "morgen", "in 3 Tagen", "gestern", "vorgestern", "vor 5 Tagen".
+void AppendTimePhrase(std::string& out, std::int64_t daysAhead);
+
+// The age the check writes for an anniversary in year anniversaryYear: the year minus
+// the number of the Year field (0 when it holds no number).
+std::int64_t CheckAge(std::int64_t anniversaryYear, std::string_view yearText);
+// The same age, but none when the Year field is empty or holds no number.
+std::optional<std::int64_t> KnownAge(std::int64_t anniversaryYear, std::string_view yearText);
+
+// One reported entry, whole: its two result lines and the numbers behind them.
+struct CheckHit {
+    const EntryFields& fields;      // of its line (Kind as stored, possibly empty)
+    const std::string& nameLine;    // CP850, as the result line
+    const std::string& detailLine;  // CP850, as the result line
+    std::int64_t dayNumber;         // of the anniversary, after any run-over
+    std::int64_t daysFromToday;     // negative for a past one
+    std::int64_t year;              // the year the anniversary was looked for in
+    bool past;
+};
+
 // Evaluates lines one at a time, so that a caller can stream a file through it.
 class AnniversaryEvaluation {
 public:
     using Sink = std::function<void(const ResultLine&)>;
+    using HitSink = std::function<void(const CheckHit&)>;
     AnniversaryEvaluation(TodayClock today, Sink sink);
+    // Each hit goes to hits whole, in place of its two result lines; finish() then gives
+    // no notice (anyHit() tells).
+    AnniversaryEvaluation(TodayClock today, HitSink hits);
 
     // Reads the clock, then judges this line; two result lines go to the sink on a hit.
     void addLine(std::string_view line);
@@ -72,8 +108,10 @@ public:
 private:
     TodayClock today_;
     Sink sink_;
+    HitSink hitSink_;
     bool anyHit_ = false;
     ResultLine scratch_;
+    std::string nameLine_;  // kept for the hit sink while the detail line is made
     void readClock();
     struct Window {
         std::int64_t A = 0;   // day number of the anniversary

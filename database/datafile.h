@@ -124,6 +124,7 @@ public:
 
     bool found() const { return fd_ >= 0; }
     std::uint64_t size() const { return size_; }  // when it was opened
+    const std::string& path() const { return path_; }
     const FileIdentity& identity() const { return identity_; }
     // A place to split the file for two readers: the first offset at or after offset where
     // a line begins, looked for in the next LineSearchWindow bytes only; when none begins
@@ -151,6 +152,34 @@ struct EntryFields {
 AnniversaryEntry ParseEntryLine(std::string_view line);
 
 EntryFields SplitEntryLine(std::string_view line);
+
+// The five short fields of a common line, one with exactly seven ";" that is short enough
+// for no cut: they are the last five, found from the line's end, and agree with what
+// SplitEntryLine gives. False (and out untouched) for any other line.
+struct EntryTail {
+    std::string_view day, month, year, daysAhead, daysBack;
+};
+inline bool SplitCommonLineTail(std::string_view line, int separators, EntryTail& out) {
+    if (separators != 7 || line.size() > MaxRemainderLength) return false;
+    const char* const begin = line.data();
+    const char* const end = begin + line.size();
+    const char* p = end;
+    const char* sep[5];  // the ";" before DaysBack, DaysAhead, Year, Month, Day
+    for (int k = 0; k < 5; ++k) {
+        while (*--p != ';') {
+        }
+        sep[k] = p;
+    }
+    const auto field = [](const char* from, const char* to) {
+        return std::string_view(from + 1, static_cast<std::size_t>(to - from - 1));
+    };
+    out.day = field(sep[4], sep[3]);
+    out.month = field(sep[3], sep[2]);
+    out.year = field(sep[2], sep[1]);
+    out.daysAhead = field(sep[1], sep[0]);
+    out.daysBack = field(sep[0], end);
+    return true;
+}
 
 // The eight fields joined with ";".
 std::string FormatEntryLine(const AnniversaryEntry& entry);

@@ -23,6 +23,9 @@ bool FreeTextsFit(std::size_t surname, std::size_t firstName, std::size_t kind);
 // A numeric field: blanks around it skipped, optional sign, "$" for hexadecimal,
 // 32 bits with sign; anything else is 0.
 std::int32_t ReadNumber(std::string_view text);
+// The same rule, telling a number from the rest: false (value untouched) for a field
+// that is empty or holds anything but a number, which ReadNumber reads as 0.
+bool TryReadNumber(std::string_view text, std::int32_t& value);
 
 namespace detail {
 // Most fields are one to four plain digits; those need no call.

@@ -131,6 +131,22 @@ private slots:
         QCOMPARE(r.Lines[0].PictureIndex, 0);
         QCOMPARE(r.Lines[1].PictureIndex, 1);
         QCOMPARE(texts(r).at(1), detail);
+
+        // The hit whole, as the JSON output gets it: the same two lines and the numbers behind them.
+        int hits = 0;
+        AnniversaryEvaluation whole(clock, [&](const CheckHit& h) {
+            ++hits;
+            QCOMPARE(QString::fromLatin1(h.nameLine.c_str()), texts(r).at(0));
+            QCOMPARE(QString::fromLatin1(h.detailLine.c_str()), detail);
+            QCOMPARE(h.daysFromToday, h.dayNumber - DayNumber(today.year(), today.month(), today.day()));
+            QCOMPARE(h.past, h.daysFromToday < 0);
+            QVERIFY(detail.contains(QString("(%1)").arg(WeekdayName(WeekdayOf(h.dayNumber)))));
+            QVERIFY(detail.endsWith(QString("  %1 Jahr(e)").arg(CheckAge(h.year, h.fields.field[5]))));
+        });
+        whole.addLine(line.toStdString());
+        whole.finish();
+        QCOMPARE(hits, 1);
+        QVERIFY(whole.anyHit());
     }
 
     void nameLineAndOrder() {
@@ -217,33 +233,40 @@ private slots:
     void readNumber_data() {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<int>("value");
-        QTest::newRow("digits") << QByteArray("42") << 42;
-        QTest::newRow("leading zeros") << QByteArray("007") << 7;
-        QTest::newRow("blanks around") << QByteArray("  12  ") << 12;
-        QTest::newRow("plus") << QByteArray("+5") << 5;
-        QTest::newRow("minus") << QByteArray("-1") << -1;
-        QTest::newRow("blank after sign") << QByteArray("- 1") << 0;
-        QTest::newRow("hex") << QByteArray("$1F") << 31;
-        QTest::newRow("hex lower case") << QByteArray("$ff") << 255;
-        QTest::newRow("negative hex") << QByteArray("-$10") << -16;
-        QTest::newRow("hex is a 32-bit pattern") << QByteArray("$FFFFFFFF") << -1;
-        QTest::newRow("hex too long") << QByteArray("$100000000") << 0;
-        QTest::newRow("hex with leading zeros") << QByteArray("$000000001") << 1;
-        QTest::newRow("dollar alone") << QByteArray("$") << 0;
-        QTest::newRow("largest") << QByteArray("2147483647") << 2147483647;
-        QTest::newRow("smallest") << QByteArray("-2147483648") << int(-2147483647 - 1);
-        QTest::newRow("overflow") << QByteArray("2147483648") << 0;
-        QTest::newRow("huge") << QByteArray("99999999999999999999") << 0;
-        QTest::newRow("empty") << QByteArray("") << 0;
-        QTest::newRow("sign alone") << QByteArray("-") << 0;
-        QTest::newRow("letters") << QByteArray("12a") << 0;
-        QTest::newRow("inner blank") << QByteArray("1 2") << 0;
-        QTest::newRow("decimal point") << QByteArray("1.5") << 0;
+        QTest::addColumn<bool>("number");  // false: no number, read as 0
+        QTest::newRow("digits") << QByteArray("42") << 42 << true;
+        QTest::newRow("leading zeros") << QByteArray("007") << 7 << true;
+        QTest::newRow("blanks around") << QByteArray("  12  ") << 12 << true;
+        QTest::newRow("plus") << QByteArray("+5") << 5 << true;
+        QTest::newRow("minus") << QByteArray("-1") << -1 << true;
+        QTest::newRow("blank after sign") << QByteArray("- 1") << 0 << false;
+        QTest::newRow("hex") << QByteArray("$1F") << 31 << true;
+        QTest::newRow("hex lower case") << QByteArray("$ff") << 255 << true;
+        QTest::newRow("negative hex") << QByteArray("-$10") << -16 << true;
+        QTest::newRow("hex is a 32-bit pattern") << QByteArray("$FFFFFFFF") << -1 << true;
+        QTest::newRow("hex too long") << QByteArray("$100000000") << 0 << false;
+        QTest::newRow("hex with leading zeros") << QByteArray("$000000001") << 1 << true;
+        QTest::newRow("dollar alone") << QByteArray("$") << 0 << false;
+        QTest::newRow("largest") << QByteArray("2147483647") << 2147483647 << true;
+        QTest::newRow("smallest") << QByteArray("-2147483648") << int(-2147483647 - 1) << true;
+        QTest::newRow("overflow") << QByteArray("2147483648") << 0 << false;
+        QTest::newRow("huge") << QByteArray("99999999999999999999") << 0 << false;
+        QTest::newRow("empty") << QByteArray("") << 0 << false;
+        QTest::newRow("sign alone") << QByteArray("-") << 0 << false;
+        QTest::newRow("letters") << QByteArray("12a") << 0 << false;
+        QTest::newRow("inner blank") << QByteArray("1 2") << 0 << false;
+        QTest::newRow("zero") << QByteArray("0") << 0 << true;
+        QTest::newRow("negative zero in hex") << QByteArray("-$0") << 0 << true;
+        QTest::newRow("decimal point") << QByteArray("1.5") << 0 << false;
     }
     void readNumber() {
         QFETCH(QByteArray, text);
         QFETCH(int, value);
+        QFETCH(bool, number);
         QCOMPARE(ReadNumber(text.toStdString()), value);
+        std::int32_t read = 12345;
+        QCOMPARE(TryReadNumber(text.toStdString(), read), number);
+        QCOMPARE(read, number ? value : 12345);
     }
 
     void systemClockGivesToday() {
