@@ -8,6 +8,7 @@
 int main(int argc, char** argv) {
     static const std::vector<VerbRunner> runners = {
         {"check", &RunCheckVerb},
+        {"upcoming", &RunUpcomingVerb},
     };
     return RunCli(argc, argv, VerbHome::Cli, runners);
 }

@@ -123,6 +123,7 @@ int RunCheckVerb(const VerbArgs& args) {
     if (const std::optional<CalendarDate> date = args.date("date"))
         makeClock = [fixed = *date] { return FixedToday(fixed); };
     const std::string path = args.path("file", DataFilePath());
+    if (args.flag("json")) return RunCheckJson(path, makeClock());
 
     Output out;
     try {

@@ -6,6 +6,11 @@
 
 // In gedenkor-cli (the core only).
 int RunCheckVerb(const VerbArgs& args);
+int RunUpcomingVerb(const VerbArgs& args);
+// check --json: the hits of a check of the file at path as one JSON document.
+int RunCheckJson(const std::string& path, const TodayClock& clock);
+// YYYY-MM-DD.
+std::string IsoDate(const CalendarDate& date);
 
 // In gedenkor-cli-helper (Qt, libical, libcurl, libxml2).
 int RunExportIcsVerb(const VerbArgs& args);

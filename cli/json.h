@@ -1,0 +1,42 @@
+// A small JSON writer for the command-line tool's --json output: UTF-8, the standard
+// library only. It appends to a string that the caller may write out and empty at any
+// point, so a long document goes out in pieces.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class JsonWriter {
+public:
+    explicit JsonWriter(std::string& out) : out_(out) {}
+
+    JsonWriter& beginObject();
+    JsonWriter& endObject();
+    JsonWriter& beginArray();
+    JsonWriter& endArray();
+    // The name of the next value in an object (ASCII names only).
+    JsonWriter& key(std::string_view name);
+    JsonWriter& string(std::string_view utf8);
+    // A CP850 text of the data file, as UTF-8.
+    JsonWriter& cp850(std::string_view bytes);
+    JsonWriter& number(std::int64_t value);
+    JsonWriter& number(const std::optional<std::int64_t>& value);  // null when none
+    JsonWriter& null();
+    // A line break before the next value (after its comma) or the next closing bracket,
+    // for readers that look at the document by lines; at the end of the document at once.
+    JsonWriter& lineBreak();
+    // Open objects and arrays; 0 when the document is complete.
+    std::size_t depth() const { return open_.size(); }
+
+private:
+    void beforeValue();
+    void breakIfPending();
+    void quoted(std::string_view utf8);
+    std::string& out_;
+    std::vector<bool> open_;  // per open object or array: has it a member yet
+    bool afterKey_ = false;
+    bool pendingBreak_ = false;
+};

@@ -1,0 +1,65 @@
+// gedenkor-cli check --json: the check's hits as one JSON document, for status bars and
+// scripts; the notice when nothing is due.
+#include <cstdio>
+
+#include "check/evaluation.h"
+#include "cli/console.h"
+#include "cli/json.h"
+#include "cli/verbs.h"
+#include "database/datafile.h"
+
+std::string IsoDate(const CalendarDate& d) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year, d.month, d.day);
+    return buf;
+}
+
+int RunCheckJson(const std::string& path, const TodayClock& clock) {
+    std::string text;
+    JsonWriter w(text);
+    const auto flush = [&] {
+        WriteStdout(text);
+        text.clear();
+    };
+    try {
+        const EntryFile file(path);
+        if (!file.found()) {
+            CliError("Die Datei \"" + path + "\" wurde nicht gefunden.");
+            return 1;
+        }
+        w.beginObject().key("today").string(IsoDate(clock())).key("hits").beginArray();
+        AnniversaryEvaluation eval(clock, [&](const CheckHit& h) {
+            const EntryFields& f = h.fields;
+            w.lineBreak().beginObject();
+            w.key("name").cp850(h.nameLine).key("detail").cp850(h.detailLine);
+            w.key("date").string(IsoDate(DateOfDayNumber(h.dayNumber)));
+            w.key("weekday").string(WeekdayName(WeekdayOf(h.dayNumber)));
+            w.key("days").number(h.daysFromToday);
+            w.key("surname").cp850(f.field[0]).key("first_name").cp850(f.field[1]).key("kind").cp850(f.field[2]);
+            w.key("day").cp850(f.field[3]).key("month").cp850(f.field[4]).key("year").cp850(f.field[5]);
+            w.key("age").number(KnownAge(h.year, f.field[5]));
+            w.endObject();
+            if (text.size() >= (1 << 16)) flush();
+        });
+        EntryLineSplitter splitter(
+            [&](std::string_view line, int separators) { eval.addCountedLine(line, separators); });
+        file.read(0, UINT64_MAX, splitter);
+        if (eval.anyHit()) w.lineBreak();
+        w.endArray().key("notice");
+        if (eval.anyHit())
+            w.null();
+        else
+            w.cp850(NoAnniversariesNotice());
+        w.endObject().lineBreak();
+    } catch (const FileError& e) {
+        flush();
+        CliError(e.what());
+        return 1;
+    } catch (const DateConversionError& e) {
+        flush();
+        CliError(e.what());
+        return 1;
+    }
+    flush();
+    return 0;
+}
