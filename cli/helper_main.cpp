@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
         {"import-vcard", &RunImportVcardVerb},
         {"caldav-publish", &RunCaldavPublishVerb},
         {"import-carddav", &RunImportCarddavVerb},
+        {"notify", &RunNotifyVerb},
     };
     return RunCli(argc, argv, VerbHome::Helper, runners);
 }

@@ -17,3 +17,4 @@ int RunExportIcsVerb(const VerbArgs& args);
 int RunImportVcardVerb(const VerbArgs& args);
 int RunCaldavPublishVerb(const VerbArgs& args);
 int RunImportCarddavVerb(const VerbArgs& args);
+int RunNotifyVerb(const VerbArgs& args);

@@ -1,0 +1,56 @@
+// gedenkor-cli notify: the check as `check` runs it, and when anything is due one desktop
+// notification; its action "Anzeigen" starts `gedenkor /C` to show the results window.
+#include "check/evaluation.h"
+#include "cli/console.h"
+#include "cli/verbs.h"
+#include "database/datafile.h"
+#include "interchange/notification.h"
+
+int RunNotifyVerb(const VerbArgs& args) {
+    const int wait = static_cast<int>(args.count("wait", 600));  // 0..86400 by the table
+    const std::string path = args.path("file", DataFilePath());
+    const std::optional<CalendarDate> date = args.date("date");
+    const TodayClock clock = date ? FixedToday(*date) : SystemToday();
+    std::string error;
+    const std::string program = ShowProgramPath(error);
+    if (program.empty()) {
+        CliError(error);
+        return 2;
+    }
+
+    // The check, as check runs it; the first lines are kept for the body, all hits counted.
+    std::vector<DueLines> lines;
+    std::size_t hits = 0;
+    try {
+        const EntryFile file(path);
+        if (!file.found()) {
+            CliError("Die Datei \"" + path + "\" wurde nicht gefunden.");
+            return 1;
+        }
+        AnniversaryEvaluation eval(clock, [&](const CheckHit& h) {
+            if (++hits <= MaxNotificationLines) lines.push_back({h.nameLine, h.detailLine});
+        });
+        EntryLineSplitter splitter([&](std::string_view line, int separators) { eval.addCountedLine(line, separators); });
+        file.read(0, UINT64_MAX, splitter);
+    } catch (const FileError& e) {
+        CliError(e.what());
+        return 1;
+    } catch (const DateConversionError& e) {
+        CliError(e.what());
+        return 1;
+    }
+    if (hits == 0) return 0;
+
+    DesktopNotification notification;
+    QString sendError;
+    if (!notification.send(ComposeNotification(lines, hits), sendError)) {
+        CliError(sendError.toStdString());
+        return 1;
+    }
+    if (!notification.hasAction() || notification.wait(wait) != DesktopNotification::Ending::ActionInvoked) return 0;
+    if (!StartShowProgram(program, error)) {
+        CliError(error);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,163 @@
+// The notification through org.freedesktop.Notifications (Desktop Notifications
+// Specification 1.2) on the session bus, by QtDBus.
+#include "interchange/notification.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusError>
+#include <QDBusMessage>
+#include <QDBusServiceWatcher>
+#include <QEventLoop>
+#include <QTimer>
+#include <QVariantMap>
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <spawn.h>
+#include <unistd.h>
+
+#include "database/cp850.h"
+
+extern char** environ;
+
+namespace {
+
+const char* const kService = "org.freedesktop.Notifications";
+const char* const kPath = "/org/freedesktop/Notifications";
+const char* const kInterface = "org.freedesktop.Notifications";
+// The key of the action that clicking the notification itself invokes on most servers.
+const char* const kShowAction = "default";
+constexpr int kCallTimeoutMs = 15000;
+
+QString bodyText(const std::string& cp850Text) {
+    QString s = QString::fromStdString(cp850::toPrintableUtf8(cp850Text));
+    s.replace('&', "&amp;").replace('<', "&lt;").replace('>', "&gt;");
+    return s;
+}
+
+}  // namespace
+
+NotificationText ComposeNotification(const std::vector<DueLines>& lines, std::size_t hitCount) {
+    NotificationText t;
+    t.summary = hitCount == 1 ? QString("Gedenkor: 1 Jubiläum") : QString("Gedenkor: %1 Jubiläen").arg(hitCount);
+    QStringList body;
+    for (const DueLines& l : lines) {
+        if (body.size() >= MaxNotificationLines) break;
+        body << bodyText(l.nameLine) + ' ' + bodyText(l.detailLine);
+    }
+    if (hitCount > static_cast<std::size_t>(body.size()))
+        body << QString("… und %1 weitere").arg(hitCount - static_cast<std::size_t>(body.size()));
+    t.body = body.join('\n');
+    return t;
+}
+
+bool DesktopNotification::send(const NotificationText& text, QString& error) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        error = "Keine Verbindung zum Sitzungsbus (D-Bus), keine Meldung möglich: " + bus.lastError().message();
+        return false;
+    }
+    const QDBusMessage caps = bus.call(
+        QDBusMessage::createMethodCall(kService, kPath, kInterface, "GetCapabilities"), QDBus::Block, kCallTimeoutMs);
+    if (caps.type() != QDBusMessage::ReplyMessage) {
+        error = "Kein Benachrichtigungsdienst auf dem Sitzungsbus (" + QString(kService) + "): " + caps.errorMessage();
+        return false;
+    }
+    hasAction_ = !caps.arguments().isEmpty() && caps.arguments().at(0).toStringList().contains("actions");
+
+    // Listen before sending, so that no answer can come before it is heard.
+    bus.connect(kService, kPath, kInterface, "ActionInvoked", this, SLOT(onActionInvoked(uint, QString)));
+    bus.connect(kService, kPath, kInterface, "NotificationClosed", this, SLOT(onClosed(uint, uint)));
+
+    QVariantMap hints;
+    hints.insert("urgency", QVariant::fromValue<uchar>(1));  // normal
+    hints.insert("desktop-entry", QString("gedenkor"));
+    const QStringList actions = hasAction_ ? QStringList{kShowAction, "Anzeigen"} : QStringList{};
+    QDBusMessage notify = QDBusMessage::createMethodCall(kService, kPath, kInterface, "Notify");
+    notify << QString("Gedenkor") << uint(0) << QString("gedenkor") << text.summary << text.body << actions << hints
+           << int(-1);
+    const QDBusMessage reply = bus.call(notify, QDBus::Block, kCallTimeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+        error = "Der Benachrichtigungsdienst hat die Meldung nicht angenommen: " + reply.errorMessage();
+        return false;
+    }
+    id_ = reply.arguments().at(0).toUInt();
+    return true;
+}
+
+DesktopNotification::Ending DesktopNotification::wait(int seconds) {
+    if (done_) return ending_;
+    if (seconds <= 0) return Ending::TimedOut;
+    QEventLoop loop;
+    loop_ = &loop;
+    QDBusServiceWatcher watcher(kService, QDBusConnection::sessionBus(), QDBusServiceWatcher::WatchForUnregistration);
+    connect(&watcher, &QDBusServiceWatcher::serviceUnregistered, &loop, [this] { end(Ending::ServiceGone); });
+    QTimer timer;
+    timer.setSingleShot(true);
+    connect(&timer, &QTimer::timeout, &loop, [this] { end(Ending::TimedOut); });
+    timer.start(static_cast<int>(std::min<long long>(seconds * 1000LL, INT_MAX)));
+    loop.exec();
+    loop_ = nullptr;
+    return ending_;
+}
+
+void DesktopNotification::end(Ending e) {
+    if (done_) return;
+    done_ = true;
+    ending_ = e;
+    if (loop_) loop_->quit();
+}
+
+void DesktopNotification::onActionInvoked(uint id, const QString& key) {
+    if (id == id_ && key == kShowAction) end(Ending::ActionInvoked);
+}
+
+void DesktopNotification::onClosed(uint id, uint) {
+    if (id == id_) end(Ending::Closed);
+}
+
+std::string ShowProgramPath(std::string& error) {
+    if (const char* hook = std::getenv("GEDENKOR_SHOW_PROGRAM"); hook && *hook) {
+        if (hook[0] != '/') {
+            error = "GEDENKOR_SHOW_PROGRAM muss ein absoluter Pfad sein, nicht \"" + std::string(hook) + "\".";
+            return {};
+        }
+        return hook;
+    }
+    char self[PATH_MAX + 1];
+    const ssize_t n = ::readlink("/proc/self/exe", self, PATH_MAX);
+    if (n <= 0) {
+        error = std::string("Der Ort des Programms ist nicht zu ermitteln: ") + std::strerror(errno);
+        return {};
+    }
+    std::string path(self, static_cast<std::size_t>(n));
+    path.erase(path.find_last_of('/') + 1);
+    return path + "gedenkor";
+}
+
+bool StartShowProgram(const std::string& program, std::string& error) {
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t none, defaults;
+    sigemptyset(&none);
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGXFSZ);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    // A session of its own: the window stays when the terminal or login script ends.
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    std::string arg0 = program, arg1 = "/C";
+    char* argv[] = {arg0.data(), arg1.data(), nullptr};
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, program.c_str(), nullptr, &attr, argv, environ);
+    posix_spawnattr_destroy(&attr);
+    if (rc != 0) {
+        error = "\"" + program + " /C\" kann nicht gestartet werden: " + std::strerror(rc);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,62 @@
+// The desktop notification of what the check found: one notification through the
+// freedesktop Notifications service on the session bus (QtDBus), with an action that
+// opens the results window.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <string>
+#include <vector>
+
+// One hit of the check: its name line and detail line, CP850.
+struct DueLines {
+    std::string nameLine;
+    std::string detailLine;
+};
+
+struct NotificationText {
+    QString summary;  // "Gedenkor: 1 Jubiläum", "Gedenkor: 2 Jubiläen"
+    QString body;     // one line per hit, & < > escaped for servers that read markup
+};
+
+// At most this many hits get a line of the body; a last line counts the rest.
+constexpr int MaxNotificationLines = 20;
+
+// The notification for hitCount hits, of which the first lines are given.
+NotificationText ComposeNotification(const std::vector<DueLines>& lines, std::size_t hitCount);
+
+// One notification on the session bus, and the wait for what becomes of it.
+class DesktopNotification : public QObject {
+    Q_OBJECT
+public:
+    enum class Ending { ActionInvoked, Closed, TimedOut, ServiceGone };
+
+    // Sends the notification: app name "Gedenkor", icon "gedenkor", urgency normal, and
+    // the action "Anzeigen" where the server has actions. False with a German error line
+    // when there is no session bus, no notification service on it, or the call fails.
+    bool send(const NotificationText& text, QString& error);
+    // Whether the server took the action (it has actions).
+    bool hasAction() const { return hasAction_; }
+    // Waits at most seconds for the action or the notification's closing.
+    Ending wait(int seconds);
+
+private slots:
+    void onActionInvoked(uint id, const QString& key);
+    void onClosed(uint id, uint reason);
+
+private:
+    uint id_ = 0;
+    bool hasAction_ = false;
+    bool done_ = false;
+    Ending ending_ = Ending::TimedOut;
+    class QEventLoop* loop_ = nullptr;
+    void end(Ending e);
+};
+
+// The program that the action starts: GEDENKOR_SHOW_PROGRAM when set (an absolute path, for
+// tests), else "gedenkor" beside the running program. Empty with a German error otherwise.
+std::string ShowProgramPath(std::string& error);
+// Starts program with the single argument "/C" in a session of its own, not waiting for it.
+// No shell is involved. False with a German error when it cannot be started.
+bool StartShowProgram(const std::string& program, std::string& error);
