@@ -54,6 +54,20 @@ std::int64_t DayNumber(std::int64_t year, std::int64_t month, std::int64_t day) 
     return (146097 * c) / 4 + (1461 * r) / 4 + (153 * m + 2) / 5 + day - 306;
 }
 
+CalendarDate DateOfDayNumber(std::int64_t n) {
+    // Counted in eras of 400 years from 1 March of year 0, so that leap days end a year.
+    const std::int64_t z = n + 305;  // 1 March of year 0 has the day number -305
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const std::int64_t doe = z - era * 146097;
+    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const std::int64_t mp = (5 * doy + 2) / 153;
+    const std::int64_t day = doy - (153 * mp + 2) / 5 + 1;
+    const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
+    const std::int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+    return CalendarDate{static_cast<int>(year), static_cast<int>(month), static_cast<int>(day)};
+}
+
 int WeekdayOf(std::int64_t n) {
     int w = static_cast<int>((n + 1) % 7);
     if (w < 0) w += 7;

@@ -51,6 +51,9 @@ std::string NoAnniversariesNotice();
 // Throws DateConversionError for a year above 9999, a month outside 1..12 or a day outside 1..31.
 std::int64_t DayNumber(std::int64_t year, std::int64_t month, std::int64_t day);
 
+// The calendar date of a day number: the inverse of DayNumber on real dates.
+CalendarDate DateOfDayNumber(std::int64_t dayNumber);
+
 // 1 (Sunday) to 7 (Saturday).
 int WeekdayOf(std::int64_t dayNumber);
 const char* WeekdayName(int weekday);

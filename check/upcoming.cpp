@@ -87,16 +87,6 @@ int NextAnniversary::daysUntil(std::int64_t day, std::int64_t month, int withinD
     return d <= withinDays ? static_cast<int>(d) : -1;
 }
 
-CalendarDate NextAnniversary::dateOf(std::int64_t day, std::int64_t month, std::int64_t year) const {
-    const std::int64_t a = monthStart(year, month) + day - 1;
-    if (month < 12) {
-        const std::int64_t next = monthStart(year, month + 1);
-        if (a >= next)
-            return CalendarDate{static_cast<int>(year), static_cast<int>(month + 1), static_cast<int>(a - next + 1)};
-    }
-    return CalendarDate{static_cast<int>(year), static_cast<int>(month), static_cast<int>(day)};
-}
-
 UpcomingCounts ListUpcoming(const EntryFile& file, CalendarDate today, int days, const UpcomingSink& sink,
                             std::size_t memoryBound) {
     if (days < 0 || days > MaxUpcomingDays) throw std::invalid_argument("ListUpcoming: days out of range");
@@ -112,7 +102,7 @@ UpcomingCounts ListUpcoming(const EntryFile& file, CalendarDate today, int days,
         e.daysLeft = j.daysLeft;
         e.year = j.year;
         e.dayNumber = next.todayNumber() + j.daysLeft;
-        e.date = next.dateOf(j.day, j.month, j.year);
+        e.date = DateOfDayNumber(e.dayNumber);
         e.weekday = WeekdayOf(e.dayNumber);
         e.age = KnownAge(j.year, e.fields.field[5]);
         sink(e);

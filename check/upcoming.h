@@ -31,8 +31,6 @@ public:
     // is only counted when it can be near enough: a year past 9999 throws
     // DateConversionError then, as the check does.
     int daysUntil(std::int64_t day, std::int64_t month, int withinDays, std::int64_t& year) const;
-    // The calendar date of the anniversary of day, month in year, after any run-over.
-    CalendarDate dateOf(std::int64_t day, std::int64_t month, std::int64_t year) const;
 
 private:
     std::int64_t monthStart(std::int64_t year, std::int64_t month) const;

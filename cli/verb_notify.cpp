@@ -30,7 +30,8 @@ int RunNotifyVerb(const VerbArgs& args) {
         AnniversaryEvaluation eval(clock, [&](const CheckHit& h) {
             if (++hits <= MaxNotificationLines) lines.push_back({h.nameLine, h.detailLine});
         });
-        EntryLineSplitter splitter([&](std::string_view line, int separators) { eval.addCountedLine(line, separators); });
+        EntryLineSplitter splitter(
+            [&](std::string_view line, int separators) { eval.addCountedLine(line, separators); });
         file.read(0, UINT64_MAX, splitter);
     } catch (const FileError& e) {
         CliError(e.what());

@@ -2,6 +2,9 @@
 // Specification 1.2) on the session bus, by QtDBus.
 #include "interchange/notification.h"
 
+#include <spawn.h>
+#include <unistd.h>
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusError>
@@ -16,8 +19,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <spawn.h>
-#include <unistd.h>
 
 #include "database/cp850.h"
 
@@ -60,8 +61,8 @@ bool DesktopNotification::send(const NotificationText& text, QString& error) {
         error = "Keine Verbindung zum Sitzungsbus (D-Bus), keine Meldung möglich: " + bus.lastError().message();
         return false;
     }
-    const QDBusMessage caps = bus.call(
-        QDBusMessage::createMethodCall(kService, kPath, kInterface, "GetCapabilities"), QDBus::Block, kCallTimeoutMs);
+    const QDBusMessage caps = bus.call(QDBusMessage::createMethodCall(kService, kPath, kInterface, "GetCapabilities"),
+                                       QDBus::Block, kCallTimeoutMs);
     if (caps.type() != QDBusMessage::ReplyMessage) {
         error = "Kein Benachrichtigungsdienst auf dem Sitzungsbus (" + QString(kService) + "): " + caps.errorMessage();
         return false;

@@ -230,6 +230,19 @@ private slots:
         QCOMPARE(QString(WeekdayName(WeekdayOf(DayNumber(2024, 3, 13)))), QString("Mittwoch"));
     }
 
+    // Every real date from year 1 to 9999 back from its day number, one day after another.
+    void dateOfDayNumber() {
+        std::int64_t n = DayNumber(1, 1, 1);
+        QCOMPARE(n, std::int64_t(1));
+        for (QDate d(1, 1, 1); d.year() <= 9999; d = d.addDays(1), ++n) {
+            const CalendarDate c = DateOfDayNumber(n);
+            if (c.year != d.year() || c.month != d.month() || c.day != d.day())
+                QFAIL(qPrintable(QString("%1 gives %2-%3-%4, expected %5")
+                                     .arg(n).arg(c.year).arg(c.month).arg(c.day).arg(d.toString(Qt::ISODate))));
+            if (DayNumber(c.year, c.month, c.day) != n) QFAIL(qPrintable(QString("%1 does not go back").arg(n)));
+        }
+    }
+
     void readNumber_data() {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<int>("value");

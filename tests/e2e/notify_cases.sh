@@ -1,0 +1,156 @@
+#!/bin/bash
+# The cases of notify_test.sh, run on its private session bus with DISPLAY set: dunst is
+# started here and what it received is read back from `dunstctl history` once the
+# notifications are closed.
+set -u
+cli=$1
+python=$2
+. "$(dirname "$0")/testlib.sh"
+dunst_pid=
+notify_pid=
+trap 'for p in $notify_pid $dunst_pid; do kill "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
+
+# The data files, on 13 March 2024: two hits (one with markup characters), one hit, none.
+printf 'Beispiel;Anna;Geburtstag;14;03;1960;3;1\r\nM&ller;<b>Otto</b>;;13;03;1960;3;1\r\nSpaeter;Sepp;X;20;03;1960;3;1\r\n' >"$work/two.dat"
+printf 'Beispiel;Anna;Geburtstag;14;03;1960;3;1\r\n' >"$work/one.dat"
+printf 'Spaeter;Sepp;X;20;03;1960;3;1\r\n' >"$work/none.dat"
+# The program the action starts, in place of gedenkor: it notes its arguments.
+printf '#!/bin/sh\nprintf "%%s|" "$#" "$@" >"%s/started"\n' "$work" >"$work/show"
+chmod +x "$work/show"
+export GEDENKOR_SHOW_PROGRAM=$work/show
+notify() { "$cli" notify --date 2024-03-13 "$@"; }
+
+# A bus without the notification service.
+run 1 notify --file "$work/two.dat" --wait 0
+[ "$(wc -l <"$work/err")" = 1 ] && grep -q "Kein Benachrichtigungsdienst" "$work/err" || fail "no service: $(cat "$work/err")"
+
+# dunst with the test's settings: the icon looked up in the test's folder, notifications
+# kept until closed, and a rule that marks those of normal urgency in their message.
+mkdir "$work/icons"
+"$python" - "$work/icons/gedenkor.png" <<'PY'
+import struct, sys, zlib
+def chunk(t, d): return struct.pack(">I", len(d)) + t + d + struct.pack(">I", zlib.crc32(t + d) & 0xffffffff)
+open(sys.argv[1], "wb").write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 1, 1, 8, 6, 0, 0, 0))
+                              + chunk(b"IDAT", zlib.compress(b"\x00\xff\x00\x00\xff")) + chunk(b"IEND", b""))
+PY
+cat >"$work/dunstrc" <<EOF
+[global]
+    icon_path = $work/icons
+[urgency_normal]
+    timeout = 0
+[mark_normal]
+    msg_urgency = normal
+    format = "NORMAL %s"
+EOF
+XDG_CONFIG_HOME=$work dunst -config "$work/dunstrc" >"$work/dunst.log" 2>&1 &
+dunst_pid=$!
+for _ in $(seq 100); do
+    dunstctl is-paused >/dev/null 2>&1 && break
+    sleep 0.1
+done
+dunstctl is-paused >/dev/null 2>&1 || fatal "dunst did not come up: $(cat "$work/dunst.log")"
+
+displayed() { dunstctl count displayed; }
+# wait_displayed N: up to 10 s until dunst shows N notifications.
+wait_displayed() {
+    for _ in $(seq 100); do
+        [ "$(displayed)" = "$1" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+# history FILE: closes everything and writes what dunst received, one notification per
+# line as summary|body|appname|icon file|message|default action, newest first.
+history() {
+    dunstctl close-all
+    sleep 0.2
+    dunstctl history >"$work/history.json"
+    "$python" - "$work/history.json" >"$1" <<'PY'
+import json, os, sys
+for n in json.load(open(sys.argv[1]))["data"][0]:
+    f = lambda k: n[k]["data"] if k in n else ""
+    print("|".join([f("summary"), f("body").replace("\n", "\\n"), f("appname"), os.path.basename(f("icon_path")),
+                    f("message").replace("\n", "\\n"), f("default_action_name")]))
+PY
+}
+
+# Nothing due: no notification, status 0. A missing file: status 1, none either.
+run 0 notify --file "$work/none.dat" --wait 0
+run 1 notify --file "$work/fehlt.dat" --wait 0
+grep -q "nicht gefunden" "$work/err" || fail "missing file: $(cat "$work/err")"
+history "$work/h"
+[ -s "$work/h" ] && fail "notifications where nothing was due: $(cat "$work/h")"
+
+# Two hits: one notification naming both, plural, markup characters escaped.
+run 0 timeout 10 "$cli" notify --date 2024-03-13 --file "$work/two.dat" --wait 0
+history "$work/h"
+body='Anna Beispiel hat morgen (Donnerstag) Geburtstag ! (14.03.1960)  64 Jahr(e)\n&lt;b&gt;Otto&lt;/b&gt; M&amp;ller hat heute (Mittwoch) irgendeinen Jahrestag ! (13.03.1960)  64 Jahr(e)'
+expected="Gedenkor: 2 Jubiläen|$body|Gedenkor|gedenkor.png|NORMAL Gedenkor: 2 Jubiläen|default"
+[ "$(cat "$work/h")" = "$expected" ] || fail "two hits: got
+$(cat "$work/h")
+expected
+$expected"
+
+# One hit: singular.
+run 0 notify --file "$work/one.dat" --wait 0
+history "$work/h"
+[ "$(wc -l <"$work/h")" = 2 ] || fail "history should hold two notifications now: $(cat "$work/h")"
+head -n 1 "$work/h" | grep -q '^Gedenkor: 1 Jubiläum|Anna Beispiel hat morgen' || fail "one hit: $(head -n 1 "$work/h")"
+
+# The action "Anzeigen" starts the program with the one argument /C; notify then ends, 0.
+rm -f "$work/started"
+notify --file "$work/two.dat" --wait 30 >"$work/out" 2>"$work/err" &
+notify_pid=$!
+wait_displayed 1 || fail "action: notification not shown"
+dunstctl action 0
+for _ in $(seq 100); do
+    kill -0 "$notify_pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$notify_pid" 2>/dev/null && fail "action: notify still waiting"
+wait "$notify_pid"
+[ $? = 0 ] || fail "action: status not 0 ($(cat "$work/err"))"
+notify_pid=
+for _ in $(seq 50); do
+    [ -s "$work/started" ] && break
+    sleep 0.1
+done
+[ "$(cat "$work/started" 2>/dev/null)" = "1|/C|" ] || fail "action: program got \"$(cat "$work/started" 2>/dev/null)\""
+
+# Closing the notification ends the wait too, without starting anything; so does the time.
+rm -f "$work/started"
+for how in close time; do
+    start=$SECONDS
+    notify --file "$work/two.dat" --wait $([ $how = close ] && echo 30 || echo 1) >"$work/out" 2>"$work/err" &
+    notify_pid=$!
+    wait_displayed 1 || fail "$how: notification not shown"
+    [ $how = close ] && dunstctl close-all
+    wait "$notify_pid"
+    [ $? = 0 ] || fail "$how: status not 0 ($(cat "$work/err"))"
+    notify_pid=
+    [ $((SECONDS - start)) -lt 15 ] || fail "$how: notify waited $((SECONDS - start)) s"
+    dunstctl close-all
+done
+[ -e "$work/started" ] && fail "closing or waiting out started the program"
+
+# The program of the action is a path run with fixed arguments, never a shell command.
+GEDENKOR_SHOW_PROGRAM="show" run 2 notify --file "$work/two.dat" --wait 0
+grep -q "absoluter Pfad" "$work/err" || fail "relative program: $(cat "$work/err")"
+GEDENKOR_SHOW_PROGRAM="$work/show; touch $work/pwned" notify --file "$work/two.dat" --wait 30 >"$work/out" 2>"$work/err" &
+notify_pid=$!
+wait_displayed 1 || fail "shell words: notification not shown"
+dunstctl action 0
+wait "$notify_pid"
+[ $? = 1 ] || fail "shell words: expected status 1"
+notify_pid=
+grep -q "kann nicht gestartet werden" "$work/err" || fail "shell words: $(cat "$work/err")"
+[ -e "$work/pwned" ] && fail "the program path went through a shell"
+
+# Wrong arguments.
+run 2 notify --file "$work/two.dat" --wait -1
+run 2 notify --file "$work/two.dat" --wait 86401
+run 2 notify --file "$work/two.dat" --json
+
+kill "$dunst_pid"
+dunst_pid=
+passed "notify (on the bus)"

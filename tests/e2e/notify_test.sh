@@ -1,0 +1,52 @@
+#!/bin/bash
+# gedenkor-cli notify against a real notification service: dunst on a private session bus
+# (dbus-run-session with no service folders, so nothing is started behind the test's back)
+# in an X server of the test's own (Xvfb -displayfd -noreset). The cases on the bus are in
+# notify_cases.sh.
+set -u
+cli=$1
+python=$2
+. "$(dirname "$0")/testlib.sh"
+for tool in Xvfb dbus-run-session dunst dunstctl; do
+    command -v "$tool" >/dev/null || fatal "$tool missing (scripts/setup.sh installs it)"
+done
+
+xpid=
+trap 'if [ -n "$xpid" ]; then kill "$xpid" 2>/dev/null; fi; rm -rf "$work"' EXIT
+
+cat >"$work/bus.conf" <<EOF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=$work</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+EOF
+
+# A session bus is needed: without one, one line that says so, status 1.
+printf 'Beispiel;Anna;Geburtstag;14;03;1960;3;1\r\n' >"$work/one.dat"
+(unset DBUS_SESSION_BUS_ADDRESS DISPLAY WAYLAND_DISPLAY && XDG_RUNTIME_DIR=$work/run "$cli" notify --date 2024-03-13 --file "$work/one.dat" --wait 0) \
+    >"$work/out" 2>"$work/err"
+[ $? = 1 ] || fail "no bus: expected status 1"
+[ "$(wc -l <"$work/err")" = 1 ] && grep -q "Sitzungsbus" "$work/err" || fail "no bus: $(cat "$work/err")"
+
+Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 800x600x24 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xpid=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+[ -s "$work/display" ] || fatal "Xvfb gave no display: $(cat "$work/xvfb.log")"
+export DISPLAY=:$(head -n 1 "$work/display")
+
+# The cases on a private bus of their own; the bus ends with them.
+dbus-run-session --config-file="$work/bus.conf" -- bash "$(dirname "$0")/notify_cases.sh" "$cli" "$python" \
+    2> >(grep -v "fd limit" >&2)
+[ $? = 0 ] || fail "cases on the private bus"
+passed notify
