@@ -9,7 +9,6 @@ int main(int argc, char** argv) {
     static const std::vector<VerbRunner> runners = {
         {"check", &RunCheckVerb},
         {"upcoming", &RunUpcomingVerb},
-        {"notify", &RunNotifyVerb},
     };
     return RunCli(argc, argv, VerbHome::Cli, runners);
 }

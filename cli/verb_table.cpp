@@ -15,7 +15,8 @@ namespace {
 const char* const kExitCodes = "Rückgabewerte: 0 erledigt, 1 Datei, Datum oder Server fehlerhaft, 2 falscher Aufruf.\n";
 
 const OptionSpec kFileOption{"file", OptionKind::Path, "DATEI", "die Datendatei statt GEDENKOR.DAT neben dem Programm"};
-const OptionSpec kDateOption{"date", OptionKind::Date, "JJJJ-MM-TT", "gilt als heutiges Datum (sonst das der Systemuhr)"};
+const OptionSpec kDateOption{"date", OptionKind::Date, "JJJJ-MM-TT",
+                             "gilt als heutiges Datum (sonst das der Systemuhr)"};
 const OptionSpec kNetrcOption{"netrc-file", OptionKind::Path, "NETRC",
                               "Benutzer und Passwort aus NETRC statt ~/.netrc"};
 
@@ -40,8 +41,7 @@ const std::vector<VerbSpec>& CliVerbTable() {
          "gleich welche Vor- und Rücklaufzeit der Eintrag hat.\n",
          {},
          {
-             {"days", OptionKind::Count, "N", "so viele Tage voraus (0: nur heute; Vorgabe 30, höchstens 366)", 0,
-              366},
+             {"days", OptionKind::Count, "N", "so viele Tage voraus (0: nur heute; Vorgabe 30, höchstens 366)", 0, 366},
              kDateOption,
              kFileOption,
              {"json", OptionKind::Flag, nullptr, "als JSON-Dokument (UTF-8) statt als Zeilen"},
@@ -55,8 +55,7 @@ const std::vector<VerbSpec>& CliVerbTable() {
              kDateOption,
              kFileOption,
              {"wait", OptionKind::Count, "SEKUNDEN",
-              "so lange höchstens auf die Aktion oder das Schließen warten (Vorgabe 600, 0: nicht warten)", 0,
-              86400},
+              "so lange höchstens auf die Aktion oder das Schließen warten (Vorgabe 600, 0: nicht warten)", 0, 86400},
          }},
         {"export-ics",
          VerbHome::Helper,

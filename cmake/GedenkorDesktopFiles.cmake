@@ -1,4 +1,4 @@
-# Writes the desktop entry, the autostart entry and the AppStream metainfo for one install
+# Writes the desktop entry, the two autostart entries and the AppStream metainfo for one install
 # prefix. Run at install time (the prefix of `cmake --install --prefix` is known only then),
 # also usable on its own:
 #   cmake -DTEMPLATE_DIR=... -DOUTPUT_DIR=... -DPROGRAM=/abs/bin/gedenkor -DAPP_ID=...
@@ -46,6 +46,10 @@ endfunction()
 
 desktop_string(TRY_EXEC "${PROGRAM}")
 desktop_exec_program(EXEC "${PROGRAM}")
+# The notification at login is gedenkor-cli's, which is installed beside the program.
+get_filename_component(_program_dir "${PROGRAM}" DIRECTORY)
+desktop_string(CLI_TRY_EXEC "${_program_dir}/gedenkor-cli")
+desktop_exec_program(CLI_EXEC "${_program_dir}/gedenkor-cli")
 
 # Screenshots must be web addresses for AppStream: without a public address of the
 # screenshots folder the metainfo goes without them rather than with a made-up one.
@@ -74,4 +78,5 @@ endif()
 
 configure_file("${TEMPLATE_DIR}/gedenkor.desktop.in" "${OUTPUT_DIR}/${DESKTOP_ID}.desktop" @ONLY)
 configure_file("${TEMPLATE_DIR}/gedenkor-autostart.desktop.in" "${OUTPUT_DIR}/gedenkor-autostart.desktop" @ONLY)
+configure_file("${TEMPLATE_DIR}/gedenkor-notify-autostart.desktop.in" "${OUTPUT_DIR}/gedenkor-notify-autostart.desktop" @ONLY)
 configure_file("${TEMPLATE_DIR}/gedenkor.metainfo.xml.in" "${OUTPUT_DIR}/${APP_ID}.metainfo.xml" @ONLY)

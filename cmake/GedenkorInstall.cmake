@@ -78,7 +78,9 @@ install(CODE "
     DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\")
   file(INSTALL \"${_gedenkor_desktop_out}/${GEDENKOR_APP_ID}.metainfo.xml\"
     DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/metainfo\")
-  # Not enabled by installing: the user copies it into ~/.config/autostart (see README).
+  # Not enabled by installing: the user copies one of them into ~/.config/autostart (see README).
   file(INSTALL \"${_gedenkor_desktop_out}/gedenkor-autostart.desktop\"
+    DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/gedenkor\")
+  file(INSTALL \"${_gedenkor_desktop_out}/gedenkor-notify-autostart.desktop\"
     DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/gedenkor\")
 ")

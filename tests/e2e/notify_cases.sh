@@ -59,6 +59,11 @@ wait_displayed() {
     done
     return 1
 }
+# clear: closes every notification and waits until none is shown.
+clear() {
+    dunstctl close-all
+    wait_displayed 0 || fail "notifications still shown after close-all"
+}
 # history FILE: closes everything and writes what dunst received, one notification per
 # line as summary|body|appname|icon file|message|default action, newest first.
 history() {
@@ -98,6 +103,7 @@ history "$work/h"
 head -n 1 "$work/h" | grep -q '^Gedenkor: 1 Jubiläum|Anna Beispiel hat morgen' || fail "one hit: $(head -n 1 "$work/h")"
 
 # The action "Anzeigen" starts the program with the one argument /C; notify then ends, 0.
+clear
 rm -f "$work/started"
 notify --file "$work/two.dat" --wait 30 >"$work/out" 2>"$work/err" &
 notify_pid=$!
@@ -120,6 +126,7 @@ done
 # Closing the notification ends the wait too, without starting anything; so does the time.
 rm -f "$work/started"
 for how in close time; do
+    clear
     start=$SECONDS
     notify --file "$work/two.dat" --wait $([ $how = close ] && echo 30 || echo 1) >"$work/out" 2>"$work/err" &
     notify_pid=$!
@@ -129,13 +136,13 @@ for how in close time; do
     [ $? = 0 ] || fail "$how: status not 0 ($(cat "$work/err"))"
     notify_pid=
     [ $((SECONDS - start)) -lt 15 ] || fail "$how: notify waited $((SECONDS - start)) s"
-    dunstctl close-all
 done
 [ -e "$work/started" ] && fail "closing or waiting out started the program"
 
 # The program of the action is a path run with fixed arguments, never a shell command.
 GEDENKOR_SHOW_PROGRAM="show" run 2 notify --file "$work/two.dat" --wait 0
 grep -q "absoluter Pfad" "$work/err" || fail "relative program: $(cat "$work/err")"
+clear
 GEDENKOR_SHOW_PROGRAM="$work/show; touch $work/pwned" notify --file "$work/two.dat" --wait 30 >"$work/out" 2>"$work/err" &
 notify_pid=$!
 wait_displayed 1 || fail "shell words: notification not shown"

@@ -23,6 +23,7 @@ prefix="$work/mein Zuhause/.local"
 "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "install failed"; exit 1; }
 entry="$prefix/share/applications/gedenkor.desktop"
 autostart="$prefix/share/gedenkor/gedenkor-autostart.desktop"
+notify_autostart="$prefix/share/gedenkor/gedenkor-notify-autostart.desktop"
 app_id=$(cd "$prefix/share/metainfo" && ls -- *.metainfo.xml | sed 's/\.metainfo\.xml$//')
 [ "$(echo "$app_id" | wc -w)" = 1 ] || fail "expected one metainfo file, found: $app_id"
 metainfo="$prefix/share/metainfo/$app_id.metainfo.xml"
@@ -39,7 +40,7 @@ for p in gedenkor gedenkor-cli; do
 done
 
 # The desktop tools accept every file.
-desktop-file-validate "$entry" "$autostart" >"$work/dfv" 2>&1 || fail "desktop-file-validate: $(cat "$work/dfv")"
+desktop-file-validate "$entry" "$autostart" "$notify_autostart" >"$work/dfv" 2>&1 || fail "desktop-file-validate: $(cat "$work/dfv")"
 appstreamcli validate --no-net "$metainfo" >"$work/asv" 2>&1 || fail "appstreamcli validate: $(cat "$work/asv")"
 grep -q "<id>$app_id</id>" "$metainfo" || fail "metainfo file is not named after its component id"
 grep -q "<launchable type=\"desktop-id\">gedenkor.desktop</launchable>" "$metainfo" || fail "metainfo does not name the desktop entry"
@@ -49,6 +50,11 @@ grep -q "<launchable type=\"desktop-id\">gedenkor.desktop</launchable>" "$metain
 grep -qFx "Exec=\"$prefix/bin/gedenkor\"" "$entry" || fail "desktop entry Exec: $(grep ^Exec= "$entry")"
 grep -qFx "TryExec=$prefix/bin/gedenkor" "$entry" || fail "desktop entry TryExec: $(grep ^TryExec= "$entry")"
 grep -qFx "Exec=\"$prefix/bin/gedenkor\" /C" "$autostart" || fail "autostart Exec: $(grep ^Exec= "$autostart")"
+# The other autostart entry sends the notification instead: gedenkor-cli notify.
+grep -qFx "Exec=\"$prefix/bin/gedenkor-cli\" notify" "$notify_autostart" ||
+    fail "notify autostart Exec: $(grep ^Exec= "$notify_autostart")"
+grep -qFx "TryExec=$prefix/bin/gedenkor-cli" "$notify_autostart" ||
+    fail "notify autostart TryExec: $(grep ^TryExec= "$notify_autostart")"
 grep -qx "Categories=Office;Calendar;" "$entry" || fail "categories"
 [ -z "$(find "$prefix" -path '*autostart/*')" ] || fail "installing must not enable the autostart entry"
 
@@ -113,6 +119,11 @@ printf 'Muster;Otto;Geburtstag;05;08;1960;3;1\r\n' >"$prefix/lib/gedenkor/GEDENK
 login none "${autostart_cmd[@]}" || fail "autostart with nothing due did not end with 0: $(head -c 500 "$work/login.log")"
 printf 'Beispiel;Anna;Geburtstag;13;03;1960;3;1\r\n' >"$prefix/lib/gedenkor/GEDENKOR.DAT"
 login due "${autostart_cmd[@]}" || fail "autostart with a birthday today: $(head -c 500 "$work/login.log")"
+# The notification entry as the session runs it: with nothing due it needs no bus and ends, 0.
+eval "notify_cmd=($(sed -n 's/^Exec=//p' "$notify_autostart"))"
+: >"$prefix/lib/gedenkor/GEDENKOR.DAT"
+(cd / && env -u DBUS_SESSION_BUS_ADDRESS "${notify_cmd[@]}" >"$work/notify.log" 2>&1) ||
+    fail "notify autostart with nothing due: $(head -c 500 "$work/notify.log")"
 cp "$data/worked-2024-03-13.dat" "$prefix/lib/gedenkor/GEDENKOR.DAT"
 
 # Installing again (an update) leaves the user's list alone.
@@ -134,7 +145,8 @@ gen() {
 while IFS='|' read -r program exec; do
     gen -DPROGRAM="$program"
     grep -qFx "Exec=$exec" "$work/gen/gedenkor.desktop" || fail "Exec for $program: $(grep ^Exec= "$work/gen/gedenkor.desktop"), expected $exec"
-    desktop-file-validate "$work/gen/gedenkor.desktop" "$work/gen/gedenkor-autostart.desktop" >"$work/dfv" 2>&1 ||
+    desktop-file-validate "$work/gen/gedenkor.desktop" "$work/gen/gedenkor-autostart.desktop" \
+        "$work/gen/gedenkor-notify-autostart.desktop" >"$work/dfv" 2>&1 ||
         fail "desktop-file-validate for $program: $(cat "$work/dfv")"
 done <<'CASES'
 /usr/bin/gedenkor|/usr/bin/gedenkor
