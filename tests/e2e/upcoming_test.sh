@@ -1,0 +1,90 @@
+#!/bin/bash
+# gedenkor-cli upcoming and the --json documents as scripts meet them: the lines, the JSON
+# read by Python's parser, the summary of skipped lines, errors and exit status, and the
+# check and upcoming telling the same story.
+set -u
+cli=$1
+python=$2
+data=$3
+. "$(dirname "$0")/testlib.sh"
+
+# The lines, by date, in file order within a day; a line the check never reports is
+# skipped with one summary line on stderr.
+printf 'Zeta;Zora;Geburtstag;20;03;1960;3;1\r\nkaputt\r\nM\x81ller;J\x94rg;;14;03;;3;1\r\nA;B;X;32;03;1960;3;1\r\nAlpha;Anton;Hochzeitstag;14;03;1990;0;0\r\n' >"$work/mixed.dat"
+run 0 "$cli" upcoming --date 2024-03-13 --days 7 --file "$work/mixed.dat"
+cat >"$work/expected" <<'EOF'
+Do 14.03.2024  morgen        Jörg Müller               irgendeinen Jahrestag
+Do 14.03.2024  morgen        Anton Alpha               Hochzeitstag           wird 34
+Mi 20.03.2024  in 7 Tagen    Zora Zeta                 Geburtstag             wird 64
+EOF
+cmp -s "$work/out" "$work/expected" || fail "upcoming lines: $(diff "$work/out" "$work/expected")"
+[ "$(cat "$work/err")" = "gedenkor-cli: 2 Zeilen ohne gültiges Datum übersprungen." ] || fail "summary: $(cat "$work/err")"
+
+# Nothing within the days: one line that says so, status 0.
+run 0 "$cli" upcoming --date 2024-03-13 --days 0 --file "$work/mixed.dat"
+[ "$(cat "$work/out")" = "Heute steht kein Jubiläum an." ] || fail "nothing today: $(cat "$work/out")"
+
+# The JSON document: what the lines say, and the stored texts; age null without a year.
+run 0 "$cli" upcoming --date 2024-03-13 --days 7 --file "$work/mixed.dat" --json
+"$python" - "$work/out" <<'PY' || fail "upcoming --json"
+import json, sys
+d = json.load(open(sys.argv[1], encoding="utf-8"))
+assert d["today"] == "2024-03-13" and d["within_days"] == 7 and d["skipped"] == 2, d
+e = d["entries"]
+assert [x["first_name"] for x in e] == ["Jörg", "Anton", "Zora"], e
+assert e[0] == {"date": "2024-03-14", "weekday": "Donnerstag", "days": 1, "surname": "Müller", "first_name": "Jörg",
+                "kind": "", "day": "14", "month": "03", "year": "", "age": None}, e[0]
+assert [x["age"] for x in e] == [None, 34, 64] and [x["days"] for x in e] == [1, 1, 7], e
+PY
+
+# check --json holds the check's own lines, and the notice when nothing is due.
+run 0 "$cli" check --date 2024-03-13 --file "$data/worked-2024-03-13.dat" --json
+"$python" - "$work/out" "$data/worked-2024-03-13.expected" <<'PY' || fail "check --json"
+import json, sys
+d = json.load(open(sys.argv[1], encoding="utf-8"))
+lines = open(sys.argv[2], encoding="utf-8").read().splitlines()
+assert d["today"] == "2024-03-13" and d["notice"] is None, d
+assert [l for h in d["hits"] for l in (h["name"], h["detail"])] == lines, d["hits"]
+for h in d["hits"]:
+    assert ("hatte " if h["days"] < 0 else "hat ") in h["detail"] and f"({h['weekday']})" in h["detail"], h
+    assert h["detail"].endswith(f"  {h['age']} Jahr(e)"), h
+PY
+run 0 "$cli" check --date 2023-12-15 --file "$work/mixed.dat" --json
+"$python" - "$work/out" <<'PY' || fail "check --json, nothing due"
+import json, sys
+d = json.load(open(sys.argv[1], encoding="utf-8"))
+assert d["hits"] == [] and d["notice"].startswith("Innerhalb der eingestellten Vor und Rücklaufzeiten"), d
+PY
+
+# An entry whose DaysAhead reaches its days left is in both, on the same day with the same age.
+printf 'A;Anna;X;15;03;1960;5;1\r\nB;Bert;X;01;01;1970;3;1\r\nC;Carl;X;29;02;1980;30;1\r\nD;Dora;X;13;03;2000;0;0\r\n' >"$work/both.dat"
+for day in 2024-03-13 2023-02-20 2026-12-31; do
+    run 0 "$cli" check --date $day --file "$work/both.dat" --json
+    mv "$work/out" "$work/check.json"
+    run 0 "$cli" upcoming --date $day --days 366 --file "$work/both.dat" --json
+    "$python" - "$work/check.json" "$work/out" "$work/both.dat" <<'PY' || fail "check and upcoming on $day"
+import json, sys
+check = json.load(open(sys.argv[1], encoding="utf-8"))["hits"]
+upcoming = json.load(open(sys.argv[2], encoding="utf-8"))["entries"]
+ahead = {l.split(";")[1]: int(l.split(";")[6]) for l in open(sys.argv[3], newline="").read().split("\r\n") if l}
+key = lambda x: (x["first_name"], x["date"], x["days"], x["age"])
+coming = sorted(key(h) for h in check if h["days"] >= 0)
+assert coming, check
+assert coming == sorted(key(e) for e in upcoming if e["days"] <= ahead[e["first_name"]]), (coming, upcoming)
+PY
+done
+
+# Errors as the check has them: missing file 1, wrong arguments 2 with the usage line.
+run 1 "$cli" upcoming --file "$work/fehlt.dat"
+[ -s "$work/out" ] && fail "missing file: stdout not empty"
+grep -q "nicht gefunden" "$work/err" || fail "missing file: $(cat "$work/err")"
+for days in 367 -1 abc "" 1.5; do
+    run 2 "$cli" upcoming --days "$days" --file "$work/mixed.dat"
+    grep -q "upcoming" "$work/err" || fail "--days $days: no usage line"
+done
+run 2 "$cli" upcoming --date 2024-02-30 --file "$work/mixed.dat"
+run 2 "$cli" upcoming extra --file "$work/mixed.dat"
+run 0 "$cli" upcoming --help
+grep -q -- "--days" "$work/out" || fail "upcoming --help does not name --days"
+
+passed upcoming
