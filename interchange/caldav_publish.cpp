@@ -109,7 +109,7 @@ struct Step {
 std::optional<Held> ReadAgain(DavClient& client, const std::string& url) {
     const DavResponse r = client.request("GET", url, {});
     if (r.status == 404 || r.status == 410) return std::nullopt;
-    if (r.status != 200) throw DavError(client.statusError("GET", url, r.status));
+    if (r.status != 200) throw DavError(client.statusError("GET", url, r));
     const std::optional<Shown> shown = ShownBy(r.body);
     if (!shown) throw DavError("\"" + url + "\" ist kein lesbarer Kalendereintrag mehr.");
     if (r.etag.empty()) throw DavError("Der Server nennt für \"" + url + "\" kein ETag.");
@@ -142,7 +142,7 @@ void Execute(DavClient& client, Step step) {
             r = client.request(method, step.url, {ics, condition}, step.event->text);
         }
         if (r.status / 100 == 2) return;
-        if (r.status != 412) throw DavError(client.statusError(method, step.url, r.status));
+        if (r.status != 412) throw DavError(client.statusError(method, step.url, r));
         if (attempt == 1) {
             throw DavError("Der Termin \"" + step.summary + "\" wurde während des Abgleichs wieder von anderer Seite " +
                            "geändert; bitte caldav-publish noch einmal aufrufen.");

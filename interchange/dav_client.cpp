@@ -98,6 +98,7 @@ struct DavClient::Impl {
     // Per request.
     std::string body;
     std::string etag;
+    std::string location;
     bool tooLarge = false;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
@@ -120,8 +121,10 @@ struct DavClient::Impl {
             std::string name = line.substr(0, colon);
             std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
             if (name == "etag") d->etag = Trimmed(line.substr(colon + 1));
+            if (name == "location") d->location = Trimmed(line.substr(colon + 1));
         } else if (line.rfind("HTTP/", 0) == 0) {
             d->etag.clear();  // a new answer (after a 401 or 100) starts
+            d->location.clear();
         }
         return len;
     }
@@ -269,6 +272,7 @@ DavResponse DavClient::request(const std::string& method, const std::string& url
     CURL* c = d->curl;
     d->body.clear();
     d->etag.clear();
+    d->location.clear();
     d->tooLarge = false;
     d->errorBuffer[0] = '\0';
 
@@ -300,12 +304,14 @@ DavResponse DavClient::request(const std::string& method, const std::string& url
     DavResponse r;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &r.status);
     r.etag = d->etag;
+    r.location = d->location;
     r.body = std::move(d->body);
     d->body.clear();
     return r;
 }
 
-std::string DavClient::statusError(const std::string& method, const std::string& url, long status) const {
+std::string DavClient::statusError(const std::string& method, const std::string& url, const DavResponse& r) const {
+    const long status = r.status;
     const std::string s = std::to_string(status);
     if (status == 401) {
         return "Die Anmeldung bei \"" + d->host + "\" wurde abgelehnt (401): Benutzername und Passwort für \"" +
@@ -313,8 +319,13 @@ std::string DavClient::statusError(const std::string& method, const std::string&
     }
     if (status == 403) return "Der Server verweigert den Zugriff auf \"" + url + "\" (403).";
     if (status == 404) return "Unter \"" + url + "\" gibt es nichts (404): die Adresse der Sammlung prüfen.";
-    if (status >= 300 && status < 400)
-        return "Der Server leitet \"" + url + "\" um (" + s + "): bitte die Adresse angeben, zu der er weiterleitet.";
+    if (status >= 300 && status < 400) {
+        // Not followed: the credentials are for this address, and a collection has one address.
+        const std::string to = r.location.empty() ? std::string() : resolve(r.location);
+        return "Der Server leitet \"" + url + "\" um (" + s + ")" +
+               (to.empty() ? ": bitte die Adresse angeben, zu der er weiterleitet."
+                           : " nach \"" + to + "\": bitte diese Adresse angeben.");
+    }
     if (status >= 500) return "Der Server meldet einen Fehler (" + s + ") bei " + method + " \"" + url + "\".";
     return "Unerwartete Antwort " + s + " des Servers auf " + method + " \"" + url + "\".";
 }
@@ -469,7 +480,7 @@ std::vector<DavMember> ListCollection(DavClient& client, DavCollectionKind kind)
     std::vector<std::string> headers = kXmlHeaders;
     headers.push_back("Depth: 1");
     const DavResponse r = client.request("PROPFIND", url, headers, PropfindBody());
-    if (r.status != 207) throw DavError(client.statusError("PROPFIND", url, r.status));
+    if (r.status != 207) throw DavError(client.statusError("PROPFIND", url, r));
     std::vector<DavMember> all = ParseMultistatus(r.body, kind, url);
 
     const std::string self = client.key(url);
@@ -501,7 +512,7 @@ std::vector<DavMember> FetchMembers(DavClient& client, DavCollectionKind kind, c
         const auto from = hrefs.begin() + static_cast<std::ptrdiff_t>(i);
         const auto to = hrefs.begin() + static_cast<std::ptrdiff_t>(std::min(hrefs.size(), i + kMultigetBatch));
         const DavResponse r = client.request("REPORT", url, kXmlHeaders, MultigetBody(kind, from, to));
-        if (r.status != 207) throw DavError(client.statusError("REPORT", url, r.status));
+        if (r.status != 207) throw DavError(client.statusError("REPORT", url, r));
         for (DavMember& m : ParseMultistatus(r.body, kind, url))
             if (m.status / 100 == 2) out.push_back(std::move(m));
     }

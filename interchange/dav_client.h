@@ -25,7 +25,8 @@ struct DavConnectOptions {
 
 struct DavResponse {
     long status = 0;
-    std::string etag;  // the ETag header, quotes kept, as If-Match wants it
+    std::string etag;      // the ETag header, quotes kept, as If-Match wants it
+    std::string location;  // the Location header of a redirection
     std::string body;
 };
 
@@ -56,8 +57,8 @@ public:
     DavResponse request(const std::string& method, const std::string& url, const std::vector<std::string>& headers,
                         const std::string& body = {});
 
-    // The German sentence for an HTTP status that the caller did not expect.
-    std::string statusError(const std::string& method, const std::string& url, long status) const;
+    // The German sentence for an answer whose HTTP status the caller did not expect.
+    std::string statusError(const std::string& method, const std::string& url, const DavResponse& r) const;
 
 private:
     struct Impl;

@@ -11,7 +11,7 @@
                         and stop listening, as a server that goes away in the middle
   davtool.py serve MODE PORTFILE [CERT KEY]
       A fake server. MODE: garbage (207 with broken XML), huge-length, huge-chunked (far too
-      large answers), status-NNN, silent (accepts, never answers), tls (a real answer behind a
+      large answers), status-NNN, redirect (301 elsewhere), silent (accepts, never answers), tls (a real answer behind a
       self-signed certificate).
   davtool.py client BASEURL USER PASSWORD COMMAND ARGS...
       An independent client (python3-caldav for calendars, requests for address books):
@@ -129,8 +129,10 @@ def serve(mode, portfile, cert=None, key=None):
             if mode == "silent":
                 time.sleep(600)
                 return
-            if mode.startswith("status-"):
-                self.send_response(int(mode[7:]))
+            if mode.startswith("status-") or mode == "redirect":
+                self.send_response(301 if mode == "redirect" else int(mode[7:]))
+                if mode == "redirect":
+                    self.send_header("Location", "/anderswo/kalender/")
                 self.send_header("Content-Length", "0")
                 self.end_headers()
                 return

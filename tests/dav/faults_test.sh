@@ -71,6 +71,10 @@ for status in 403 500 503; do
     both "status $status" "($status)" "http://127.0.0.1:$helper_port/$user" --netrc-file "$netrc"
     stop_helper
 done
+start_helper serve redirect
+both "redirection" "nach \"http://127.0.0.1:$helper_port/anderswo/kalender/\"" "http://127.0.0.1:$helper_port/$user" \
+    --netrc-file "$netrc"
+stop_helper
 openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -days 2 \
     -keyout "$work/key.pem" -out "$work/cert.pem" >/dev/null 2>&1 || fatal "openssl could not make a certificate"
 start_helper serve tls "$work/cert.pem" "$work/key.pem"
