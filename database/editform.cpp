@@ -60,8 +60,6 @@ TEditForm::TEditForm(QWidget* parent)
     ui.setupUi(this);
     SetClientSize(622, 442);
     PlaceFromBottomLeft(85, 65, 470);
-    ui.UpDown1->setBuddy(ui.Edit4);
-    ui.UpDown2->setBuddy(ui.Edit5);
     auto* narrow = new NarrowArrowStyle;
     narrow->setParent(this);
     for (QComboBox* c : {ui.ComboBox2, ui.ComboBox3, ui.ComboBox4}) c->setStyle(narrow);
@@ -76,17 +74,19 @@ void TEditForm::describeFields() {
     const Handler mark = &TEditForm::Checkupd;
     const Handler name = &TEditForm::ChangeTestEdit;
     const Handler commit = &TEditForm::ChecksetStart;
+    const Handler ahead = &TEditForm::Edit4Focusieren;
+    const Handler back = &TEditForm::Edit5Focusieren;
     // clang-format off
-    //         control        edit                       member of the entry           max length          input         change enter    leave   click
+        // control      edit                      member of the entry           max length         input         change enter    leave   click    spinner      its step
     fields_ = {{
-        F{ui.Edit2,     ui.Edit2,                  &AnniversaryEntry::Surname,   MaxFreeTextLength,  In::FreeText, name,  nullptr, commit, nullptr},
-        F{ui.Edit3,     ui.Edit3,                  &AnniversaryEntry::FirstName, MaxFreeTextLength,  In::FreeText, name,  nullptr, commit, nullptr},
-        F{ui.ComboBox1, ui.ComboBox1->lineEdit(),  &AnniversaryEntry::Kind,      MaxFreeTextLength,  In::FreeText, mark,  mark,    commit, commit},
-        F{ui.ComboBox2, ui.ComboBox2->lineEdit(),  &AnniversaryEntry::Day,       MaxDayLength,       In::Date,     mark,  mark,    commit, commit},
-        F{ui.ComboBox3, ui.ComboBox3->lineEdit(),  &AnniversaryEntry::Month,     MaxMonthLength,     In::Date,     mark,  mark,    commit, commit},
-        F{ui.ComboBox4, ui.ComboBox4->lineEdit(),  &AnniversaryEntry::Year,      MaxYearLength,      In::Date,     mark,  mark,    commit, commit},
-        F{ui.Edit4,     ui.Edit4,                  &AnniversaryEntry::DaysAhead, MaxDayCountLength,  In::DayCount, mark,  mark,    commit, commit},
-        F{ui.Edit5,     ui.Edit5,                  &AnniversaryEntry::DaysBack,  MaxDayCountLength,  In::DayCount, mark,  mark,    commit, commit},
+        F{ui.Edit2,     ui.Edit2,                 &AnniversaryEntry::Surname,   MaxFreeTextLength, In::FreeText, name,  nullptr, commit, nullptr, nullptr,     nullptr},
+        F{ui.Edit3,     ui.Edit3,                 &AnniversaryEntry::FirstName, MaxFreeTextLength, In::FreeText, name,  nullptr, commit, nullptr, nullptr,     nullptr},
+        F{ui.ComboBox1, ui.ComboBox1->lineEdit(), &AnniversaryEntry::Kind,      MaxFreeTextLength, In::FreeText, mark,  mark,    commit, commit,  nullptr,     nullptr},
+        F{ui.ComboBox2, ui.ComboBox2->lineEdit(), &AnniversaryEntry::Day,       MaxDayLength,      In::Date,     mark,  mark,    commit, commit,  nullptr,     nullptr},
+        F{ui.ComboBox3, ui.ComboBox3->lineEdit(), &AnniversaryEntry::Month,     MaxMonthLength,    In::Date,     mark,  mark,    commit, commit,  nullptr,     nullptr},
+        F{ui.ComboBox4, ui.ComboBox4->lineEdit(), &AnniversaryEntry::Year,      MaxYearLength,     In::Date,     mark,  mark,    commit, commit,  nullptr,     nullptr},
+        F{ui.Edit4,     ui.Edit4,                 &AnniversaryEntry::DaysAhead, MaxDayCountLength, In::DayCount, mark,  mark,    commit, commit,  ui.UpDown1,  ahead},
+        F{ui.Edit5,     ui.Edit5,                 &AnniversaryEntry::DaysBack,  MaxDayCountLength, In::DayCount, mark,  mark,    commit, commit,  ui.UpDown2,  back},
     }};
     // clang-format on
 }
@@ -95,6 +95,7 @@ void TEditForm::guardFields() {
     const QString full = QStringLiteral("Der Eintrag ist voll: eine Zeile der Datei fasst höchstens 255 Zeichen.");
     const QString digits = QStringLiteral("Hier sind nur die Ziffern 0 bis 9, \"+\", \"-\" und \".\" erlaubt.");
     for (EntryField& f : fields_) {
+        if (f.spinner) f.spinner->setBuddy(f.edit);
         auto* box = qobject_cast<QComboBox*>(f.control);
         if (box) new ComboStepper(box);
         f.guard = new FieldGuard(f.edit, box);
@@ -123,9 +124,10 @@ void TEditForm::bindEvents() {
     Bind(ui.ExplorerButton2, &QToolButton::clicked, this, &TEditForm::WebSeiteHinzu);
     Bind(ui.ExplorerButton1, &QToolButton::clicked, this, &TEditForm::WebSeiteWeg);
     Bind(ui.ListBox1, &QListWidget::itemSelectionChanged, this, &TEditForm::Selection);
-    for (const EntryField& f : fields_) Bind(f.edit, &QLineEdit::textChanged, this, f.onChange);
-    Bind(ui.UpDown1, &UpDown::changing, this, &TEditForm::Edit4Focusieren);
-    Bind(ui.UpDown2, &UpDown::changing, this, &TEditForm::Edit5Focusieren);
+    for (const EntryField& f : fields_) {
+        Bind(f.edit, &QLineEdit::textChanged, this, f.onChange);
+        if (f.spinner) Bind(f.spinner, &UpDown::changing, this, f.onSpin);
+    }
 
     // Entering, leaving and clicking controls, and the drop on the remove button. Whether a
     // drag may start needs no handler: the list's drags are switched on in the window
@@ -332,9 +334,11 @@ void TEditForm::Selection() {
 }
 
 void TEditForm::setEntryControlsEnabled(bool enabled) {
-    for (const EntryField& f : fields_) f.control->setEnabled(enabled);
-    for (QWidget* w : std::initializer_list<QWidget*>{ui.ExplorerButton1, ui.UpDown1, ui.UpDown2})
-        w->setEnabled(enabled);
+    for (const EntryField& f : fields_) {
+        f.control->setEnabled(enabled);
+        if (f.spinner) f.spinner->setEnabled(enabled);
+    }
+    ui.ExplorerButton1->setEnabled(enabled);
 }
 
 void TEditForm::CheckSet() {
@@ -354,8 +358,8 @@ void TEditForm::DatenDroesel() {
     showFields(e);
     // The spinners follow the stored day counts, but leave their fields as stored: a 45 is
     // shown as 45 and kept until the user types or steps.
-    ui.UpDown1->setPosition(ReadNumber(e.DaysAhead), UpDown::KeepBuddyText);
-    ui.UpDown2->setPosition(ReadNumber(e.DaysBack), UpDown::KeepBuddyText);
+    for (const EntryField& f : fields_)
+        if (f.spinner) f.spinner->setPosition(ReadNumber(e.*f.member), UpDown::KeepBuddyText);
 }
 
 void TEditForm::Checkupd() { state_.EntryEdited = true; }

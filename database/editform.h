@@ -16,6 +16,7 @@
 class FieldGuard;
 class QDragMoveEvent;
 class QLineEdit;
+class UpDown;
 
 class TEditForm : public TForm {
     Q_OBJECT
@@ -82,6 +83,8 @@ private:
         Handler onEnter;   // the focus came into it from inside the window; nullptr: nothing
         Handler onLeave;   // the focus left it for another control of the window
         Handler onClick;   // a mouse press on it; nullptr: nothing
+        UpDown* spinner;   // the spinner tied to it, or nullptr
+        Handler onSpin;    // the spinner is about to step
         FieldGuard* guard = nullptr;
         // The stored text the field was last filled with, as bytes and as shown: while the
         // field shows it unchanged, the entry keeps those bytes.
