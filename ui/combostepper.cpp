@@ -35,8 +35,12 @@ void ComboStepper::step(int delta) {
 
 bool ComboStepper::eventFilter(QObject* watched, QEvent* event) {
     if (watched == popup_) {
-        // The list opens at the shown item; at none when the text is no item.
-        if (event->type() == QEvent::Show && shownItem() < 0) box_->view()->selectionModel()->clear();
+        // The list opens at the shown item; at none when the text is no item. Set through
+        // the view, so that the list taking the focus does not make its first row current.
+        if (event->type() == QEvent::Show && shownItem() < 0) {
+            box_->view()->clearSelection();
+            box_->view()->setCurrentIndex(QModelIndex());
+        }
         return false;
     }
     if (event->type() == QEvent::KeyPress) {

@@ -11,7 +11,7 @@ manager=${2:-}
 
 if [ "$manager" = openbox ]; then
     # Its settings and caches in the test's folder, not the user's.
-    mkdir -p "$work/home"
+    mkdir -p "$work/home/config" "$work/home/cache"
     HOME=$work/home XDG_CONFIG_HOME=$work/home/config XDG_CACHE_HOME=$work/home/cache \
         openbox --sm-disable >"$work/openbox.log" 2>&1 &
     wm=$!
@@ -37,8 +37,10 @@ ok_button='581 426'
 # start: runs the program and finds its main window, moved to the top left corner so
 # that it covers nothing of the editor (which sits at 85, 65 from the bottom left).
 start() {
-    start_copy "$program"
-    main=$(window '^Gedenkor$') || fatal "main window not shown"
+    cp "$program" "$work/gedenkor"
+    QT_QPA_PLATFORM=xcb "$work/gedenkor" 2>>"$work/program.err" &
+    pid=$!
+    main=$(window '^Gedenkor$') || fatal "main window not shown: $(cat "$work/program.err"; cat "$work/openbox.log" 2>/dev/null)"
     xdotool windowmove --sync "$main" 0 0 2>/dev/null
     sleep 0.3
     eval "$(xdotool getwindowgeometry --shell "$main")"
@@ -122,9 +124,9 @@ stop
 for i in $(seq -w 1 40); do printf 'Eintrag%s;Vorname;Geburtstag;01;01;1960;3;1\r\n' "$i"; done >"$work/GEDENKOR.DAT"
 cp "$work/GEDENKOR.DAT" "$work/before"
 cp "$program" "$work/gedenkor"
-(ulimit -S -f 1 && QT_QPA_PLATFORM=xcb exec "$work/gedenkor") &
+(ulimit -S -f 1 && QT_QPA_PLATFORM=xcb exec "$work/gedenkor" 2>>"$work/program.err") &
 pid=$!
-main=$(window '^Gedenkor$') || fatal "main window not shown under the file-size limit"
+main=$(window '^Gedenkor$') || fatal "main window not shown under the file-size limit: $(cat "$work/program.err")"
 xdotool windowmove --sync "$main" 0 0 2>/dev/null
 sleep 0.3
 open_editor

@@ -356,17 +356,36 @@ private slots:
         QCOMPARE(QString::fromStdString(shown[field.back().digitValue() - 1]), after);
     }
 
+    void opened_list_starts_at_the_shown_value_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("current");  // empty: no item is current
+        QTest::newRow("day 12") << 0 << "ComboBox2"
+                                << "12";
+        QTest::newRow("month 08") << 0 << "ComboBox3"
+                                  << "08";
+        QTest::newRow("year 1975") << 0 << "ComboBox4"
+                                   << "1975";
+        QTest::newRow("kind Geburtstag") << 0 << "ComboBox1"
+                                         << "Geburtstag";
+        QTest::newRow("day 5 is no item") << 1 << "ComboBox2"
+                                          << "";
+        QTest::newRow("year 1890 is no item") << 1 << "ComboBox4"
+                                              << "";
+    }
     void opened_list_starts_at_the_shown_value() {
+        QFETCH(int, row);
+        QFETCH(QString, field);
+        QFETCH(QString, current);
         open(QStringLiteral("handedited.dat"));
-        clickRow(0);
-        for (const auto& [name, shown] : {std::pair{"ComboBox2", "12"}, {"ComboBox3", "08"}, {"ComboBox4", "1975"}}) {
-            QComboBox* box = combo(name);
-            box->showPopup();
-            QTRY_VERIFY(box->view()->isVisible());
-            QCOMPARE(box->view()->currentIndex().data().toString(), QString::fromLatin1(shown));
-            box->hidePopup();
-            QCOMPARE(box->currentText(), QString::fromLatin1(shown));
-        }
+        clickRow(row);
+        QComboBox* box = combo(field.toLatin1().constData());
+        const QString shown = box->currentText();
+        box->showPopup();
+        QTRY_VERIFY(box->view()->isVisible());
+        QCOMPARE(box->view()->currentIndex().data().toString(), current);
+        box->hidePopup();
+        QCOMPARE(box->currentText(), shown);
     }
 
     // What a user does not touch keeps its stored text, however long; the width of a field

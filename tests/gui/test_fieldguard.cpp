@@ -95,6 +95,77 @@ private slots:
         QCOMPARE(field.text(), QStringLiteral("1abc2"));
     }
 
+    // The width limits what is typed or pasted; a longer text the program put in stays and
+    // may shrink, but never grow.
+    void width_limits_only_typing_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("selectFrom");  // -1: cursor at the end, nothing selected
+        QTest::addColumn<int>("selectLength");
+        QTest::addColumn<QString>("inserted");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("stored 013 is shown whole") << "013" << -1 << 0 << ""
+                                                   << "013" << false;
+        QTest::newRow("stored 013 does not grow") << "013" << -1 << 0 << "4"
+                                                  << "013" << true;
+        QTest::newRow("stored 013: one digit replaced") << "013" << 1 << 1 << "2"
+                                                        << "023" << false;
+        QTest::newRow("stored 013: two for one cut to the old length") << "013" << 1 << 1 << "25"
+                                                                       << "023" << true;
+        QTest::newRow("stored 013 replaced whole by a paste no longer than it") << "013" << 0 << 3 << "123"
+                                                                                << "123" << false;
+        QTest::newRow("paste into an empty field cut to the width") << "" << -1 << 0 << "12345"
+                                                                    << "12" << true;
+        QTest::newRow("within the width") << "1" << -1 << 0 << "2"
+                                          << "12" << false;
+    }
+    void width_limits_only_typing() {
+        QFETCH(QString, stored);
+        QFETCH(int, selectFrom);
+        QFETCH(int, selectLength);
+        QFETCH(QString, inserted);
+        QFETCH(bool, refused);
+        QLineEdit field;
+        auto* guard = new FieldGuard(&field);
+        guard->setMaxLength(2);
+        guard->setTextUnchecked(stored);
+        if (selectFrom >= 0)
+            field.setSelection(selectFrom, selectLength);
+        else
+            field.end(false);
+        if (!inserted.isEmpty()) field.insert(inserted);
+        QTEST(field.text(), "after");
+        QCOMPARE(guard->lastRefusal().contains(QLatin1String("2 Zeichen")), refused);
+    }
+
+    void hint_lies_beside_and_goes_at_the_next_key() {
+        QWidget window;
+        window.resize(400, 200);
+        QWidget beside(&window);
+        beside.setGeometry(0, 0, 200, 200);
+        QLineEdit field(&beside);
+        field.setGeometry(20, 80, 150, 22);
+        QLineEdit below(&beside);
+        below.setGeometry(20, 110, 150, 22);
+        auto* guard = new FieldGuard(&field);
+        guard->setHintBeside(&beside);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        field.setFocus();
+        QTest::keyClicks(&field, QStringLiteral("a;"));
+        QCOMPARE(field.text(), QStringLiteral("a"));
+        auto* hint = window.findChild<QWidget*>(QStringLiteral("RefusalHint"));
+        QVERIFY(hint && hint->isVisible());
+        // Right of the widget it is placed beside, level with the field, over no field.
+        QVERIFY(hint->geometry().left() >= beside.geometry().right());
+        QVERIFY(hint->geometry().top() <= field.mapTo(&window, QPoint(0, field.height())).y());
+        QVERIFY(!hint->geometry().intersects(QRect(below.mapTo(&window, QPoint(0, 0)), below.size())));
+        QVERIFY(hint->testAttribute(Qt::WA_TransparentForMouseEvents));
+        QTest::keyClicks(&field, QStringLiteral("b"));
+        QVERIFY(!hint->isVisible());
+        QCOMPARE(field.text(), QStringLiteral("ab"));
+    }
+
     void full_field_says_why() {
         QComboBox day;
         day.setEditable(true);
