@@ -66,7 +66,8 @@ void checkStretch(const EntryFile& file, std::uint64_t begin, std::uint64_t end,
 std::vector<Stretch> checkFile(const EntryFile& file, const std::function<TodayClock()>& makeClock, Output& out) {
     constexpr std::uint64_t MinStretch = std::uint64_t{1} << 20;
     const std::uint64_t size = file.size();
-    const std::uint64_t processors = std::max(1u, std::thread::hardware_concurrency());
+    // A small file is read in one go; only a large one asks how many processors there are.
+    const std::uint64_t processors = size < MinStretch ? 1 : std::max(1u, std::thread::hardware_concurrency());
     const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>({processors, 4, size / MinStretch + 1}));
     std::vector<Stretch> stretches(count);
     if (count == 1) {
@@ -122,7 +123,7 @@ int RunCheckVerb(const VerbArgs& args) {
     std::function<TodayClock()> makeClock = [] { return SystemToday(); };
     if (const std::optional<CalendarDate> date = args.date("date"))
         makeClock = [fixed = *date] { return FixedToday(fixed); };
-    const std::string path = args.path("file", DataFilePath());
+    const std::string path = args.flag("file") ? args.path("file") : DataFilePath();
     if (args.flag("json")) return RunCheckJson(path, makeClock());
 
     Output out;

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <thread>
 
@@ -616,12 +617,16 @@ std::size_t EntryFile::readAt(std::uint64_t offset, char* into, std::size_t coun
 }
 
 void EntryFile::read(std::uint64_t begin, std::uint64_t end, EntryLineSplitter& splitter) const {
-    std::string buffer(std::size_t{1} << 17, '\0');
+    // Pieces of 128 KiB, or the size of a smaller file (and one byte more, to see its end at
+    // once); left uninitialised, so that a small file costs no pages it does not fill.
+    const std::uint64_t expected = std::min(end, size_ + 1) - std::min(begin, size_);
+    const std::size_t capacity = static_cast<std::size_t>(std::clamp<std::uint64_t>(expected, 4096, 1 << 17));
+    const std::unique_ptr<char[]> buffer(new char[capacity]);
     while (begin < end) {
-        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), end - begin));
-        const std::size_t n = readAt(begin, buffer.data(), want);
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(capacity, end - begin));
+        const std::size_t n = readAt(begin, buffer.get(), want);
         if (n == 0) break;
-        splitter.feed(std::string_view(buffer.data(), n));
+        splitter.feed(std::string_view(buffer.get(), n));
         begin += n;
     }
     splitter.finish();
