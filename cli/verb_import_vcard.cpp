@@ -2,6 +2,7 @@
 // data file, which is written as the editor writes it (sorted, replaced whole).
 #include <QFile>
 #include <QString>
+#include <cerrno>
 #include <cstdio>
 
 #include "cli/console.h"
@@ -17,8 +18,8 @@ int RunImportVcardVerb(const VerbArgs& args) {
 
     QFile vcf(contacts);
     if (!vcf.open(QIODevice::ReadOnly)) {
-        CliError("Die Datei \"" + args.operands[0] +
-                 "\" kann nicht gelesen werden: " + vcf.errorString().toStdString());
+        const int err = errno;  // of the failed open, which QFile leaves as it was
+        CliError("Die Datei \"" + args.operands[0] + "\" kann nicht gelesen werden: " + FileErrorCause(err));
         return 1;
     }
     VCardMergeOptions options;

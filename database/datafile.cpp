@@ -698,6 +698,18 @@ EntryLines ReadEntryFileForUpdate(const std::string& path) {
         separator = separator || line.find(';') != std::string::npos;
         anyLine = true;
     }
+    // An address book or a calendar has ";" in many lines, but never begins as a data file could.
+    const auto begins = [&](const char* word) {
+        const std::string& first = file.lines.empty() ? std::string() : file.lines.front();
+        const std::size_t n = std::strlen(word);
+        return first.size() >= n &&
+               std::equal(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(n), word,
+                          [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; });
+    };
+    if (begins("BEGIN:VCARD") || begins("BEGIN:VCALENDAR"))
+        throw FileError("Die Datei \"" + describe(path) +
+                        "\" ist keine Gedenkor-Datendatei (sie ist ein Adressbuch oder ein Kalender) und wird nicht "
+                        "verändert.");
     if ((anyLine || file.identity.size > 0) && !separator)
         throw FileError(
             "Die Datei \"" + describe(path) +

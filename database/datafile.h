@@ -256,5 +256,6 @@ SaveNotes UpdateEntryFile(const std::string& path, const EntryAdder& addEntries)
 
 // The lines of the file as they stand (none cut), without the lock: for a dry run of such a
 // writer. Throws FileError as ReadEntryLines does, and also for a file that is plainly not a
-// data file: one holding a NUL byte, or one that is not empty and has no ";" in any line.
+// data file: one holding a NUL byte, one that is not empty and has no ";" in any line, or a
+// vCard or iCalendar file (its first line "BEGIN:VCARD" or "BEGIN:VCALENDAR").
 EntryLines ReadEntryFileForUpdate(const std::string& path);

@@ -10,6 +10,7 @@
 
 #include "check/evaluation.h"
 #include "database/fieldrules.h"
+#include "database/merge.h"
 #include "ui/application.h"
 #include "ui/combostepper.h"
 #include "ui/cp850text.h"
@@ -242,6 +243,9 @@ void TEditForm::Fileupd() {
     if (!file.found) {
         ui.ListBox1->clear();
         ListBox2.clear();
+        baseLines_.clear();
+        seenLines_.clear();
+        seenIdentity_ = file.identity;
         return;
     }
 
@@ -265,6 +269,9 @@ void TEditForm::Fileupd() {
     // No row is current either: the list would draw its focus frame on the first one, and
     // the first Down would then go to the second.
     ui.ListBox1->setCurrentIndex(QModelIndex());
+    baseLines_ = ListBox2;
+    seenLines_ = ListBox2;
+    seenIdentity_ = file.identity;
     listsChanging_ = false;
     resetFields();
     state_.FillingFields = false;
@@ -429,12 +436,109 @@ void TEditForm::WebSeiteLoeschen() {
     CheckSet();
 }
 
-void TEditForm::ShowSaven() {
+namespace {
+
+// The lines of the file as the editor holds them (each rebuilt from its fields).
+std::vector<std::string> inEditorForm(std::vector<std::string> lines) {
+    for (std::string& line : lines) line = FormatEntryLine(ParseEntryLine(line));
+    return lines;
+}
+
+// "Muster Erika, Muster Max, …": the names of some entries, for a message.
+QString entryNames(const std::vector<std::string>& lines) {
+    QStringList names;
+    for (const std::string& line : lines) {
+        if (names.size() == 5) {
+            names << QStringLiteral("…");
+            break;
+        }
+        const AnniversaryEntry e = ParseEntryLine(line);
+        names << (fromFile(e.Surname) + QLatin1Char(' ') + fromFile(e.FirstName)).trimmed();
+    }
+    return names.join(QStringLiteral(", "));
+}
+
+QString counted(std::size_t n, const char* one, const char* many) {
+    return QString::number(n) + QLatin1Char(' ') + QString::fromUtf8(n == 1 ? one : many);
+}
+
+QString notesText(const SaveNotes& saved) {
+    QString text;
+    for (const std::string& note : saved.notes) text += QStringLiteral("\n\nHinweis: ") + QString::fromStdString(note);
+    return text;
+}
+
+}  // namespace
+
+bool TEditForm::ShowSaven() {
+    const std::string path = dataFilePath_();
     if (loadFailed_)
-        throw FileError("Die Datei \"" + dataFilePath_() +
+        throw FileError("Die Datei \"" + path +
                         "\" konnte beim Öffnen nicht gelesen werden und wird nicht überschrieben.");
-    WriteEntryLines(dataFilePath_(), ListBox2);
-    state_.DatabaseChanged = false;
+    const QString shownPath = QString::fromStdString(path);
+    for (;;) {
+        // From the reading to the rename no other writer comes in between.
+        DataFileLock lock(path);
+        std::vector<std::string> now = seenLines_;
+        FileIdentity identity = IdentityOf(path);
+        if (identity != seenIdentity_) {
+            EntryLines file = ReadEntryLines(path);
+            identity = file.identity;
+            now = inEditorForm(std::move(file.lines));
+        }
+        const EntryMerge merge = MergeEntryLines(baseLines_, ListBox2, seenLines_, now);
+        if (merge.possible()) {
+            const SaveNotes saved = WriteEntryLines(lock, merge.lines);
+            lock.release();
+            baseLines_ = ListBox2;
+            seenLines_ = merge.lines;
+            seenIdentity_ = saved.identity;
+            state_.DatabaseChanged = false;
+            QString text;
+            if (merge.changedElsewhere()) {
+                text = QStringLiteral("Die Datei \"") + shownPath +
+                       QStringLiteral(
+                           "\" ist geändert worden, seit der Editor sie gelesen hat. Gespeichert sind "
+                           "die Änderungen dieses Fensters und die von außerhalb:");
+                if (!merge.addedElsewhere.empty())
+                    text += QStringLiteral("\n") +
+                            counted(merge.addedElsewhere.size(), "Eintrag hinzugekommen", "Einträge hinzugekommen") +
+                            QStringLiteral(" (") + entryNames(merge.addedElsewhere) + QStringLiteral(")");
+                if (!merge.removedElsewhere.empty())
+                    text += QStringLiteral("\n") +
+                            counted(merge.removedElsewhere.size(), "Eintrag entfernt", "Einträge entfernt") +
+                            QStringLiteral(" (") + entryNames(merge.removedElsewhere) + QStringLiteral(")");
+            }
+            text += notesText(saved);
+            if (!text.isEmpty()) ShowNotice(this, text.trimmed());
+            return true;
+        }
+        // The other program changed or removed entries that this window changed or removed
+        // too: which version counts is the user's to say, and not while writers wait.
+        lock.release();
+        const QString question =
+            QStringLiteral("Die Datei \"") + shownPath +
+            QStringLiteral(
+                "\" ist geändert worden, seit der Editor sie gelesen hat, und zwar auch an Einträgen, "
+                "die hier geändert oder gelöscht wurden (") +
+            entryNames(merge.conflicts) +
+            QStringLiteral(
+                ").\n\nSoll die Datei mit dem Stand dieses Fensters überschrieben werden? Was außerhalb "
+                "geändert wurde, geht dabei verloren.");
+        if (!AskWarning(this, question)) return false;
+        DataFileLock again(path);
+        // Written once more while the question was open: everything is weighed anew.
+        if (IdentityOf(path) != identity) continue;
+        const SaveNotes saved = WriteEntryLines(again, ListBox2);
+        again.release();
+        baseLines_ = ListBox2;
+        seenLines_ = ListBox2;
+        SortEntryLines(seenLines_);
+        seenIdentity_ = saved.identity;
+        state_.DatabaseChanged = false;
+        if (!saved.notes.empty()) ShowNotice(this, notesText(saved).trimmed());
+        return true;
+    }
 }
 
 void TEditForm::EditClose(bool& canClose) {
@@ -445,7 +549,7 @@ void TEditForm::EditClose(bool& canClose) {
     // Refused until the save has gone through: a failed save leaves the window open.
     canClose = false;
     ChecksetStart();
-    ShowSaven();
+    if (!ShowSaven()) return;
     canClose = true;
     state_.DatabaseChanged = false;
 }

@@ -16,6 +16,8 @@
 #include <cstring>
 #include <map>
 
+#include "database/datafile.h"
+
 namespace {
 
 constexpr const char* kDavNs = "DAV:";
@@ -57,7 +59,7 @@ std::string CheckedNetrc(const std::string& named) {
     if (stat(path.c_str(), &st) != 0) {
         if (named.empty() && errno == ENOENT) return {};
         if (errno == ENOENT) throw DavError("Die Zugangsdatei \"" + path + "\" gibt es nicht.");
-        throw DavError("Die Zugangsdatei \"" + path + "\" kann nicht gelesen werden: " + std::strerror(errno) + ".");
+        throw DavError("Die Zugangsdatei \"" + path + "\" kann nicht gelesen werden: " + FileErrorCause(errno) + ".");
     }
     if (!S_ISREG(st.st_mode)) throw DavError("Die Zugangsdatei \"" + path + "\" ist keine gewöhnliche Datei.");
     if (st.st_mode & (S_IRWXG | S_IRWXO)) {
@@ -66,7 +68,7 @@ std::string CheckedNetrc(const std::string& named) {
                        "\" nur für sich lesbar machen.");
     }
     if (access(path.c_str(), R_OK) != 0)
-        throw DavError("Die Zugangsdatei \"" + path + "\" kann nicht gelesen werden: " + std::strerror(errno) + ".");
+        throw DavError("Die Zugangsdatei \"" + path + "\" kann nicht gelesen werden: " + FileErrorCause(errno) + ".");
     return path;
 }
 

@@ -28,6 +28,16 @@ bool AskWarning(QWidget* parent, const QString& text) {
     return box.clickedButton() == yes;
 }
 
+void ShowNotice(QWidget* parent, const QString& text) {
+    if (WarningAnswerSeam* seam = innermostSeam) {
+        seam->notices_ << text;
+        return;
+    }
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Hinweis"), text, QMessageBox::NoButton, parent);
+    box.setDefaultButton(box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole));
+    box.exec();
+}
+
 WarningAnswerSeam::WarningAnswerSeam() : outer_(innermostSeam) { innermostSeam = this; }
 
 WarningAnswerSeam::~WarningAnswerSeam() { innermostSeam = outer_; }

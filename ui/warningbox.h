@@ -10,6 +10,9 @@ class QWidget;
 // True only when the user chose "Ja".
 bool AskWarning(QWidget* parent, const QString& text);
 
+// A message the user only acknowledges: an information box "Hinweis" with "OK".
+void ShowNotice(QWidget* parent, const QString& text);
+
 // While it lives, questions are not shown: each takes the next queued answer (no answer
 // queued counts as "Nein") and its text is recorded. Seams nest: the innermost one that
 // lives answers.
@@ -22,10 +25,13 @@ public:
 
     void answerNext(bool yes) { answers_.push_back(yes); }
     QStringList questions() const { return questions_; }
+    QStringList notices() const { return notices_; }  // the texts of ShowNotice, which are not shown either
 
 private:
     friend bool AskWarning(QWidget* parent, const QString& text);
+    friend void ShowNotice(QWidget* parent, const QString& text);
     WarningAnswerSeam* outer_;
     std::deque<bool> answers_;
     QStringList questions_;
+    QStringList notices_;
 };
