@@ -317,8 +317,12 @@ private slots:
         QCOMPARE(::mkdir(home.c_str(), 0755), 0);
         QCOMPARE(::mkdir(elsewhere.c_str(), 0755), 0);
         const std::string program = home + "/gedenkor-cli";
-        QVERIFY(writeFile(program, readFile(kCli)));
-        QCOMPARE(::chmod(program.c_str(), 0755), 0);
+        // With the executable it hands the verbs over to that need more than the core.
+        const std::string built = kCli.substr(0, kCli.rfind('/') + 1);
+        for (const char* name : {"gedenkor-cli", "gedenkor-cli-helper"}) {
+            QVERIFY(writeFile(home + "/" + name, readFile(built + name)));
+            QCOMPARE(::chmod((home + "/" + name).c_str(), 0755), 0);
+        }
         QVERIFY(writeFile(home + "/GEDENKOR.DAT", "Daheim;Erika;Geburtstag;13;03;1960;3;1\r\n"));
         QVERIFY(writeFile(elsewhere + "/GEDENKOR.DAT", "Fremd;Otto;Geburtstag;13;03;1960;3;1\r\n"));
         ChildOptions o = options();
