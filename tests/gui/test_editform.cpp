@@ -842,6 +842,26 @@ private slots:
         QCOMPARE(FormatEntryLine(ParseEntryLine(line.toStdString())), line.toStdString());
     }
 
+    void long_stored_dates_leave_less_room_for_names() {
+        open(QStringLiteral("handedited.dat"));
+        // Ccc;Day3;;013;03;01960;3;1: day and year each one past their width, which the
+        // surname gives up: 230 characters for it otherwise, 228 here.
+        clickRow(2);
+        QLineEdit* surname = edit("Edit2");
+        typeInto(surname, QString());
+        surname->insert(QString(229, QLatin1Char('x')));
+        QCOMPARE(surname->text(), QString());
+        surname->insert(QString(228, QLatin1Char('x')));
+        QCOMPARE(surname->text().size(), 228);
+        leaveField();
+        clickButton("ExplorerButton5");
+        const QByteArray line = QByteArray(228, 'x') + ";Day3;;013;03;01960;3;1";
+        // Room is kept for the day counts at their full width, as for any entry.
+        QCOMPARE(line.size(), 251);
+        QVERIFY2(fileBytes().endsWith("\r\n" + line + "\r\n"), fileBytes().constData());
+        QCOMPARE(FormatEntryLine(ParseEntryLine(line.toStdString())), line.toStdString());
+    }
+
     void opening_again_while_open_does_not_reload() {
         QVERIFY(QFile::copy(fixture(QStringLiteral("three.dat")), path()));
         Haupt->ui.MenuItem2->trigger();  // "Öffnen"
