@@ -11,7 +11,8 @@
                         and stop listening, as a server that goes away in the middle
   davtool.py serve MODE PORTFILE [CERT KEY]
       A fake server. MODE: garbage (207 with broken XML), huge-length, huge-chunked (far too
-      large answers), status-NNN, redirect (301 elsewhere), silent (accepts, never answers), tls (a real answer behind a
+      large answers), status-NNN, redirect (301 elsewhere), silent (accepts, never answers),
+      no-accept (connections are never taken up), tls (a real answer behind a
       self-signed certificate).
   davtool.py client BASEURL USER PASSWORD COMMAND ARGS...
       An independent client (python3-caldav for calendars, requests for address books):
@@ -115,7 +116,32 @@ GARBAGE = (b'<?xml version="1.0"?>\n<D:multistatus xmlns:D="DAV:"><D:response><D
            b'<D:propstat><D:prop><D:resourcetype><D:collection/></D:prop></D:multistatus>\x00\xff<<')
 
 
+def no_accept(portfile):
+    """A listening socket whose queue is full: the kernel drops further connection requests,
+    so a client's connect neither succeeds nor fails until its own time-out."""
+    s = socket.socket()
+    s.bind(("127.0.0.1", 0))
+    s.listen(0)
+    filling = []
+    for _ in range(3):
+        c = socket.socket()
+        c.setblocking(False)
+        try:
+            c.connect(s.getsockname())
+        except BlockingIOError:
+            pass
+        filling.append(c)
+
+    class Bound:
+        server_address = s.getsockname()
+    announce(Bound, portfile)
+    time.sleep(600)
+
+
 def serve(mode, portfile, cert=None, key=None):
+    if mode == "no-accept":
+        no_accept(portfile)
+        return
     class Handler(http.server.BaseHTTPRequestHandler):
         protocol_version = "HTTP/1.1"
 
