@@ -109,37 +109,6 @@ void IgnoreFileSizeSignal() {
 
 namespace {
 
-std::int64_t nanoseconds(const struct timespec& t) {
-    return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
-FileIdentity identityFrom(const struct stat& st) {
-    FileIdentity id;
-    id.found = true;
-    id.device = st.st_dev;
-    id.inode = st.st_ino;
-    id.size = static_cast<std::uint64_t>(st.st_size);
-    id.modified = nanoseconds(st.st_mtim);
-    id.changed = nanoseconds(st.st_ctim);
-    return id;
-}
-
-}  // namespace
-
-bool FileIdentity::operator==(const FileIdentity& o) const {
-    if (found != o.found) return false;
-    return !found ||
-           (device == o.device && inode == o.inode && size == o.size && modified == o.modified && changed == o.changed);
-}
-
-FileIdentity IdentityOf(const std::string& path) {
-    struct stat st {};
-    if (path.empty() || ::stat(path.c_str(), &st) != 0) return {};
-    return identityFrom(st);
-}
-
-namespace {
-
 std::string describe(const std::string& path) { return path; }
 
 [[noreturn]] void throwReadError(const std::string& path, int err) {
@@ -417,7 +386,6 @@ SaveNotes SaveFileAtomically(const std::string& path, const std::function<void(c
         ::fsync(dfd);
         ::close(dfd);
     }
-    result.identity = IdentityOf(target);
     return result;
 }
 
@@ -598,7 +566,6 @@ EntryFile::EntryFile(const std::string& path) : path_(path) {
         throwReadError(path, err);
     }
     size_ = static_cast<std::uint64_t>(st.st_size);
-    identity_ = identityFrom(st);
 #ifdef POSIX_FADV_SEQUENTIAL
     ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
@@ -677,7 +644,6 @@ EntryLines readLines(const std::string& path, std::size_t maxLine) {
     const EntryFile file(path);
     if (!file.found()) return result;
     result.found = true;
-    result.identity = file.identity();
     EntryLineSplitter splitter([&](std::string_view line) { result.lines.emplace_back(line); }, maxLine);
     file.read(0, UINT64_MAX, splitter);
     return result;
@@ -710,7 +676,7 @@ EntryLines ReadEntryFileForUpdate(const std::string& path) {
         throw FileError("Die Datei \"" + describe(path) +
                         "\" ist keine Gedenkor-Datendatei (sie ist ein Adressbuch oder ein Kalender) und wird nicht "
                         "verändert.");
-    if ((anyLine || file.identity.size > 0) && !separator)
+    if (anyLine && !separator)
         throw FileError(
             "Die Datei \"" + describe(path) +
             "\" ist keine Gedenkor-Datendatei (keine ihrer Zeilen enthält ein \";\") und wird nicht verändert.");

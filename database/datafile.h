@@ -2,8 +2,6 @@
 // split, joined and written. Texts are CP850 bytes throughout (see cp850.h).
 #pragma once
 
-#include <sys/types.h>
-
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -56,25 +54,9 @@ void IgnoreFileSizeSignal();
 // bytes of a file-system path.
 std::string DataFilePath();
 
-// Which file a path named when it was read: a save replaces the file (a new inode), and an
-// edit in place changes its times, so a file with the same identity has not been written since.
-struct FileIdentity {
-    bool found = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    std::uint64_t size = 0;
-    std::int64_t modified = 0;  // nanoseconds
-    std::int64_t changed = 0;   // nanoseconds (status change: cannot be set back by anyone)
-    bool operator==(const FileIdentity& o) const;
-    bool operator!=(const FileIdentity& o) const { return !(*this == o); }
-};
-// The identity the path has now (not found when nothing is there). Never throws.
-FileIdentity IdentityOf(const std::string& path);
-
 struct EntryLines {
     bool found = false;  // false: no file of that name; lines is then empty
     std::vector<std::string> lines;
-    FileIdentity identity;  // of the file that was read
 };
 
 // Reads the whole file. Line ends: LF, CR, CR LF (one end) and the byte 0x1A; the end of
@@ -125,7 +107,6 @@ public:
     bool found() const { return fd_ >= 0; }
     std::uint64_t size() const { return size_; }  // when it was opened
     const std::string& path() const { return path_; }
-    const FileIdentity& identity() const { return identity_; }
     // A place to split the file for two readers: the first offset at or after offset where
     // a line begins, looked for in the next LineSearchWindow bytes only; when none begins
     // there, size(). Either way reading [0, s) and [s, end) gives the same lines as reading
@@ -140,7 +121,6 @@ private:
     std::string path_;
     int fd_ = -1;
     std::uint64_t size_ = 0;
-    FileIdentity identity_;
 };
 
 // The eight fields of a line in view form, for readers that do not need copies.
@@ -191,7 +171,6 @@ void SortEntryLines(std::vector<std::string>& lines);
 // attributes, the access control list), one German sentence each; empty when all came along.
 struct SaveNotes {
     std::vector<std::string> notes;
-    FileIdentity identity;  // of the file just written
 };
 
 // Replaces the file at path with bytes: they are written to a new file beside it, flushed

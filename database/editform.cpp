@@ -245,7 +245,6 @@ void TEditForm::Fileupd() {
         ListBox2.clear();
         baseLines_.clear();
         seenLines_.clear();
-        seenIdentity_ = file.identity;
         return;
     }
 
@@ -271,7 +270,6 @@ void TEditForm::Fileupd() {
     ui.ListBox1->setCurrentIndex(QModelIndex());
     baseLines_ = ListBox2;
     seenLines_ = ListBox2;
-    seenIdentity_ = file.identity;
     listsChanging_ = false;
     resetFields();
     state_.FillingFields = false;
@@ -479,20 +477,15 @@ bool TEditForm::ShowSaven() {
     for (;;) {
         // From the reading to the rename no other writer comes in between.
         DataFileLock lock(path);
-        std::vector<std::string> now = seenLines_;
-        FileIdentity identity = IdentityOf(path);
-        if (identity != seenIdentity_) {
-            EntryLines file = ReadEntryLines(path);
-            identity = file.identity;
-            now = inEditorForm(std::move(file.lines));
-        }
+        // The file itself is compared, not its inode and times: an inode number comes back
+        // after two saves, and file times are only as fine as the kernel's clock tick.
+        const std::vector<std::string> now = inEditorForm(ReadEntryLines(path).lines);
         const EntryMerge merge = MergeEntryLines(baseLines_, ListBox2, seenLines_, now);
         if (merge.possible()) {
             const SaveNotes saved = WriteEntryLines(lock, merge.lines);
             lock.release();
             baseLines_ = ListBox2;
             seenLines_ = merge.lines;
-            seenIdentity_ = saved.identity;
             state_.DatabaseChanged = false;
             QString text;
             if (merge.changedElsewhere()) {
@@ -528,13 +521,12 @@ bool TEditForm::ShowSaven() {
         if (!AskWarning(this, question)) return false;
         DataFileLock again(path);
         // Written once more while the question was open: everything is weighed anew.
-        if (IdentityOf(path) != identity) continue;
+        if (inEditorForm(ReadEntryLines(path).lines) != now) continue;
         const SaveNotes saved = WriteEntryLines(again, ListBox2);
         again.release();
         baseLines_ = ListBox2;
         seenLines_ = ListBox2;
         SortEntryLines(seenLines_);
-        seenIdentity_ = saved.identity;
         state_.DatabaseChanged = false;
         if (!saved.notes.empty()) ShowNotice(this, notesText(saved).trimmed());
         return true;

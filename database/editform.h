@@ -115,12 +115,11 @@ private:
     std::vector<std::string> ListBox2;
     std::function<std::string()> dataFilePath_ = &DataFilePath;
     bool loadFailed_ = false;  // the file exists but could not be read: it is never written
-    // Where the lists last met the file (its opening or the last save): the lists then,
-    // the file's lines then (in the lists' form) and which file it was. A save applies the
-    // lists' changes since to the file as it is by then (see MergeEntryLines).
+    // Where the lists last met the file (its opening or the last save): the lists then and
+    // the file's lines then (in the lists' form). A save applies the lists' changes since
+    // to the file as it is by then (see MergeEntryLines).
     std::vector<std::string> baseLines_;
     std::vector<std::string> seenLines_;
-    FileIdentity seenIdentity_;
     bool listsChanging_ = false;
     // The fields in the order of the entry's members: Edit2, Edit3, ComboBox1 to ComboBox4,
     // Edit4, Edit5.

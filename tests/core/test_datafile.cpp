@@ -1,15 +1,21 @@
 // The data file: splitting, joining, line ends, order, CP850 round trip, atomic save.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <optional>
 
 #include "database/datafile.h"
@@ -31,6 +37,38 @@ void writeAll(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// The bytes this process has read from files so far (the kernel's count).
+std::uint64_t bytesRead() {
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar: ")) return line.mid(7).toULongLong();
+    return 0;
+}
+
+// A POSIX access ACL as the kernel stores it: entries of tag, permissions and id.
+struct AclEntry {
+    quint16 tag, perm;
+    quint32 id;
+};
+QByteArray aclBlob(std::initializer_list<AclEntry> entries) {
+    QByteArray out;
+    const auto put = [&](auto v) { out.append(reinterpret_cast<const char*>(&v), sizeof v); };
+    put(quint32{2});
+    for (const AclEntry& e : entries) {
+        put(e.tag);
+        put(e.perm);
+        put(e.id);
+    }
+    return out;
+}
+
+QByteArray attribute(const QByteArray& path, const char* name) {
+    char buffer[1024];
+    const ssize_t n = ::getxattr(path.constData(), name, buffer, sizeof buffer);
+    return n < 0 ? QByteArray("<none>") : QByteArray(buffer, int(n));
 }
 
 QStringList fieldsOf(const AnniversaryEntry& e) {
@@ -405,6 +443,163 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(FileError, WriteEntryLines("", {"a;b"}));
         QVERIFY_THROWS_EXCEPTION(FileError, UpdateEntryFile("", [](const Lines&) { return Lines{"a;b"}; }));
         QVERIFY_THROWS_EXCEPTION(FileError, SaveFileAtomically("", "x"));
+    }
+
+    void oneWordingPerCause_data() {
+        QTest::addColumn<int>("err");
+        QTest::addColumn<QString>("wording");
+        QTest::newRow("missing") << ENOENT << "nicht vorhanden";
+        QTest::newRow("missing folder on the way") << ENOTDIR << "nicht vorhanden";
+        QTest::newRow("no permission") << EACCES << "keine Berechtigung";
+        QTest::newRow("not permitted") << EPERM << "keine Berechtigung";
+        QTest::newRow("a folder") << EISDIR << "ist ein Ordner";
+        QTest::newRow("disk full") << ENOSPC << "kein Platz mehr auf dem Datenträger";
+        QTest::newRow("quota") << EDQUOT << "kein Platz mehr auf dem Datenträger";
+        QTest::newRow("file too large") << EFBIG << "Datei zu groß";
+        QTest::newRow("read-only file system") << EROFS << "Dateisystem nur lesbar";
+        QTest::newRow("other: the system's text")
+            << EIO << QStringLiteral("Fehler des Systems (%1)").arg(QString::fromLocal8Bit(std::strerror(EIO)));
+    }
+    void oneWordingPerCause() {
+        QFETCH(int, err);
+        QFETCH(QString, wording);
+        QCOMPARE(QString::fromStdString(FileErrorCause(err)), wording);
+    }
+
+    void fileErrorsEndInTheirCause() {
+        // The messages of real faults end in the one wording of their cause.
+        const auto message = [](const auto& action) -> QString {
+            try {
+                action();
+            } catch (const FileError& e) {
+                return QString::fromUtf8(e.what());
+            }
+            return QStringLiteral("<no error>");
+        };
+        QVERIFY(message([&] {
+                    WriteEntryLines(NativePath(dir_.filePath(QStringLiteral("fehlt/GEDENKOR.DAT"))), {"a"});
+                }).endsWith(QStringLiteral(": nicht vorhanden")));
+        const QString loop = dir_.filePath(QStringLiteral("schleife"));
+        QVERIFY(QFile::link(loop, loop));
+        QVERIFY(message([&] {
+                    ReadEntryLines(NativePath(loop));
+                }).endsWith(QStringLiteral("(%1)").arg(QString::fromLocal8Bit(std::strerror(ELOOP)))));
+        QFile::remove(loop);
+    }
+
+    void saveCarriesOwnerModeAttributesAndAcl() {
+        // A list of another user, 0640, with an attribute of its own and an ACL that lets one
+        // more user read it: a save by root keeps all of it.
+        if (::geteuid() != 0) QSKIP("only root can give a file to another user");
+        writeAll(path(), "alt;1\r\n");
+        const QByteArray p = QFile::encodeName(path());
+        QCOMPARE(::chown(p.constData(), 65534, 65534), 0);
+        QCOMPARE(::chmod(p.constData(), 0640), 0);
+        if (::setxattr(p.constData(), "user.gedenkor", "Wert", 4, 0) != 0) QSKIP("no user attributes here");
+        // user::rw- user:1234:r-- group::r-- mask::r-- other::---
+        const QByteArray acl =
+            aclBlob({{0x01, 6, ~0u}, {0x02, 4, 1234}, {0x04, 4, ~0u}, {0x10, 4, ~0u}, {0x20, 0, ~0u}});
+        if (::setxattr(p.constData(), "system.posix_acl_access", acl.constData(), size_t(acl.size()), 0) != 0)
+            QSKIP("no ACLs here");
+        struct stat before {};
+        QCOMPARE(::stat(p.constData(), &before), 0);
+
+        const SaveNotes saved = WriteEntryLines(NativePath(path()), {"neu;2"});
+        QCOMPARE(saved.notes, Lines{});
+        struct stat after {};
+        QCOMPARE(::stat(p.constData(), &after), 0);
+        QVERIFY(after.st_ino != before.st_ino);  // it is the new file
+        QCOMPARE(after.st_uid, uid_t(65534));
+        QCOMPARE(after.st_gid, gid_t(65534));
+        QCOMPARE(after.st_mode & 07777, before.st_mode & 07777);
+        QCOMPARE(attribute(p, "user.gedenkor"), QByteArray("Wert"));
+        QCOMPARE(attribute(p, "system.posix_acl_access"), acl);
+        QCOMPARE(readAll(path()), QByteArray("neu;2\r\n"));
+    }
+
+    void whatCannotBeCarriedOverIsSaid() {
+        // Saved by another user (nobody) who may write the folder but cannot give the file
+        // to its owner: the save goes through and says so.
+        if (::geteuid() != 0) QSKIP("needs root to become another user");
+        QTemporaryDir shared;
+        QCOMPARE(::chmod(QFile::encodeName(shared.path()).constData(), 0777), 0);
+        const QString file = shared.filePath(QStringLiteral("GEDENKOR.DAT"));
+        writeAll(file, "alt;1\r\n");
+        QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0666), 0);
+        int pipeFds[2];
+        QCOMPARE(::pipe(pipeFds), 0);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(pipeFds[0]);
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+            std::string out;
+            try {
+                for (const std::string& n : WriteEntryLines(NativePath(file), {"neu;2"}).notes) out += n + "\n";
+            } catch (const FileError& e) {
+                out = std::string("error: ") + e.what();
+            }
+            [[maybe_unused]] ssize_t n = ::write(pipeFds[1], out.data(), out.size());
+            ::_exit(0);
+        }
+        ::close(pipeFds[1]);
+        QByteArray said;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) said.append(buffer, n);
+        ::close(pipeFds[0]);
+        int status = 0;
+        QCOMPARE(::waitpid(pid, &status, 0), pid);
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        QCOMPARE(QString::fromUtf8(said),
+                 QStringLiteral("Der Eigentümer der Datei (root) konnte nicht übernommen werden, sie gehört jetzt "
+                                "nobody: keine Berechtigung\nDie Gruppe der Datei (root) konnte nicht übernommen "
+                                "werden, sie ist jetzt nogroup: keine Berechtigung\n"));
+        QCOMPARE(readAll(file), QByteArray("neu;2\r\n"));
+    }
+
+    void staleTemporaryFilesAreRemoved() {
+        // The temporary files of two killed saves, one of a save still under way (it holds
+        // its flock), and files that only look alike: the next save removes the first two.
+        writeAll(path(), "alt;1\r\n");
+        const QStringList stale{".GEDENKOR.DAT.1f2e3d4c5b6a.tmp", ".GEDENKOR.DAT.0.tmp"};
+        for (const QString& name : stale) writeAll(dir_.filePath(name), QByteArray(4096, 'x'));
+        const QString busy = dir_.filePath(QStringLiteral(".GEDENKOR.DAT.abcdef.tmp"));
+        writeAll(busy, "halb");
+        const int held = ::open(QFile::encodeName(busy).constData(), O_RDONLY);
+        QVERIFY(held >= 0);
+        QCOMPARE(::flock(held, LOCK_EX), 0);
+        const QStringList others{".GEDENKOR.DAT.notiz.tmp", ".ANDERE.DAT.1234.tmp", "GEDENKOR.DAT.1234.tmp"};
+        for (const QString& name : others) writeAll(dir_.filePath(name), "bleibt");
+
+        WriteEntryLines(NativePath(path()), {"neu;2"});
+        for (const QString& name : stale) QVERIFY2(!QFileInfo::exists(dir_.filePath(name)), qPrintable(name));
+        QVERIFY(QFileInfo::exists(busy));
+        for (const QString& name : others) QVERIFY2(QFileInfo::exists(dir_.filePath(name)), qPrintable(name));
+        ::close(held);
+        for (const QString& name : others + QStringList{QStringLiteral(".GEDENKOR.DAT.abcdef.tmp")})
+            QFile::remove(dir_.filePath(name));
+    }
+
+    void splitPointOfAFileWithoutLineEndsIsFoundInBoundedTime() {
+        // 2 GiB without a line end (a sparse file: it takes no room): looking for a split
+        // point in its middle reads no more than the search window, not the rest of the file.
+        {
+            QFile f(path());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.resize(qint64{2} << 30));
+        }
+        const EntryFile file(NativePath(path()));
+        const std::uint64_t before = bytesRead();
+        QCOMPARE(file.lineStartFrom(file.size() / 2), file.size());
+        const std::uint64_t read = bytesRead() - before;
+        QVERIFY2(read <= EntryFile::LineSearchWindow + 8192, qPrintable(QString::number(read)));
+        // A line end just inside the window is still found.
+        QFile::remove(path());
+        QByteArray bytes(200000, 'x');
+        bytes[100000 + int(EntryFile::LineSearchWindow) - 10] = '\n';
+        writeAll(path(), bytes);
+        const EntryFile small(NativePath(path()));
+        QCOMPARE(small.lineStartFrom(100000), std::uint64_t(100000 + EntryFile::LineSearchWindow - 9));
+        QCOMPARE(small.lineStartFrom(100000 + EntryFile::LineSearchWindow), small.size());
     }
 
     void writeFollowsSymlink() {

@@ -94,6 +94,53 @@ private slots:
         QVERIFY(readFile(fx.dataPath()).startsWith(QByteArray::fromStdString(kNewEntry + "\r\n") + old));
     }
 
+    void sameEntryChangedElsewhereIsOverwrittenOnlyAfterJa() {
+        // The editor changes Anna's entry; meanwhile another program changes it too. The save
+        // cannot merge the two: it asks, "Nein" writes nothing and keeps the window open with
+        // its changes, "Ja" writes the editor's list.
+        const std::string anna = "Anna;A;;01;01;1960;3;1", berta = "Berta;B;;02;02;1961;3;1";
+        WriteEntryLines(NativePath(fx.dataPath()), {anna, berta});
+        EditForm->show();
+        auto* list = EditForm->findChild<QListWidget*>(QStringLiteral("ListBox1"));
+        list->setCurrentRow(0);
+        EditForm->ui.Edit2->setText(QStringLiteral("Anne"));
+        const std::string elsewhere = "Anna;A;;01;01;1960;7;1";
+        WriteEntryLines(NativePath(fx.dataPath()), {elsewhere, berta});
+        const QByteArray theirs = readFile(fx.dataPath());
+
+        button("ExplorerButton5")->click();  // no answer queued: "Nein"
+        QCOMPARE(fx.answers().questions().size(), 1);
+        QVERIFY2(fx.answers().questions().first().contains(QStringLiteral("(Anna A)")) &&
+                     fx.answers().questions().first().contains(QStringLiteral("überschrieben")),
+                 qPrintable(fx.answers().questions().first()));
+        QCOMPARE(readFile(fx.dataPath()), theirs);
+        QVERIFY(EditForm->isVisible());
+        QVERIFY(EditForm->state().DatabaseChanged);
+        QCOMPARE(fx.errors().messages(), QStringList());
+
+        fx.answers().answerNext(true);
+        button("ExplorerButton5")->click();
+        QCOMPARE(fx.answers().questions().size(), 2);
+        QVERIFY(!EditForm->isVisible());
+        QCOMPARE(readFile(fx.dataPath()), QByteArray("Anne;A;;01;01;1960;3;1\r\nBerta;B;;02;02;1961;3;1\r\n"));
+    }
+
+    void entriesRemovedElsewhereStayRemoved() {
+        // Another program removed an entry while the editor was open and the user added one:
+        // the save keeps the removal and says so.
+        WriteEntryLines(NativePath(fx.dataPath()), {"Anna;A;;01;01;1960;3;1", "Berta;B;;02;02;1961;3;1"});
+        EditForm->show();
+        WriteEntryLines(NativePath(fx.dataPath()), {"Berta;B;;02;02;1961;3;1"});
+        button("ExplorerButton2")->click();
+        button("ExplorerButton5")->click();
+        QVERIFY(!EditForm->isVisible());
+        QCOMPARE(fx.answers().questions(), QStringList());
+        QCOMPARE(fx.answers().notices().size(), 1);
+        QVERIFY2(fx.answers().notices().first().contains(QStringLiteral("1 Eintrag entfernt (Anna A)")),
+                 qPrintable(fx.answers().notices().first()));
+        QCOMPARE(readFile(fx.dataPath()), QByteArray::fromStdString(kNewEntry + "\r\nBerta;B;;02;02;1961;3;1\r\n"));
+    }
+
     void checkWhileTheEditorSaves() {
         // A reader in another thread, as a check in another process would read, while the
         // editor opens, gains an entry and saves, again and again: every read is the list

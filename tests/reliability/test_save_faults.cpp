@@ -64,8 +64,7 @@ class TestSaveFaults : public QObject {
     QTemporaryDir dir_;
     QString path() const { return dir_.filePath(QStringLiteral("GEDENKOR.DAT")); }
 
-    // Temporary files of killed saves stay behind (see the notes on the save); they are
-    // never read as the data file, and each test starts without them.
+    // Each test starts in an empty folder.
     void clearFolder() {
         for (const QString& f : QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden))
             QFile::remove(dir_.filePath(f));
@@ -116,6 +115,14 @@ private slots:
         }
         qInfo("%d of %d kills came during a save (a save takes about %d ms here)", inSave, rounds, saveMs);
         QVERIFY2(inSave >= rounds / 5, "too few kills landed inside a save to show anything");
+        // Each saver removed the temporary file the one killed before it left; the next save
+        // removes the last one, and the lock file of a writer killed while it held the lock.
+        const auto leftovers = [&] {
+            return QDir(dir_.path()).entryList({QStringLiteral(".GEDENKOR.DAT.*")}, QDir::Files | QDir::Hidden);
+        };
+        QVERIFY2(leftovers().size() <= 2, qPrintable(leftovers().join(' ')));
+        WriteEntryLines(NativePath(path()), GenerationLines(next, lines));
+        QCOMPARE(leftovers(), QStringList());
     }
 
     void checkWhileSaving() {
