@@ -37,6 +37,9 @@ check with hits|0|check --date 2024-03-13 --file "$data/worked-2024-03-13.dat"
 check with nothing due|0|check --date 2023-12-15 --file "$work/none.dat"
 check of a missing file|1|check --file "$work/fehlt.dat"
 check with a bad date|2|check --date 2024-02-30
+check as JSON|0|check --json --date 2024-03-13 --file "$data/worked-2024-03-13.dat"
+upcoming|0|upcoming --days 366 --date 2024-03-13 --file "$data/worked-2024-03-13.dat"
+upcoming as JSON|0|upcoming --json --date 2024-03-13 --file "$data/worked-2024-03-13.dat"
 help of the program|0|--help
 help of a verb of the helper|0|export-ics --help
 wrong arguments of a verb of the helper|2|import-vcard --datum 1
@@ -60,6 +63,14 @@ grep -q 'execve("[^"]*/gedenkor-cli-helper", \[[^]]*"export-ics", "--file", "'"$
 grep -Eq '^(clone|clone3|fork|vfork)\(' "$work/trace" && fail "gedenkor-cli started another process: $(cat "$work/trace")"
 grep -q '+++ exited with 1 +++' "$work/trace" || fail "the helper's status did not come back: $(tail -1 "$work/trace")"
 grep -q 'nicht gefunden' "$work/err" || fail "the helper's message did not come back: $(cat "$work/err")"
+
+# The loader looks for libraries only where the system keeps them, never in the current folder
+# (a library path of "" or "::" means the current folder).
+for program in "$cli" "$(dirname "$cli")/gedenkor-cli-helper"; do
+    strace -o "$work/opens" -e trace=openat,open "$program" --version >/dev/null 2>&1
+    grep -E '^open(at)?\((AT_FDCWD, )?"[^/]' "$work/opens" &&
+        fail "$(basename "$program") looked for files in the current folder: $(grep -cE '"[^/]' "$work/opens") times"
+done
 
 # Without its helper, gedenkor-cli still checks, and says which program is missing.
 mkdir "$work/alone"
