@@ -68,7 +68,8 @@ std::vector<Stretch> checkFile(const EntryFile& file, const std::function<TodayC
     const std::uint64_t size = file.size();
     // A small file is read in one go; only a large one asks how many processors there are.
     const std::uint64_t processors = size < MinStretch ? 1 : std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>({processors, 4, size / MinStretch + 1}));
+    // Eight stretches at most: on a busy machine more only wait for each other.
+    const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>({processors, 8, size / MinStretch + 1}));
     std::vector<Stretch> stretches(count);
     if (count == 1) {
         checkStretch(file, 0, UINT64_MAX, makeClock(), out, stretches[0], [] { return true; });
@@ -79,6 +80,7 @@ std::vector<Stretch> checkFile(const EntryFile& file, const std::function<TodayC
         bounds.push_back(std::max(bounds.back(), file.lineStartFrom(size * k / count)));
     bounds.push_back(UINT64_MAX);
 
+    const std::size_t holdLimit = (std::size_t{48} << 20) / (count - 1);
     std::mutex mutex;
     std::condition_variable turnChanged;
     std::size_t turn = 0;  // the stretch that may write now; all before it are out
@@ -89,9 +91,10 @@ std::vector<Stretch> checkFile(const EntryFile& file, const std::function<TodayC
     std::vector<std::thread> threads;
     for (std::size_t k = 1; k < count; ++k) {
         threads.emplace_back([&, k] {
-            // Past 16 MiB of held-back lines, wait for the turn rather than grow.
+            // Past its share of 48 MiB of held-back lines, a stretch waits for its turn rather
+            // than grow: memory stays bounded whatever the file and the number of processors.
             checkStretch(file, bounds[k], bounds[k + 1], makeClock(), held[k], stretches[k], [&, k] {
-                if (held[k].size() < (std::size_t{16} << 20)) return false;
+                if (held[k].size() < holdLimit) return false;
                 std::unique_lock<std::mutex> lock(mutex);
                 turnChanged.wait(lock, [&] { return turn == k || abandon; });
                 if (abandon) throw std::runtime_error("abandoned");
