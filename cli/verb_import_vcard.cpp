@@ -1,9 +1,7 @@
 // gedenkor-cli import-vcard: birthdays and wedding days of an address book export added to the
 // data file, which is written as the editor writes it (sorted, replaced whole).
-#include <QFile>
-#include <QString>
-#include <cerrno>
 #include <cstdio>
+#include <new>
 
 #include "cli/console.h"
 #include "cli/verbs.h"
@@ -14,18 +12,21 @@
 int RunImportVcardVerb(const VerbArgs& args) {
     const std::string path = args.path("file", DataFilePath());
     const bool dryRun = args.flag("dry-run");
-    const QString contacts = QFile::decodeName(args.operands[0].c_str());
-
-    QFile vcf(contacts);
-    if (!vcf.open(QIODevice::ReadOnly)) {
-        const int err = errno;  // of the failed open, which QFile leaves as it was
-        CliError("Die Datei \"" + args.operands[0] + "\" kann nicht gelesen werden: " + FileErrorCause(err));
+    // One .vcf file or a folder of them, read with a bound and never from a device.
+    std::vector<VCard> cards;
+    try {
+        cards = ReadVCardFiles(args.operands[0]);
+    } catch (const FileError& e) {
+        CliError(e.what());
+        return 1;
+    } catch (const std::bad_alloc&) {
+        CliError("Nicht genug Arbeitsspeicher, um \"" + args.operands[0] + "\" zu lesen; nichts wurde importiert.");
         return 1;
     }
     VCardMergeOptions options;
     options.dataPath = path;
     options.dryRun = dryRun;
-    const int status = MergeVCardsIntoDataFile(ParseVCards(vcf.readAll()), args.operands[0], options);
+    const int status = MergeVCardsIntoDataFile(cards, args.operands[0], options);
     // Once the data file is written, the summary line only reports it: a script that sees 1
     // would take the import for failed and the file for unchanged, and neither is true.
     if (!dryRun && status == 0)

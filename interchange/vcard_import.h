@@ -1,7 +1,8 @@
-// Birthdays and wedding days from address books: vCard 3.0 and 4.0 files as phones, address
-// books and mail programs export them, turned into new lines of the data file.
+// Birthdays and wedding days from address books: vCard 2.1, 3.0 and 4.0 files as phones,
+// address books and mail programs export them, turned into new lines of the data file.
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -12,19 +13,31 @@
 
 struct VCardProperty {
     QString name;                           // upper case, without its group ("item1.")
-    QList<QPair<QString, QString>> params;  // names upper case, values without quotes
-    QString value;                          // as written, escapes kept
-    bool validUtf8 = true;                  // false: the value's bytes are not UTF-8
+    QList<QPair<QString, QString>> params;  // names upper case, values without quotes; a bare
+                                            // vCard 2.1 parameter ("HOME", "QUOTED-PRINTABLE")
+                                            // is a name with a null value
+    QByteArray value;                       // as written: escapes and encodings kept
 
     // The value of a parameter, or a null string when it is not there.
     QString param(const QString& upperName) const;
+    // Whether a parameter of that name is there, with or without a value.
+    bool hasParam(const QString& upperName) const;
 };
 
 using VCard = std::vector<VCardProperty>;
 
-// The cards of a file, lines unfolded. Never fails: whatever is not inside BEGIN:VCARD and
-// END:VCARD is ignored, and a card nested in another belongs to neither.
+// The cards of a file, lines unfolded (vCard 2.1's quoted-printable soft line breaks too).
+// Never fails: whatever is not inside BEGIN:VCARD and END:VCARD is ignored, and a card nested
+// in another belongs to neither. Only the properties the import reads are kept (VERSION, N,
+// FN, BDAY, ANNIVERSARY), so a card's photo costs no memory.
 std::vector<VCard> ParseVCards(const QByteArray& bytes);
+
+// Bytes of a property as text, decoded as its parameters say: ENCODING=QUOTED-PRINTABLE
+// (vCard 2.1 also writes it bare), ENCODING=B or BASE64, 8BIT and 7BIT; CHARSET=UTF-8,
+// ISO-8859-1, WINDOWS-1252 or US-ASCII (UTF-8 when none is given). raw is the value of the
+// property or one component of it. What is not understood gives no text and *problem the
+// German reason: encoded text is never taken as it is.
+std::optional<QString> DecodedText(const VCardProperty& property, const QByteArray& raw, QString* problem);
 
 struct VCardDate {
     int year = 0;  // 0: the card gives no year
@@ -37,8 +50,8 @@ struct VCardDate {
 std::optional<VCardDate> ParseVCardDate(const QString& value);
 
 struct ImportRefusal {
-    QString who;     // the contact and the kind, for the message
-    QString reason;  // German
+    QString who;     // the contact and the kind, for the message (cut, printable)
+    QString reason;  // German; a value in it is cut and printable too
 };
 
 struct VCardImport {
@@ -49,5 +62,18 @@ struct VCardImport {
 
 // One entry per BDAY ("Geburtstag") and ANNIVERSARY ("Hochzeitstag"), skipping what existing
 // (the lines of the data file) or an earlier card already holds: the same surname, first
-// name, kind, day and month. Names the data file cannot hold as they are are refused.
+// name, kind, day and month. Names the data file cannot hold as they are, and values that
+// cannot be decoded, are refused.
 VCardImport PlanVCardImport(const std::vector<VCard>& cards, const std::vector<std::string>& existing);
+
+// "abgelehnt: who: reason", the line a refusal gets on stderr (UTF-8).
+std::string RefusalMessage(const ImportRefusal& refusal);
+
+// An address book as import-vcard takes it: the bytes of one file, or of every *.vcf file in
+// a folder (the layout vdirsyncer and khard keep, one card per file), read in the order of
+// their names. At most MaxVCardBytes are read in all. Throws FileError (a German message)
+// when path is missing or unreadable, is neither a regular file nor a folder (a device, a
+// FIFO, a socket: refused as the check refuses them, without reading), names a folder entry
+// *.vcf that is no regular file, or holds more than MaxVCardBytes.
+constexpr std::size_t MaxVCardBytes = std::size_t{256} << 20;
+std::vector<VCard> ReadVCardFiles(const std::string& path);

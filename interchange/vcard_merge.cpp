@@ -3,6 +3,7 @@
 #include "interchange/vcard_merge.h"
 
 #include <cstdio>
+#include <new>
 
 #include "database/cp850.h"
 #include "database/datafile.h"
@@ -27,10 +28,8 @@ int MergeVCardsIntoDataFile(const std::vector<VCard>& cards, const std::string& 
             planAgainst(ReadEntryFileForUpdate(options.dataPath).lines);
         else
             saved = UpdateEntryFile(options.dataPath, planAgainst);
-        for (const ImportRefusal& r : plan.refused) {
-            std::fprintf(stderr, "gedenkor-cli: abgelehnt: %s: %s\n", r.who.toUtf8().constData(),
-                         r.reason.toUtf8().constData());
-        }
+        for (const ImportRefusal& r : plan.refused)
+            std::fprintf(stderr, "gedenkor-cli: %s\n", RefusalMessage(r).c_str());
         for (const std::string& note : saved.notes) std::fprintf(stderr, "gedenkor-cli: Hinweis: %s\n", note.c_str());
         if (options.dryRun)
             for (const std::string& line : plan.added) std::printf("%s\n", cp850::toPrintableUtf8(line).c_str());
@@ -39,6 +38,12 @@ int MergeVCardsIntoDataFile(const std::vector<VCard>& cards, const std::string& 
                     plan.refused.size());
     } catch (const FileError& e) {
         std::fprintf(stderr, "gedenkor-cli: %s\n", e.what());
+        return 1;
+    } catch (const std::bad_alloc&) {
+        // Nothing was written: the save comes after the plan.
+        std::fprintf(stderr,
+                     "gedenkor-cli: Nicht genug Arbeitsspeicher für den Import; die Datei \"%s\" ist unverändert.\n",
+                     options.dataPath.c_str());
         return 1;
     }
     return 0;  // the caller checks the end of stdout

@@ -108,6 +108,45 @@ cmp -s "$work/full/GEDENKOR.DAT" "$work/big.dat" || fail "failed import changed 
 [ "$(ls -A "$work/full")" = "GEDENKOR.DAT" ] || fail "failed import left files: $(ls -A "$work/full")"
 grep -q "GEDENKOR.DAT" "$work/err" || fail "failed import: no message naming the file"
 
+# vCard 2.1 from a phone: quoted-printable names decoded, never stored as they were written.
+run 0 "$cli" import-vcard "$vcards/android-2.1.vcf" --file "$work/imp/v21.dat"
+grep -qx '3 hinzugef.*gt, 0 schon vorhanden, 1 abgelehnt.' "$work/out" || fail "2.1 summary: $(cat "$work/out")"
+grep -q $'M\x81ller;J\x94rg;Geburtstag;05;03;1970;3;1\r$' "$work/imp/v21.dat" || fail "2.1 name: $(cat "$work/imp/v21.dat")"
+grep -q '=C3\|=4D' "$work/imp/v21.dat" && fail "encoded text stored: $(cat "$work/imp/v21.dat")"
+
+# A folder of .vcf files (vdirsyncer, khard): the same entries as the files one by one.
+mkdir "$work/vdir"
+cp "$vcards/google-3.0.vcf" "$work/vdir/1.vcf"
+cp "$vcards/thunderbird-4.0.vcf" "$work/vdir/2.vcf"
+printf 'kein Adressbuch\n' >"$work/vdir/liesmich.txt"
+run 0 "$cli" import-vcard "$work/vdir" --file "$work/imp/vdir.dat"
+grep -qx '6 hinzugef.*gt, 0 schon vorhanden, 2 abgelehnt.' "$work/out" || fail "folder summary: $(cat "$work/out")"
+run 0 "$cli" import-vcard "$vcards/google-3.0.vcf" --file "$work/imp/one-by-one.dat"
+run 0 "$cli" import-vcard "$vcards/thunderbird-4.0.vcf" --file "$work/imp/one-by-one.dat"
+cmp -s "$work/imp/vdir.dat" "$work/imp/one-by-one.dat" || fail "folder import differs from the files one by one"
+
+# Devices and FIFOs are refused at once (/dev/zero was read until bad_alloc), and the data
+# file stays as it was; so it does when memory runs out.
+cp "$data" "$work/before"
+mkfifo "$work/kontakte.vcf"
+for source in /dev/zero /dev/urandom "$work/kontakte.vcf"; do
+    timeout 20 "$cli" import-vcard "$source" --file "$data" >"$work/out" 2>"$work/err"
+    status=$?
+    [ $status = 1 ] || fail "import-vcard $source exited $status, expected 1"
+    grep -q "ist keine Datei" "$work/err" || fail "import-vcard $source: $(head -c 300 "$work/err")"
+done
+cmp -s "$data" "$work/before" || fail "a refused import changed the data file"
+if ldd "$(dirname "$cli")/gedenkor-cli-helper" | grep -q libasan; then
+    echo "memory cap skipped: AddressSanitizer reserves more address space than any cap allows"
+else
+    head -c 100000000 /dev/zero | tr '\0' 'x' >"$work/gross.vcf"
+    (ulimit -v 150000; exec "$cli" import-vcard "$work/gross.vcf" --file "$data") >"$work/out" 2>"$work/err"
+    status=$?
+    [ $status = 1 ] || fail "import-vcard with too little memory exited $status, expected 1"
+    grep -q "Nicht genug Arbeitsspeicher" "$work/err" || fail "too little memory: $(head -c 300 "$work/err")"
+    cmp -s "$data" "$work/before" || fail "an import without memory changed the data file"
+fi
+
 # Errors and wrong calls.
 run 1 "$cli" import-vcard "$work/fehlt.vcf" --file "$data"
 printf 'kein Adressbuch\n' >"$work/text.vcf"

@@ -1,10 +1,16 @@
 // The vCard import: content lines as exporters write them, the date forms, the entries added
 // for files in the styles of several address books, the duplicate rule and refused names.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "database/datafile.h"
 #include "interchange/vcard_import.h"
+#include "tests/testpaths.h"
 
 using Lines = std::vector<std::string>;
 Q_DECLARE_METATYPE(Lines)
@@ -29,6 +35,25 @@ QString L(const char* cp850) { return QString::fromLatin1(cp850); }
 QStringList AsText(const Lines& lines) {
     QStringList out;
     for (const auto& l : lines) out << QString::fromLatin1(l.data(), static_cast<qsizetype>(l.size()));
+    return out;
+}
+
+bool WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// A file of the given size that takes no room on the disk.
+bool SparseFile(const QString& path, qint64 size) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.resize(size);
+}
+
+QStringList SurnamesOf(const std::vector<VCard>& cards) {
+    QStringList out;
+    for (const VCard& c : cards)
+        for (const VCardProperty& p : c)
+            if (p.name == "N") out << QString::fromUtf8(p.value).section(';', 0, 0);
     return out;
 }
 
@@ -90,14 +115,15 @@ private slots:
         const std::vector<VCard> cards = ParseVCards(vcf);
         QCOMPARE(cards.size(), std::size_t{1});
         const VCard& c = cards[0];
-        QCOMPARE(c.size(), std::size_t{5});  // VERSION, BDAY, N, AGENT, TEL: the nested card is nobody's
+        // VERSION, BDAY, N: what the import does not read (AGENT, TEL) is not kept, and the
+        // nested card is nobody's.
+        QCOMPARE(c.size(), std::size_t{3});
         QCOMPARE(c[1].name, QStringLiteral("BDAY"));
         QCOMPARE(c[1].param("VALUE"), QStringLiteral("Date"));
         QCOMPARE(c[1].param("X-LABEL"), QStringLiteral("a;b:c"));
-        QCOMPARE(c[1].value, QStringLiteral("1964-08-12"));
+        QCOMPARE(c[1].value, QByteArray("1964-08-12"));
         QVERIFY(c[1].param("TYPE").isNull());
-        QCOMPARE(c[4].params.size(), 1);
-        QCOMPARE(c[4].params[0].first, QStringLiteral("HOME"));
+        QVERIFY(!c[1].hasParam("TYPE"));
         QCOMPARE(AsText(PlanVCardImport(cards, {}).added), QStringList{"Muster;Erika;Geburtstag;12;08;1964;3;1"});
     }
 
@@ -120,6 +146,16 @@ private slots:
             << QStringList{"Schmidt;Anna;Geburtstag;03;02;1988;3;1", "Schmidt;Anna;Hochzeitstag;20;06;2015;3;1",
                            "Beispiel;Paula;Geburtstag;01;01;1990;3;1", L("Gr\x81n;Ulrich;Hochzeitstag;07;09;1985;3;1")}
             << 0 << 1;
+        QTest::newRow("Android 2.1: quoted-printable UTF-8, photo, soft line break, a name code page 850 lacks")
+            << "android-2.1.vcf"
+            << QStringList{L("M\x81ller;J\x94rg;Geburtstag;05;03;1970;3;1"), "Beispiel;Hans;Geburtstag;31;12;1975;3;1",
+                           L("\x8Fngstr\x94m;Zo\x89;Geburtstag;29;02;;3;1")}
+            << 0 << 1;
+        QTest::newRow("Outlook 2.1: Windows-1252, bare QUOTED-PRINTABLE in ISO-8859-1, Shift_JIS, broken encoding")
+            << "outlook-2.1.vcf"
+            << QStringList{L("Gr\x81n;Ulrich;Geburtstag;07;05;1960;3;1"),
+                           L("Wei\xE1;J\x81rgen;Geburtstag;30;11;1955;3;1")}
+            << 0 << 2;
         QTest::newRow("script: BOM, LF, lower case, decomposed umlauts, \";\" in a name")
             << "script-lf-bom-4.0.vcf" << QStringList{L("M\x94ller;M\x84x;Geburtstag;05;05;1955;3;1")} << 1 << 1;
     }
@@ -222,6 +258,206 @@ private slots:
         QVERIFY2(plan.refused[0].reason.contains(reason), qPrintable(plan.refused[0].reason));
         QVERIFY2(plan.refused[0].who.endsWith("(Geburtstag)"), qPrintable(plan.refused[0].who));
         QVERIFY(!plan.refused[0].who.contains('\n'));
+    }
+
+    // vCard 2.1 as phones and older mail programs write it: encodings and character sets are
+    // decoded, and what is not understood refuses the entry with a reason; encoded text is
+    // never stored (it was: "M=C3=BCller").
+    void version21_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("added");   // Latin-1 spelling of the CP850 name; empty: refused
+        QTest::addColumn<QString>("reason");  // part of the refusal
+        QTest::newRow("quoted-printable UTF-8")
+            << QByteArray("N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:M=C3=BCller;J=C3=B6rg;;;")
+            << L("M\x81ller;J\x94rg") << "";
+        QTest::newRow("bare QUOTED-PRINTABLE, ISO-8859-1")
+            << QByteArray("N;CHARSET=ISO-8859-1;QUOTED-PRINTABLE:M=FCller;J=F6rg") << L("M\x81ller;J\x94rg") << "";
+        QTest::newRow("lower-case hex digits")
+            << QByteArray("N;ENCODING=QUOTED-PRINTABLE;CHARSET=utf-8:M=c3=bcller;Anna") << L("M\x81ller;Anna") << "";
+        QTest::newRow("soft line breaks")
+            << QByteArray("FN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=4A=C3=B6=72=67=20=4D=C3=BC=\r\n=6C=6C=\r\ner")
+            << L("M\x81ller;J\x94rg") << "";
+        QTest::newRow("a soft line break swallows a line that looks like the card's end")
+            << QByteArray("NOTE;ENCODING=QUOTED-PRINTABLE:Zeile=0D=0A=\r\nEND:VCARD\r\nN:Muster;Erika")
+            << "Muster;Erika"
+            << "";
+        QTest::newRow("separators encoded too")
+            << QByteArray("N;ENCODING=QUOTED-PRINTABLE:Muster=3BErika=3B=3B=3B") << "Muster;Erika"
+            << "";
+        QTest::newRow("ISO-8859-1 bytes")
+            << QByteArray("N;CHARSET=ISO-8859-1:Wei\xdf;J\xfcrgen") << L("Wei\xE1;J\x81rgen") << "";
+        QTest::newRow("Windows-1252 bytes")
+            << QByteArray("N;CHARSET=Windows-1252:Caf\xe9;Ren\xe9") << L("Caf\x82;Ren\x82") << "";
+        QTest::newRow("base64") << QByteArray("N;ENCODING=BASE64;CHARSET=UTF-8:TcO8bGxlcjtKw7ZyZw==")
+                                << L("M\x81ller;J\x94rg") << "";
+        QTest::newRow("8BIT as it is") << QByteArray("N;ENCODING=8BIT:M\xc3\xbcller;J\xc3\xb6rg")
+                                       << L("M\x81ller;J\x94rg") << "";
+        QTest::newRow("2.1 folding keeps its blank") << QByteArray("FN:Erika\r\n Muster") << "Muster;Erika"
+                                                     << "";
+        QTest::newRow("unknown character set") << QByteArray("N;CHARSET=SHIFT_JIS:\x8e\x52;\x91\xbe") << ""
+                                               << "Zeichensatz \"SHIFT_JIS\"";
+        QTest::newRow("unknown encoding") << QByteArray("N;ENCODING=UUENCODE:begin 644") << ""
+                                          << "Kodierung \"UUENCODE\"";
+        QTest::newRow("broken quoted-printable") << QByteArray("N;ENCODING=QUOTED-PRINTABLE:M=G3ller;J") << ""
+                                                 << "quoted-printable";
+        QTest::newRow("quoted-printable cut short") << QByteArray("N;ENCODING=QUOTED-PRINTABLE:M=C") << ""
+                                                    << "quoted-printable";
+        QTest::newRow("broken base64") << QByteArray("N;ENCODING=B:T%%%") << ""
+                                       << "base64";
+        QTest::newRow("not UTF-8 after decoding") << QByteArray("N;ENCODING=QUOTED-PRINTABLE:M=FCller;J") << ""
+                                                  << "UTF-8";
+        QTest::newRow("US-ASCII with an umlaut") << QByteArray("N;CHARSET=US-ASCII:M\xfcller;J") << ""
+                                                 << "US-ASCII";
+        QTest::newRow("Windows-1252 byte without a character") << QByteArray("N;CHARSET=Windows-1252:A\x81;B") << ""
+                                                               << "Windows-1252";
+    }
+    void version21() {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, added);
+        QFETCH(QString, reason);
+        const VCardImport plan = Plan("BEGIN:VCARD\r\nVERSION:2.1\r\n" + body + "\r\nBDAY:19640812\r\nEND:VCARD\r\n");
+        if (!added.isEmpty()) {
+            QCOMPARE(AsText(plan.added), QStringList{added + ";Geburtstag;12;08;1964;3;1"});
+            QVERIFY(plan.refused.empty());
+            return;
+        }
+        QVERIFY(plan.added.empty());
+        QCOMPARE(plan.refused.size(), std::size_t{1});
+        QVERIFY2(plan.refused[0].reason.contains(reason), qPrintable(plan.refused[0].reason));
+    }
+
+    // The same folding in 3.0 and 4.0 drops the blank, as RFC 6350 says; and a date can be
+    // encoded as well.
+    void foldingAndEncodedDates() {
+        QCOMPARE(AsText(Plan(Card("FN:Erika\r\n Muster\r\nBDAY:1964-08-12\r\n")).added),
+                 QStringList{"ErikaMuster;;Geburtstag;12;08;1964;3;1"});
+        const VCardImport plan = Plan(
+            "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Muster;Erika\r\nBDAY;QUOTED-PRINTABLE:1964-08-=31=32\r\n"
+            "ANNIVERSARY;ENCODING=QUOTED-PRINTABLE:1990-06-=XY\r\nEND:VCARD\r\n");
+        QCOMPARE(AsText(plan.added), QStringList{"Muster;Erika;Geburtstag;12;08;1964;3;1"});
+        QCOMPARE(plan.refused.size(), std::size_t{1});
+        QVERIFY2(plan.refused[0].reason.startsWith("das Datum ist nicht lesbar"), qPrintable(plan.refused[0].reason));
+    }
+
+    // What a refusal repeats of a card is cut at 60 characters with "…", and characters that
+    // would hide or turn text around (bidirectional marks, zero-width characters) are shown
+    // as U+FFFD, as control characters are; a character named in the reason by its number.
+    void refusalsStayShort_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("who");     // the start of it
+        QTest::addColumn<QString>("reason");  // the whole of it
+        const QByteArray lstroke = "\xc5\x81";
+        QTest::newRow("a name of 100,000 characters")
+            << QByteArray("FN:" + lstroke.repeated(100000)) << QString(60, QChar(0x141)) + QChar(0x2026)
+            << "\"\u0141\" gibt es in Codepage 850 nicht";
+        QTest::newRow("a date of 10,000 characters")
+            << QByteArray("N:Muster;Erika\r\nBDAY:" + QByteArray(10000, '7')) << "Erika Muster (Geburtstag)"
+            << "\"" + QString(60, '7') + QChar(0x2026) + "\" ist kein Datum";
+        QTest::newRow("right-to-left override") << QByteArray(
+                                                       "N:Muster\xe2\x80\xae"
+                                                       "akirE;Erika")
+                                                << "Erika Muster\uFFFDakirE"
+                                                << "\"U+202E\" gibt es in Codepage 850 nicht";
+        QTest::newRow("zero-width space and joiner")
+            << QByteArray("N:Mus\xe2\x80\x8bter;Eri\xe2\x80\x8d ka") << "Eri\uFFFD ka Mus\uFFFDter"
+            << "\"U+200B\", \"U+200D\" gibt es in Codepage 850 nicht";
+        QTest::newRow("bidirectional mark in a date") << QByteArray(
+                                                             "N:Muster;Erika\r\nBDAY:\xe2\x80\x8f"
+                                                             "1964-08-12")
+                                                      << "Erika Muster"
+                                                      << "\"\uFFFD1964-08-12\" ist kein Datum";
+        QTest::newRow("many characters missing")
+            << QByteArray("N:\xce\xb1\xce\xb2\xce\xb3\xce\xb4\xce\xb5\xce\xb6\xce\xb7\xce\xb8\xce\xb9\xce\xba;A")
+            << "A \u03b1"
+            << "\"\u03b1\", \"\u03b2\", \"\u03b3\", \"\u03b4\", \"\u03b5\", \"\u03b6\", \"\u03b7\", \"\u03b8\" und "
+               "weitere "
+               "gibt es in Codepage 850 nicht";
+    }
+    void refusalsStayShort() {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, who);
+        QFETCH(QString, reason);
+        const VCardImport plan = Plan(Card(body + "\r\nBDAY:1964-08-12\r\n"));
+        QVERIFY(!plan.refused.empty());
+        const ImportRefusal& r = plan.refused.back();
+        QVERIFY2(r.who.startsWith(who), qPrintable(r.who));
+        QCOMPARE(r.reason, reason);
+        QVERIFY(r.who.size() <= 61 + 16);
+        const std::string message = RefusalMessage(r);
+        QVERIFY(message.size() < 400);
+        for (const char32_t hidden : {0x202E, 0x200B, 0x200D, 0x200F})
+            QVERIFY(!QString::fromStdString(message).contains(QString::fromUcs4(&hidden, 1)));
+    }
+
+    // A folder of .vcf files as vdirsyncer and khard keep it: every *.vcf in the order of the
+    // names, nothing else (hidden files, other names, subfolders).
+    void folderOfCards() {
+        const QTemporaryDir dir;
+        const QString d = dir.path();
+        QVERIFY(WriteFile(d + "/b-2.vcf", Card("N:Zwei;Z\r\nBDAY:2000-02-02\r\n")));
+        QVERIFY(WriteFile(d + "/a-1.VCF", Card("N:Eins;E\r\nBDAY:2000-01-01\r\n") + Card("N:Drei;D\r\n")));
+        QVERIFY(WriteFile(d + "/c-3.vcf", QByteArray()));
+        QVERIFY(WriteFile(d + "/.hidden.vcf", Card("N:Versteckt;V\r\n")));
+        QVERIFY(WriteFile(d + "/notes.txt", Card("N:Text;T\r\n")));
+        QVERIFY(QDir(d).mkdir("sub.vcf.d"));
+        QVERIFY(WriteFile(d + "/sub.vcf.d/x.vcf", Card("N:Unten;U\r\n")));
+        const std::vector<VCard> cards = ReadVCardFiles(NativePath(d));
+        QCOMPARE(SurnamesOf(cards), (QStringList{"Eins", "Drei", "Zwei"}));
+        QCOMPARE(SurnamesOf(ReadVCardFiles(NativePath(d + "/"))), (QStringList{"Eins", "Drei", "Zwei"}));
+        QCOMPARE(SurnamesOf(ReadVCardFiles(NativePath(d + "/b-2.vcf"))), QStringList{"Zwei"});
+        QVERIFY(ReadVCardFiles(NativePath(d + "/notes.txt")).size() == 1);  // a file is read whatever its name
+    }
+
+    // What is not an address book is refused at once, without reading it: devices and FIFOs
+    // (read to the end of /dev/zero, the import ended in bad_alloc), a .vcf in a folder that
+    // is none, more than 256 MiB (sparse files here, refused by their size), a missing path.
+    void refusedSources_data() {
+        QTest::addColumn<QString>("name");  // relative to the temporary folder, or absolute
+        QTest::addColumn<QString>("message");
+        QTest::newRow("/dev/zero") << "/dev/zero"
+                                   << "\"/dev/zero\" ist keine Datei";
+        QTest::newRow("/dev/null") << "/dev/null"
+                                   << "\"/dev/null\" ist keine Datei";
+        QTest::newRow("FIFO without a writer") << "fifo"
+                                               << "fifo\" ist keine Datei";
+        QTest::newRow("FIFO in a folder") << "with-fifo"
+                                          << "with-fifo/x.vcf\" ist keine Datei";
+        QTest::newRow("256 MiB and one byte") << "big.vcf"
+                                              << "ist größer als 256 MiB";
+        QTest::newRow("folder of two files of 200 MiB") << "big-folder"
+                                                        << "sind zusammen größer als 256 MiB";
+        QTest::newRow("missing") << "fehlt.vcf"
+                                 << "fehlt.vcf\" wurde nicht gefunden";
+        QTest::newRow("empty path") << ""
+                                    << "Kein Dateiname";
+    }
+    void refusedSources() {
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        const QTemporaryDir dir;
+        const QString d = dir.path();
+        QCOMPARE(::mkfifo(NativePath(d + "/fifo").c_str(), 0600), 0);
+        QVERIFY(QDir(d).mkdir("with-fifo"));
+        QVERIFY(WriteFile(d + "/with-fifo/a.vcf", Card("N:A;B\r\n")));
+        QCOMPARE(::mkfifo(NativePath(d + "/with-fifo/x.vcf").c_str(), 0600), 0);
+        QVERIFY(SparseFile(d + "/big.vcf", (qint64{256} << 20) + 1));
+        QVERIFY(QDir(d).mkdir("big-folder"));
+        QVERIFY(SparseFile(d + "/big-folder/1.vcf", qint64{200} << 20));
+        QVERIFY(SparseFile(d + "/big-folder/2.vcf", qint64{200} << 20));
+        const QString path = name.isEmpty() || name.startsWith('/') ? name : d + "/" + name;
+        try {
+            ReadVCardFiles(NativePath(path));
+            QFAIL("no FileError");
+        } catch (const FileError& e) {
+            QVERIFY2(QString::fromUtf8(e.what()).contains(message), e.what());
+        }
+    }
+
+    // Exactly 256 MiB are still read (a sparse file: zeros, no card in it).
+    void largestAddressBook() {
+        const QTemporaryDir dir;
+        QVERIFY(SparseFile(dir.path() + "/max.vcf", qint64{256} << 20));
+        QVERIFY(ReadVCardFiles(NativePath(dir.path() + "/max.vcf")).empty());
     }
 
     void kindsAndWindows() {
