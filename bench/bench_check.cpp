@@ -8,6 +8,7 @@
 
 #include "bench/datagen.h"
 #include "check/evaluation.h"
+#include "check/upcoming.h"
 #include "database/datafile.h"
 
 namespace {
@@ -54,6 +55,31 @@ void BM_EvaluateLines(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
 }
 BENCHMARK(BM_EvaluateLines)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// What is coming within 30 days: range(1) 0 hands the entries on and drops them, 1 makes
+// the terminal line of each (FormatUpcomingLine, as gedenkor-cli upcoming does).
+void BM_Upcoming(benchmark::State& state) {
+    const std::string& path = fileWith(static_cast<std::size_t>(state.range(0)));
+    const bool format = state.range(1) != 0;
+    std::size_t listed = 0;
+    for (auto _ : state) {
+        const EntryFile file(path);
+        std::size_t out = 0;
+        const UpcomingCounts c = ListUpcoming(file, CalendarDate{2024, 3, 13}, 30, [&](const UpcomingEntry& e) {
+            out += format ? FormatUpcomingLine(e).size() : static_cast<std::size_t>(e.daysLeft);
+        });
+        listed = c.listed;
+        benchmark::DoNotOptimize(out);
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+    state.counters["listed"] = static_cast<double>(listed);
+}
+BENCHMARK(BM_Upcoming)
+    ->Args({1000, 1})
+    ->Args({1000000, 0})
+    ->Args({1000000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_SystemClock(benchmark::State& state) {
     const TodayClock today = SystemToday();

@@ -2,8 +2,11 @@
 // as the memory bound allows.
 #include "check/upcoming.h"
 
+#include <algorithm>
 #include <charconv>
+#include <exception>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "database/fieldrules.h"
@@ -87,77 +90,173 @@ int NextAnniversary::daysUntil(std::int64_t day, std::int64_t month, int withinD
     return d <= withinDays ? static_cast<int>(d) : -1;
 }
 
-UpcomingCounts ListUpcoming(const EntryFile& file, CalendarDate today, int days, const UpcomingSink& sink,
-                            std::size_t memoryBound) {
+namespace {
+
+// The due lines of each day of one part of the file, as records of a length byte (lines
+// hold at most 255 characters), a byte with the line's number of ";" and the line; and
+// how many lines and record bytes each day has, held or not.
+struct DayLines {
+    static constexpr std::size_t Overhead = 2;
+    std::vector<std::string> held;
+    std::vector<std::uint64_t> lines, bytes;
+    std::uint64_t heldBytes = 0, skipped = 0;
+    bool fits = true;
+    std::exception_ptr error;
+
+    explicit DayLines(std::size_t slots) : held(slots), lines(slots, 0), bytes(slots, 0) {}
+    void hold(int day, std::string_view line, int separators) {
+        std::string& h = held[static_cast<std::size_t>(day)];
+        h += static_cast<char>(static_cast<unsigned char>(line.size()));
+        h += static_cast<char>(static_cast<unsigned char>(std::min(separators, 255)));
+        h.append(line);
+    }
+    void drop() {
+        for (auto& h : held) std::string().swap(h);
+        heldBytes = 0;
+    }
+};
+
+// A held line and its number of ";", handed on in batches in date and file order.
+struct Record {
+    std::string_view line;
+    int separators;
+};
+using EmitBatch = std::function<void(const std::vector<Record>&)>;
+constexpr std::size_t BatchSize = 16384;
+
+// Collects records into batches. A held string given to add() stays untouched until the
+// batch that holds its last record has gone out; then it is emptied and freed.
+class Batcher {
+public:
+    explicit Batcher(const EmitBatch& emit) : emit_(emit) { batch_.reserve(BatchSize); }
+    void add(std::string& held) {
+        std::string_view rest = held;
+        while (!rest.empty()) {
+            const std::size_t n = static_cast<unsigned char>(rest[0]);
+            batch_.push_back({rest.substr(DayLines::Overhead, n), static_cast<unsigned char>(rest[1])});
+            rest.remove_prefix(DayLines::Overhead + n);
+            if (batch_.size() == BatchSize) emitBatch();
+        }
+        spent_.push_back(&held);
+    }
+    void flush() {
+        emitBatch();
+        for (std::string* h : spent_) std::string().swap(*h);
+        spent_.clear();
+    }
+
+private:
+    void emitBatch() {
+        if (!batch_.empty()) emit_(batch_);
+        batch_.clear();
+    }
+    const EmitBatch& emit_;
+    std::vector<Record> batch_;
+    std::vector<std::string*> spent_;
+};
+
+UpcomingEntry entryOf(const NextAnniversary& next, int days, const Record& r) {
+    const Judged j = judge(next, days, r.line, r.separators);
+    UpcomingEntry e;
+    e.line = r.line;
+    e.fields = SplitEntryLine(r.line);
+    e.daysLeft = j.daysLeft;
+    e.year = j.year;
+    e.dayNumber = next.todayNumber() + j.daysLeft;
+    e.date = DateOfDayNumber(e.dayNumber);
+    e.weekday = WeekdayOf(e.dayNumber);
+    e.age = KnownAge(j.year, e.fields.field[5]);
+    return e;
+}
+
+std::size_t processorsToUse(std::uint64_t work, std::uint64_t perProcessor) {
+    const std::uint64_t processors = std::max(1u, std::thread::hardware_concurrency());
+    return static_cast<std::size_t>(std::min<std::uint64_t>({processors, 4, work / perProcessor + 1}));
+}
+
+// The reading behind ListUpcoming and WriteUpcoming: every due line, in date and file order,
+// to emit in batches.
+UpcomingCounts scanUpcoming(const EntryFile& file, const NextAnniversary& next, int days, std::size_t memoryBound,
+                            const EmitBatch& emit) {
     if (days < 0 || days > MaxUpcomingDays) throw std::invalid_argument("ListUpcoming: days out of range");
-    const NextAnniversary next(today);
     const auto slots = static_cast<std::size_t>(days) + 1;
     UpcomingCounts counts;
+    // Feeds the lines of [begin, end) with their number of days (or Skipped, NotWithin).
+    const auto read = [&](std::uint64_t begin, std::uint64_t end, const auto& onLine) {
+        EntryLineSplitter splitter([&](std::string_view line, int separators) {
+            onLine(line, separators, judge(next, days, line, separators).daysLeft);
+        });
+        file.read(begin, end, splitter);
+    };
 
-    const auto emit = [&](std::string_view line) {
-        const Judged j = judge(next, days, line, -1);
-        UpcomingEntry e;
-        e.line = line;
-        e.fields = SplitEntryLine(line);
-        e.daysLeft = j.daysLeft;
-        e.year = j.year;
-        e.dayNumber = next.todayNumber() + j.daysLeft;
-        e.date = DateOfDayNumber(e.dayNumber);
-        e.weekday = WeekdayOf(e.dayNumber);
-        e.age = KnownAge(j.year, e.fields.field[5]);
-        sink(e);
-        ++counts.listed;
-    };
-    // The lines of each day, each a length byte (lines hold at most 255) and the line.
-    std::vector<std::string> held(slots);
-    const auto hold = [&](int day, std::string_view line) {
-        held[day] += static_cast<char>(static_cast<unsigned char>(line.size()));
-        held[day].append(line);
-    };
-    const auto emitHeld = [&](std::size_t from, std::size_t to) {
-        for (std::size_t day = from; day <= to; ++day) {
-            std::string_view rest = held[day];
-            while (!rest.empty()) {
-                const std::size_t n = static_cast<unsigned char>(rest[0]);
-                emit(rest.substr(1, n));
-                rest.remove_prefix(1 + n);
-            }
-            std::string().swap(held[day]);
+    // First pass: count every day's lines and bytes, and hold them while they fit. A large
+    // file is read in up to four parts at once, each holding its share of the bound; the
+    // parts are in file order, so day by day and part by part is date and file order.
+    const std::uint64_t size = file.size();
+    const std::size_t partCount = processorsToUse(size, std::uint64_t{1} << 20);
+    std::vector<std::uint64_t> bounds{0};
+    for (std::size_t k = 1; k < partCount; ++k)
+        bounds.push_back(std::max(bounds.back(), file.lineStartFrom(size * k / partCount)));
+    bounds.push_back(size);
+    std::vector<DayLines> parts(partCount, DayLines(slots));
+    const std::size_t partBound = memoryBound / partCount;
+    const auto firstPass = [&](std::size_t k) {
+        DayLines& part = parts[k];
+        try {
+            read(bounds[k], bounds[k + 1], [&](std::string_view line, int separators, int d) {
+                if (d == Skipped) ++part.skipped;
+                if (d < 0) return;
+                const std::uint64_t record = line.size() + DayLines::Overhead;
+                ++part.lines[d];
+                part.bytes[d] += record;
+                if (!part.fits) return;
+                if (part.heldBytes + record > partBound) {
+                    part.fits = false;
+                    part.drop();
+                    return;
+                }
+                part.heldBytes += record;
+                part.hold(d, line, separators);
+            });
+        } catch (...) {
+            part.error = std::current_exception();
         }
     };
-    const auto pass = [&](const auto& onLine) {
-        EntryLineSplitter splitter(
-            [&](std::string_view line, int separators) { onLine(line, judge(next, days, line, separators).daysLeft); });
-        file.read(0, file.size(), splitter);
-        ++counts.passes;
-    };
-
-    // First pass: count every day's lines and bytes, and hold them while they fit.
-    std::vector<std::uint64_t> dayLines(slots, 0), dayBytes(slots, 0);
-    std::uint64_t heldBytes = 0;
+    {
+        std::vector<std::thread> threads;
+        for (std::size_t k = 1; k < partCount; ++k) threads.emplace_back(firstPass, k);
+        firstPass(0);
+        for (auto& t : threads) t.join();
+    }
+    counts.passes = 1;
     bool fits = true;
-    pass([&](std::string_view line, int d) {
-        if (d == Skipped) ++counts.skipped;
-        if (d < 0) return;
-        const std::uint64_t size = line.size() + 1;
-        ++dayLines[d];
-        dayBytes[d] += size;
-        if (!fits) return;
-        if (heldBytes + size > memoryBound) {
-            fits = false;
-            for (auto& h : held) std::string().swap(h);
-            return;
-        }
-        heldBytes += size;
-        hold(d, line);
-    });
+    for (const DayLines& part : parts) {
+        if (part.error) std::rethrow_exception(part.error);
+        counts.skipped += part.skipped;
+        fits = fits && part.fits;
+    }
+    for (const DayLines& part : parts)
+        for (std::size_t day = 0; day < slots; ++day) counts.listed += part.lines[day];
+    Batcher batcher(emit);
     if (fits) {
-        emitHeld(0, slots - 1);
+        for (std::size_t day = 0; day < slots; ++day)
+            for (DayLines& part : parts) batcher.add(part.held[day]);
+        batcher.flush();
         return counts;
     }
 
-    // Then stretches of days that fit, one pass each; a day too large on its own goes out
-    // as it is read, in file order.
+    // Then stretches of days that fit, one pass over the whole file each; a day too large
+    // on its own goes out in pieces as it is read, in file order.
+    std::vector<std::uint64_t> dayLines(slots, 0), dayBytes(slots, 0);
+    for (DayLines& part : parts) {
+        part.drop();
+        for (std::size_t day = 0; day < slots; ++day) {
+            dayLines[day] += part.lines[day];
+            dayBytes[day] += part.bytes[day];
+        }
+    }
+    parts.erase(parts.begin() + 1, parts.end());
+    DayLines& held = parts[0];
     for (std::size_t from = 0; from < slots;) {
         std::size_t to = from;
         std::uint64_t bytes = dayBytes[from];
@@ -167,26 +266,72 @@ UpcomingCounts ListUpcoming(const EntryFile& file, CalendarDate today, int days,
             from = to + 1;
             continue;
         }
+        const std::size_t piece = std::max<std::size_t>(memoryBound, 1024);
         std::vector<std::uint64_t> seen(to - from + 1, 0);
-        pass([&](std::string_view line, int d) {
+        read(0, size, [&](std::string_view line, int separators, int d) {
             if (d < static_cast<int>(from) || d > static_cast<int>(to)) return;
             ++seen[d - from];
-            if (streamed)
-                emit(line);
-            else
-                hold(d, line);
+            held.hold(d, line, separators);
+            if (streamed && held.held[d].size() >= piece) {
+                batcher.add(held.held[d]);
+                batcher.flush();
+            }
         });
+        ++counts.passes;
         for (std::size_t day = from; day <= to; ++day)
             if (seen[day - from] != dayLines[day]) throwChanged(file);
-        if (!streamed) emitHeld(from, to);
+        for (std::size_t day = from; day <= to; ++day) batcher.add(held.held[day]);
+        batcher.flush();
         from = to + 1;
     }
     return counts;
 }
 
+}  // namespace
+
+UpcomingCounts ListUpcoming(const EntryFile& file, CalendarDate today, int days, const UpcomingSink& sink,
+                            std::size_t memoryBound) {
+    const NextAnniversary next(today);
+    return scanUpcoming(file, next, days, memoryBound, [&](const std::vector<Record>& batch) {
+        for (const Record& r : batch) sink(entryOf(next, days, r));
+    });
+}
+
+UpcomingCounts WriteUpcoming(const EntryFile& file, CalendarDate today, int days, const UpcomingText& text,
+                             std::size_t memoryBound) {
+    const NextAnniversary next(today);
+    bool first = true;
+    std::vector<std::string> pieces;
+    return scanUpcoming(file, next, days, memoryBound, [&](const std::vector<Record>& batch) {
+        // The texts of a batch are made on several processors, a stretch each, and written in order.
+        const std::size_t count = processorsToUse(batch.size(), 2048);
+        pieces.resize(count);
+        const auto make = [&](std::size_t k) {
+            std::string& out = pieces[k];
+            out.clear();
+            const std::size_t end = batch.size() * (k + 1) / count;
+            for (std::size_t i = batch.size() * k / count; i < end; ++i) {
+                if (!(first && i == 0)) out += text.separator;
+                text.format(entryOf(next, days, batch[i]), out);
+            }
+        };
+        std::vector<std::thread> threads;
+        for (std::size_t k = 1; k < count; ++k) threads.emplace_back(make, k);
+        make(0);
+        for (auto& t : threads) t.join();
+        first = false;
+        for (const std::string& p : pieces) text.write(p);
+    });
+}
+
 std::string FormatUpcomingLine(const UpcomingEntry& e) {
     std::string out;
     out.reserve(96);
+    AppendUpcomingLine(out, e);
+    return out;
+}
+
+void AppendUpcomingLine(std::string& out, const UpcomingEntry& e) {
     out.append(WeekdayName(e.weekday), 2);
     out += ' ';
     appendInt(out, e.date.day, 2);
@@ -210,5 +355,4 @@ std::string FormatUpcomingLine(const UpcomingEntry& e) {
         out += "  wird ";
         appendInt(out, *e.age);
     }
-    return out;
 }

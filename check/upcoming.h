@@ -71,9 +71,23 @@ constexpr std::size_t DefaultUpcomingMemory = std::size_t{8} << 20;
 UpcomingCounts ListUpcoming(const EntryFile& file, CalendarDate today, int days, const UpcomingSink& sink,
                             std::size_t memoryBound = DefaultUpcomingMemory);
 
+// The entries as text, made on several processors: format appends the text of one entry to
+// out and is called from several threads at once (it must touch nothing shared); write
+// gets the texts in date order, in pieces; separator stands between two entries' texts.
+struct UpcomingText {
+    std::function<void(const UpcomingEntry&, std::string& out)> format;
+    std::function<void(std::string_view)> write;
+    std::string separator;
+};
+// ListUpcoming with the texts of the entries; the same order, errors and bound.
+UpcomingCounts WriteUpcoming(const EntryFile& file, CalendarDate today, int days, const UpcomingText& text,
+                             std::size_t memoryBound = DefaultUpcomingMemory);
+
 // One line of the list for a terminal, CP850, columns separated by at least two blanks:
 //   Fr 25.12.2026  morgen        Jörg Müller               Geburtstag             wird 46
 // weekday (two letters), the date it falls on, the time phrase (12 wide), the name as the
 // check's name line (24 wide), the kind as the detail line names it (21 wide), "wird"
 // and the age (left out when unknown). Padding never cuts; no blanks at the end.
 std::string FormatUpcomingLine(const UpcomingEntry& entry);
+// The same line appended to out.
+void AppendUpcomingLine(std::string& out, const UpcomingEntry& entry);

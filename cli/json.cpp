@@ -52,8 +52,9 @@ JsonWriter& JsonWriter::endArray() {
 
 JsonWriter& JsonWriter::key(std::string_view name) {
     beforeValue();
-    quoted(name);
-    out_ += ':';
+    out_ += '"';
+    out_.append(name);
+    out_ += "\":";
     afterKey_ = true;
     return *this;
 }
@@ -65,7 +66,8 @@ JsonWriter& JsonWriter::string(std::string_view utf8) {
 }
 
 JsonWriter& JsonWriter::cp850(std::string_view bytes) {
-    std::string utf8;
+    thread_local std::string utf8;
+    utf8.clear();
     cp850::appendUtf8(utf8, bytes);
     return string(utf8);
 }
@@ -94,11 +96,28 @@ JsonWriter& JsonWriter::lineBreak() {
     return *this;
 }
 
+namespace {
+// The bytes a JSON string cannot hold as they are: control characters, quote, backslash, DEL.
+struct EscapeTable {
+    bool escaped[256] = {};
+    constexpr EscapeTable() {
+        for (int c = 0; c < 0x20; ++c) escaped[c] = true;
+        escaped[static_cast<unsigned char>('"')] = escaped[static_cast<unsigned char>('\\')] = escaped[0x7F] = true;
+    }
+};
+constexpr EscapeTable kEscapeTable;
+constexpr const bool* kEscaped = kEscapeTable.escaped;
+}  // namespace
+
 void JsonWriter::quoted(std::string_view s) {
     static const char hex[] = "0123456789abcdef";
     out_ += '"';
-    for (const char ch : s) {
-        const auto c = static_cast<unsigned char>(ch);
+    std::size_t plain = 0;  // start of the characters that need no escape
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (!kEscaped[c]) continue;
+        out_.append(s.data() + plain, i - plain);
+        plain = i + 1;
         switch (c) {
             case '"':
                 out_ += "\\\"";
@@ -116,14 +135,11 @@ void JsonWriter::quoted(std::string_view s) {
                 out_ += "\\t";
                 break;
             default:
-                if (c < 0x20 || c == 0x7F) {
-                    out_ += "\\u00";
-                    out_ += hex[c >> 4];
-                    out_ += hex[c & 15];
-                } else {
-                    out_ += ch;
-                }
+                out_ += "\\u00";
+                out_ += hex[c >> 4];
+                out_ += hex[c & 15];
         }
     }
+    out_.append(s.data() + plain, s.size() - plain);
     out_ += '"';
 }

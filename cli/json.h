@@ -17,7 +17,7 @@ public:
     JsonWriter& endObject();
     JsonWriter& beginArray();
     JsonWriter& endArray();
-    // The name of the next value in an object (ASCII names only).
+    // The name of the next value in an object, written as it is: ASCII, no quote or backslash.
     JsonWriter& key(std::string_view name);
     JsonWriter& string(std::string_view utf8);
     // A CP850 text of the data file, as UTF-8.

@@ -11,23 +11,32 @@
 
 namespace {
 
-// Text for stdout in pieces of about 64 KiB.
-struct Chunked {
-    std::string text;
-    Chunked() { text.reserve(1 << 16); }
-    void maybeWrite() {
-        if (text.size() >= (1 << 16) - 1024) write();
-    }
-    // After a failed write the rest is dropped; the end of the verb reports the failure.
-    void write() {
-        WriteStdout(text);
-        text.clear();
-    }
-};
-
 std::string nothingComing(long days) {
     if (days == 0) return "Heute steht kein Jubiläum an.";
     return "In den nächsten " + std::to_string(days) + " Tagen steht kein Jubiläum an.";
+}
+
+// One entry as a JSON object.
+void appendJsonEntry(const UpcomingEntry& e, std::string& out) {
+    const EntryFields& f = e.fields;
+    JsonWriter w(out);
+    w.beginObject();
+    w.key("date").string(IsoDate(e.date)).key("weekday").string(WeekdayName(e.weekday));
+    w.key("days").number(e.daysLeft);
+    w.key("surname").cp850(f.field[0]).key("first_name").cp850(f.field[1]).key("kind").cp850(f.field[2]);
+    w.key("day").cp850(f.field[3]).key("month").cp850(f.field[4]).key("year").cp850(f.field[5]);
+    w.key("age").number(e.age);
+    w.endObject();
+}
+
+// One entry as a terminal line.
+void appendTextEntry(const UpcomingEntry& e, std::string& out) {
+    thread_local std::string line;  // CP850
+    line.clear();
+    AppendUpcomingLine(line, e);
+    // Control characters from a hand-edited file must not become terminal commands.
+    cp850::appendPrintableUtf8(out, line);
+    out += '\n';
 }
 
 }  // namespace
@@ -39,8 +48,10 @@ int RunUpcomingVerb(const VerbArgs& args) {
     const std::optional<CalendarDate> date = args.date("date");
     const CalendarDate today = date ? *date : SystemToday()();
 
-    Chunked out;
-    JsonWriter w(out.text);
+    UpcomingText text;
+    text.format = json ? &appendJsonEntry : &appendTextEntry;
+    text.write = [](std::string_view piece) { WriteStdout(piece); };  // a failure is reported at the end
+    text.separator = json ? ",\n" : "";
     UpcomingCounts counts;
     try {
         const EntryFile file(path);
@@ -48,43 +59,22 @@ int RunUpcomingVerb(const VerbArgs& args) {
             CliError("Die Datei \"" + path + "\" wurde nicht gefunden.");
             return 1;
         }
-        if (json) {
-            w.beginObject().key("today").string(IsoDate(today)).key("within_days").number(days);
-            w.key("entries").beginArray();
-        }
-        counts = ListUpcoming(file, today, days, [&](const UpcomingEntry& e) {
-            if (json) {
-                const EntryFields& f = e.fields;
-                w.lineBreak().beginObject();
-                w.key("date").string(IsoDate(e.date)).key("weekday").string(WeekdayName(e.weekday));
-                w.key("days").number(e.daysLeft);
-                w.key("surname").cp850(f.field[0]).key("first_name").cp850(f.field[1]).key("kind").cp850(f.field[2]);
-                w.key("day").cp850(f.field[3]).key("month").cp850(f.field[4]).key("year").cp850(f.field[5]);
-                w.key("age").number(e.age);
-                w.endObject();
-            } else {
-                // Control characters from a hand-edited file must not become terminal commands.
-                cp850::appendPrintableUtf8(out.text, FormatUpcomingLine(e));
-                out.text += '\n';
-            }
-            out.maybeWrite();
-        });
+        if (json)
+            WriteStdout("{\"today\":\"" + IsoDate(today) + "\",\"within_days\":" + std::to_string(days) +
+                        ",\"entries\":[\n");
+        counts = WriteUpcoming(file, today, days, text);
     } catch (const FileError& e) {
-        out.write();
         CliError(e.what());
         return 1;
     } catch (const DateConversionError& e) {
-        out.write();
         CliError(e.what());
         return 1;
     }
-    if (json) {
-        if (counts.listed > 0) w.lineBreak();
-        w.endArray().key("skipped").number(static_cast<std::int64_t>(counts.skipped)).endObject().lineBreak();
-    } else if (counts.listed == 0) {
-        out.text += nothingComing(days) + "\n";
-    }
-    out.write();
+    if (json)
+        WriteStdout(std::string(counts.listed > 0 ? "\n" : "") + "],\"skipped\":" + std::to_string(counts.skipped) +
+                    "}\n");
+    else if (counts.listed == 0)
+        WriteStdout(nothingComing(days) + "\n");
     if (counts.skipped > 0)
         CliError(std::to_string(counts.skipped) + (counts.skipped == 1 ? " Zeile" : " Zeilen") +
                  " ohne gültiges Datum übersprungen.");

@@ -25,11 +25,15 @@ constexpr std::array<char16_t, 128> kUpper = {
 char16_t decodeByte(unsigned char b) { return b < 0x80 ? char16_t(b) : kUpper[b - 0x80]; }
 
 void appendUtf8(std::string& out, std::string_view bytes) {
-    for (unsigned char b : bytes) {
-        if (b < 0x80) {
-            out.push_back(static_cast<char>(b));
-            continue;
-        }
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        // Runs of ASCII, most of every line, go over whole.
+        std::size_t ascii = i;
+        while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80) ++ascii;
+        out.append(bytes.data() + i, ascii - i);
+        if (ascii == bytes.size()) return;
+        i = ascii + 1;
+        const auto b = static_cast<unsigned char>(bytes[ascii]);
         const char16_t u = kUpper[b - 0x80];
         if (u < 0x800) {
             out.push_back(static_cast<char>(0xC0 | (u >> 6)));

@@ -37,6 +37,16 @@ assert e[0] == {"date": "2024-03-14", "weekday": "Donnerstag", "days": 1, "surna
 assert [x["age"] for x in e] == [None, 34, 64] and [x["days"] for x in e] == [1, 1, 7], e
 PY
 
+# Texts that JSON must escape come back as they were; control characters stay control characters.
+printf 'Q"uote\\Back;T\tab\x1b[31m;Art\x7f;14;03;1960;3;1\r\n' >"$work/escape.dat"
+run 0 "$cli" upcoming --date 2024-03-13 --days 1 --file "$work/escape.dat" --json
+"$python" - "$work/out" <<'PY' || fail "upcoming --json escaping"
+import json, sys
+e = json.load(open(sys.argv[1], encoding="utf-8"))["entries"][0]
+assert (e["surname"], e["first_name"], e["kind"]) == ('Q"uote\\Back', "T\tab\x1b[31m", "Art\x7f"), e
+PY
+grep -q $'\x1b' "$work/out" && fail "an escape character reached the JSON text"
+
 # check --json holds the check's own lines, and the notice when nothing is due.
 run 0 "$cli" check --date 2024-03-13 --file "$data/worked-2024-03-13.dat" --json
 "$python" - "$work/out" "$data/worked-2024-03-13.expected" <<'PY' || fail "check --json"
