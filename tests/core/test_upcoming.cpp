@@ -190,6 +190,47 @@ private slots:
         }
     }
 
+    // A file large enough to be read in parts, with more due lines than one batch holds:
+    // the texts made on several processors come out as the entries do, in order, with the
+    // separator between them only; also when the bound forces more passes.
+    void textsInPartsKeepTheOrder() {
+        QByteArray bytes;
+        for (int i = 0; i < 60000; ++i)
+            bytes += QString("Name%1;Vorname;Geburtstag;%2;%3;19%4;3;1\r\n")
+                         .arg(i)
+                         .arg(i % 29 + 1)
+                         .arg(i % 3 == 0 ? 3 : 4)
+                         .arg(i % 90 + 10)
+                         .toLatin1();
+        QVERIFY(bytes.size() > 2 * (1 << 20));
+        const std::string path = write(bytes);
+        const CalendarDate t{2024, 3, 13};
+        const Listed whole = list(path, t, 45);
+        QVERIFY(whole.counts.listed > 30000);
+        // By date, and in file order within a day, across the parts.
+        for (std::size_t i = 1; i < whole.entries.size(); ++i) {
+            const auto number = [&](std::size_t k) { return std::stoi(whole.entryLines[k].substr(4)); };
+            const bool sameDay = whole.entries[i].dayNumber == whole.entries[i - 1].dayNumber;
+            QVERIFY(whole.entries[i].dayNumber >= whole.entries[i - 1].dayNumber);
+            if (sameDay) QVERIFY(number(i) > number(i - 1));
+        }
+        QString expected = whole.lines.join(",");
+        for (std::size_t bound : {DefaultUpcomingMemory, std::size_t{100000}}) {
+            QString got;
+            UpcomingText text;
+            text.format = [](const UpcomingEntry& e, std::string& out) { AppendUpcomingLine(out, e); };
+            text.write = [&](std::string_view piece) {
+                got += QString::fromLatin1(piece.data(), static_cast<qsizetype>(piece.size()));
+            };
+            text.separator = ",";
+            const EntryFile file(path);
+            const UpcomingCounts c = WriteUpcoming(file, t, 45, text, bound);
+            QCOMPARE(c.listed, whole.counts.listed);
+            QVERIFY(got == expected);
+            if (bound != DefaultUpcomingMemory) QVERIFY(c.passes > 2);
+        }
+    }
+
     void refusesWhatItCannotCount() {
         const std::string path = write("A;B;X;01;01;1960;3;1\r\nC;D;X;31;12;1960;3;1\r\n");
         // On the last day the calendar counts, January is next looked for in the year 10000.
