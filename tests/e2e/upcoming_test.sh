@@ -84,6 +84,13 @@ assert coming == sorted(key(e) for e in upcoming if e["days"] <= ahead[e["first_
 PY
 done
 
+# The Waybar module of the README: the text, the tooltip and the class it makes.
+command -v jq >/dev/null || fatal "jq missing (scripts/setup.sh installs it)"
+PATH="$(dirname "$cli"):$PATH" "$(dirname "$0")/../../resources/statusbar/gedenkor-waybar" --date 2024-03-13 \
+    --file "$work/mixed.dat" >"$work/waybar" 2>"$work/err"
+printf '%s\n' '{"text":"Jubiläen: 3","tooltip":"14.03. Jörg Müller: Jahrestag morgen\n14.03. Anton Alpha: Hochzeitstag morgen, wird 34\n20.03. Zora Zeta: Geburtstag in 7 Tagen, wird 64","class":"bald"}' >"$work/waybar.expected"
+cmp -s "$work/waybar" "$work/waybar.expected" || fail "waybar module: $(cat "$work/waybar" "$work/err")"
+
 # Errors as the check has them: missing file 1, wrong arguments 2 with the usage line.
 run 1 "$cli" upcoming --file "$work/fehlt.dat"
 [ -s "$work/out" ] && fail "missing file: stdout not empty"
