@@ -13,8 +13,8 @@ date=2024-03-13
 
 peak_kib() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1; }
 
-echo "| entries | command | time | / check | peak RSS | passes |"
-echo "|---:|---|---:|---:|---:|---:|"
+echo "| entries | command | time | / check | peak RSS |"
+echo "|---:|---|---:|---:|---:|"
 for n in 1000 1000000; do
     d=$work/$n
     "$gen" "$n" "$d" >/dev/null
@@ -38,6 +38,6 @@ base = r[0]["mean"]
 for x, kib in zip(r, rss):
     cmd = "gedenkor-cli " + x["command"].split("/gedenkor-cli ", 1)[1].split(" --date")[0]
     print(f"| {n:,} | `{cmd}` | {x['mean'] * 1000:.1f} ± {x['stddev'] * 1000:.1f} ms | {x['mean'] / base:.2f} | "
-          f"{kib / 1024:.1f} MiB | |")
+          f"{kib / 1024:.1f} MiB |")
 PY
 done
