@@ -153,6 +153,27 @@ notify_pid=
 grep -q "kann nicht gestartet werden" "$work/err" || fail "shell words: $(cat "$work/err")"
 [ -e "$work/pwned" ] && fail "the program path went through a shell"
 
+# Without the hook the action starts the gedenkor beside the programs, found through
+# /proc/self/exe: here a copy of both executables in a folder with a stand-in gedenkor.
+clear
+mkdir "$work/prog"
+cp "$cli" "$(dirname "$cli")/gedenkor-cli-helper" "$work/prog/"
+cp "$work/show" "$work/prog/gedenkor"
+rm -f "$work/started"
+(unset GEDENKOR_SHOW_PROGRAM && exec "$work/prog/gedenkor-cli" notify --date 2024-03-13 --file "$work/two.dat" --wait 30) \
+    >"$work/out" 2>"$work/err" &
+notify_pid=$!
+wait_displayed 1 || fail "beside the program: notification not shown"
+dunstctl action 0
+wait "$notify_pid"
+[ $? = 0 ] || fail "beside the program: status not 0 ($(cat "$work/err"))"
+notify_pid=
+for _ in $(seq 50); do
+    [ -s "$work/started" ] && break
+    sleep 0.1
+done
+[ "$(cat "$work/started" 2>/dev/null)" = "1|/C|" ] || fail "beside the program: gedenkor got \"$(cat "$work/started" 2>/dev/null)\""
+
 # Wrong arguments.
 run 2 notify --file "$work/two.dat" --wait -1
 run 2 notify --file "$work/two.dat" --wait 86401
