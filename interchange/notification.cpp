@@ -21,6 +21,7 @@
 #include <cstring>
 
 #include "database/cp850.h"
+#include "database/datafile.h"
 
 extern char** environ;
 
@@ -131,7 +132,7 @@ std::string ShowProgramPath(std::string& error) {
     char self[PATH_MAX + 1];
     const ssize_t n = ::readlink("/proc/self/exe", self, PATH_MAX);
     if (n <= 0) {
-        error = std::string("Der Ort des Programms ist nicht zu ermitteln: ") + std::strerror(errno);
+        error = "Der Ort des Programms ist nicht zu ermitteln: " + FileErrorCause(errno);
         return {};
     }
     std::string path(self, static_cast<std::size_t>(n));
@@ -157,7 +158,7 @@ bool StartShowProgram(const std::string& program, std::string& error) {
     const int rc = posix_spawn(&pid, program.c_str(), nullptr, &attr, argv, environ);
     posix_spawnattr_destroy(&attr);
     if (rc != 0) {
-        error = "\"" + program + " /C\" kann nicht gestartet werden: " + std::strerror(rc);
+        error = "\"" + program + " /C\" kann nicht gestartet werden: " + FileErrorCause(rc);
         return false;
     }
     return true;
