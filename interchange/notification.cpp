@@ -7,7 +7,6 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusServiceWatcher>
 #include <QEventLoop>
@@ -40,6 +39,16 @@ QString bodyText(const std::string& cp850Text) {
     return s;
 }
 
+// The German line for a failed call to the service; D-Bus names the cause.
+QString serviceError(const QDBusMessage& reply) {
+    const QString name = reply.errorName();
+    if (name == "org.freedesktop.DBus.Error.ServiceUnknown" || name == "org.freedesktop.DBus.Error.NameHasNoOwner")
+        return "Kein Benachrichtigungsdienst auf dem Sitzungsbus (" + QString(kService) + ").";
+    if (name == "org.freedesktop.DBus.Error.NoReply" || name == "org.freedesktop.DBus.Error.Timeout")
+        return "Der Benachrichtigungsdienst auf dem Sitzungsbus antwortet nicht.";
+    return "Der Benachrichtigungsdienst auf dem Sitzungsbus ist nicht zu erreichen (" + name + ").";
+}
+
 }  // namespace
 
 NotificationText ComposeNotification(const std::vector<DueLines>& lines, std::size_t hitCount) {
@@ -59,13 +68,13 @@ NotificationText ComposeNotification(const std::vector<DueLines>& lines, std::si
 bool DesktopNotification::send(const NotificationText& text, QString& error) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        error = "Keine Verbindung zum Sitzungsbus (D-Bus), keine Meldung möglich: " + bus.lastError().message();
+        error = "Keine Verbindung zum Sitzungsbus (D-Bus), eine Benachrichtigung ist nicht möglich.";
         return false;
     }
     const QDBusMessage caps = bus.call(QDBusMessage::createMethodCall(kService, kPath, kInterface, "GetCapabilities"),
                                        QDBus::Block, kCallTimeoutMs);
     if (caps.type() != QDBusMessage::ReplyMessage) {
-        error = "Kein Benachrichtigungsdienst auf dem Sitzungsbus (" + QString(kService) + "): " + caps.errorMessage();
+        error = serviceError(caps);
         return false;
     }
     hasAction_ = !caps.arguments().isEmpty() && caps.arguments().at(0).toStringList().contains("actions");
@@ -83,7 +92,7 @@ bool DesktopNotification::send(const NotificationText& text, QString& error) {
            << int(-1);
     const QDBusMessage reply = bus.call(notify, QDBus::Block, kCallTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-        error = "Der Benachrichtigungsdienst hat die Meldung nicht angenommen: " + reply.errorMessage();
+        error = "Der Benachrichtigungsdienst hat die Benachrichtigung nicht angenommen (" + reply.errorName() + ").";
         return false;
     }
     id_ = reply.arguments().at(0).toUInt();

@@ -102,6 +102,17 @@ history "$work/h"
 [ "$(wc -l <"$work/h")" = 2 ] || fail "history should hold two notifications now: $(cat "$work/h")"
 head -n 1 "$work/h" | grep -q '^Gedenkor: 1 Jubiläum|Anna Beispiel hat morgen' || fail "one hit: $(head -n 1 "$work/h")"
 
+# Many hits: all counted in the summary, twenty lines and one that counts the rest.
+for i in $(seq 25); do printf 'N%02d;V;X;13;03;1960;3;1\r\n' "$i"; done >"$work/many.dat"
+run 0 notify --file "$work/many.dat" --wait 0
+history "$work/h"
+summary=$(head -n 1 "$work/h" | cut -d'|' -f1)
+lines=$(head -n 1 "$work/h" | cut -d'|' -f2 | sed 's/\\n/\n/g')
+[ "$summary" = "Gedenkor: 25 Jubiläen" ] || fail "many hits: summary $summary"
+[ "$(echo "$lines" | wc -l)" = 21 ] && [ "$(echo "$lines" | tail -n 1)" = "… und 5 weitere" ] &&
+    [ "$(echo "$lines" | sed -n 20p)" = "V N20 hat heute (Mittwoch) X ! (13.03.1960)  64 Jahr(e)" ] ||
+    fail "many hits: body $lines"
+
 # The action "Anzeigen" starts the program with the one argument /C; notify then ends, 0.
 clear
 rm -f "$work/started"
