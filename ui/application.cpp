@@ -1,8 +1,11 @@
 // The standard error box and the catching of errors at the edge of Qt's event handling.
 #include "ui/application.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTranslator>
 #include <new>
 
 #include "ui/endprogram.h"
@@ -12,7 +15,17 @@ namespace {
 ErrorBoxSeam* innermostSeam = nullptr;
 }  // namespace
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    // Qt's own texts (the text fields' context menu, standard buttons) in German, from
+    // Debian's qt6-translations-l10n. Without the file they stay English; nothing else
+    // depends on it.
+    auto* qtTexts = new QTranslator(this);
+    if (qtTexts->load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(qtTexts);
+    else
+        delete qtTexts;
+}
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
     try {

@@ -2,6 +2,7 @@
 // handlers, ending the program, questions, the gradient, the flat button, the bitmap list,
 // repaint suspension, the posted focus request, and the pictures compiled in.
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -377,6 +378,21 @@ private slots:
         QVERIFY(!AskWarning(nullptr, "zwei"));  // nothing queued counts as "Nein"
         QCOMPARE(seam.questions(), (QStringList{"eins", "zwei"}));
         QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    // Qt's own texts a user meets: the text fields' context menu and the standard buttons.
+    void qtsOwnTextsAreGerman() {
+        QLineEdit edit;
+        std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+        QStringList texts;
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator()) texts << a->text().remove('&').split('\t').first();
+        QCOMPARE(texts.mid(0, 2), (QStringList{"Rückgängig", "Wiederherstellen"}));
+        QVERIFY2(texts.contains("Ausschneiden") && texts.contains("Einfügen") && texts.contains("Alles auswählen"),
+                 qPrintable(texts.join('|')));
+        QMessageBox box;
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        QCOMPARE(box.button(QMessageBox::Cancel)->text().remove('&'), QStringLiteral("Abbrechen"));
     }
 
     void gradientPaintsLinearBandsFromBottomToTop() {
