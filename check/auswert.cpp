@@ -11,6 +11,9 @@ TAuswert::TAuswert(QWidget* parent) : TForm(parent) {
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(363, 1);
     SetPlacement(Placement::ScreenCentre);
+    // In check mode an error of the check stands in the error box while this window is up;
+    // closing it then still ends the program.
+    SetClosableUnderErrorBox(true);
     bindEvents();
 }
 

@@ -53,9 +53,19 @@ void ReportError(std::exception_ptr error) {
     if (innermostSeam) {
         innermostSeam->messages_ << text;
     } else {
-        QMessageBox box(QMessageBox::Critical, QStringLiteral("Gedenkor"), text, QMessageBox::NoButton,
-                        QApplication::activeWindow());
+        // The box blocks every other window, unless one that is shown must stay closable:
+        // then it blocks none (Qt drops a close request to a window a modal box blocks).
+        QWidget* parent = QApplication::activeWindow();
+        bool blockNone = false;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            const TForm* form = qobject_cast<const TForm*>(w);
+            if (form && form->isVisible() && form->ClosableUnderErrorBox()) blockNone = true;
+        }
+        if (blockNone) parent = nullptr;
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Gedenkor"), text, QMessageBox::NoButton, parent);
         box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        // Modal to its window hierarchy, and with no parent that hierarchy is the box alone.
+        if (blockNone) box.setWindowModality(Qt::WindowModal);
         box.exec();
     }
     if (TForm* modal = TForm::InnermostModalForm()) modal->EndModal(TForm::ModalResult::Cancel);

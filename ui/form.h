@@ -35,6 +35,11 @@ public:
     // handler instead of into the error box (QWidget::close() reports it there).
     void CloseFromHandler();
 
+    // A window whose close must reach it even while the standard error box is up (the
+    // box then blocks no window, instead of every one).
+    void SetClosableUnderErrorBox(bool on) { closableUnderErrorBox_ = on; }
+    bool ClosableUnderErrorBox() const { return closableUnderErrorBox_; }
+
     // Where the window goes when its on-screen window is made.
     void SetPlacement(Placement placement) { placement_ = placement; }
     // The size of the client area, the part below the menu bar.
@@ -69,6 +74,7 @@ private:
     void finishClose();
 
     bool onScreen_ = false;
+    bool closableUnderErrorBox_ = false;
     Placement placement_ = Placement::Designed;
     QEventLoop* modalLoop_ = nullptr;
     ModalResult modalResult_ = ModalResult::None;

@@ -121,6 +121,23 @@ else
     fail "/C with a folder as data file: no error box (running: $running; windows: $(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | tr '\n' '|'); stderr: $(head -c 300 "$work/err"))"
     finish 1
 fi
+# --- The same error box, and the search window closed meanwhile (by the window system's
+# close request): the program ends with 0 while the box is still up.
+start /C
+if id=$(wait_window Gedenkor 20); then
+    search=$(visible_window "Gedenkor durchsucht die Datenbank")
+    if [ -n "$search" ]; then
+        "$(dirname "$0")/xclose.py" "$search" || fail "the close request could not be sent"
+        finish 5
+        [ "$status" = 0 ] || fail "/C, error box up, search window closed: status $status (the close request was dropped?)"
+    else
+        fail "search window gone under the error box"
+        finish 1
+    fi
+else
+    fail "/C with a folder as data file: no error box"
+    finish 1
+fi
 rmdir "$work/prog/GEDENKOR.DAT"
 
 # --- Normal mode: the main window, no search window; "Datei" > "Beenden" ends with 0.
