@@ -1,6 +1,7 @@
 // The main window and the start-mode decision.
 #include "shell/haupt.h"
 
+#include <algorithm>
 #include <thread>
 
 #include "check/ausgabe.h"
@@ -44,8 +45,11 @@ void THaupt::StartForm() {
     setWindowState(Qt::WindowMinimized);
     Auswert->setWindowTitle(QStringLiteral("Gedenkor durchsucht die Datenbank"));
     Auswert->show();
-    // Blocks on purpose: no message is handled during the pause.
-    std::this_thread::sleep_for(checkPause_);
+    // A window manager frames the window only once it is on the screen: the first moments
+    // of the pause wait for that frame (no input is handled), so that the window is centred
+    // by it. The rest blocks on purpose: no message is handled then.
+    const auto framing = Auswert->AwaitFrame(std::min(checkPause_, std::chrono::milliseconds(200)));
+    std::this_thread::sleep_for(checkPause_ - framing);
     Ausgabe->ShowAusgabe();
 }
 

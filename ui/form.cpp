@@ -2,6 +2,8 @@
 #include "ui/form.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QMenuBar>
@@ -42,10 +44,49 @@ void TForm::setVisible(bool visible) {
 
 void TForm::placeOnScreen() {
     if (placement_ != Placement::ScreenCentre) return;
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
+    centreFrame();
+    // A window manager's frame (title bar, borders) is known only once the window is on
+    // the screen; the window is centred again then, by its frame.
+    centrePending_ = true;
+}
+
+void TForm::centreFrame() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    // move() places the frame; without a frame that is the client area.
+    const QRect area = screen->availableGeometry();
+    const QSize outer = frameGeometry().size();
+    move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+}
+
+std::chrono::milliseconds TForm::AwaitFrame(std::chrono::milliseconds limit) {
+    QElapsedTimer waited;
+    waited.start();
+    while (centrePending_ && isVisible() && waited.elapsed() < limit.count())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
+    return std::chrono::milliseconds(std::min<qint64>(waited.elapsed(), limit.count()));
+}
+
+bool TForm::event(QEvent* event) {
+    const bool handled = QMainWindow::event(event);
+    switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::WindowActivate:
+        case QEvent::Paint:
+            if (centrePending_ && isVisible() && frameGeometry().size() != geometry().size()) {
+                centrePending_ = false;
+                centreFrame();
+            }
+            break;
+        case QEvent::Hide:
+            centrePending_ = false;
+            break;
+        default:
+            break;
     }
+    return handled;
 }
 
 void TForm::SetClientSize(int width, int height) {

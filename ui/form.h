@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <chrono>
 #include <functional>
 
 class QEventLoop;
@@ -49,6 +50,11 @@ public:
 
     void setVisible(bool visible) override;
 
+    // For a window shown centred while the thread then blocks: handles the window system's
+    // messages other than input until a window manager's frame is known and the window is
+    // centred by it, at most `limit`. Returns the time it took.
+    std::chrono::milliseconds AwaitFrame(std::chrono::milliseconds limit);
+
     static TForm* InnermostModalForm();
     // Ends every modal show at once (the program has ended under the test seam).
     static void EndAllModalShows();
@@ -67,14 +73,17 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void placeOnScreen();
+    void centreFrame();
     bool runCloseHandlers();
     void finishClose();
 
     bool onScreen_ = false;
     bool closableUnderErrorBox_ = false;
+    bool centrePending_ = false;  // centred by the client area; the frame is not known yet
     Placement placement_ = Placement::Designed;
     QEventLoop* modalLoop_ = nullptr;
     ModalResult modalResult_ = ModalResult::None;

@@ -1,6 +1,7 @@
 # What the end-to-end scripts share: a private folder (removed at the end, with the
 # program of $pid stopped), failures counted, programs run with their output kept, and for
-# the tests in an X server, windows waited for and clicked. Sourced after `set -u`.
+# the tests in an X server, programs started and waited for, windows waited for and
+# clicked. Sourced after `set -u`.
 work=$(mktemp -d)
 pid=
 trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null; fi; rm -rf "$work"' EXIT
@@ -26,31 +27,83 @@ run() {
     [ "$got" = "$want" ] || fail "$* exited $got, expected $want ($(head -c 300 "$work/err"))"
 }
 
-# start_copy PROGRAM: runs a copy of the program from the private folder, beside the data
-# file there, in the X server; sets pid.
-start_copy() {
-    cp "$1" "$work/gedenkor"
-    QT_QPA_PLATFORM=xcb "$work/gedenkor" &
+now_ms() { date +%s%3N; }
+
+# start PROGRAM ARGS...: runs the program in the background on the X server, its output in
+# $work/out and $work/err; at the local time $today when that is set (libfaketime preloaded,
+# so that $! is the program itself and not a wrapper). Sets pid and started (ms).
+start() {
+    started=$(now_ms)
+    if [ -n "${today:-}" ]; then
+        LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 FAKETIME="@$today" \
+            QT_QPA_PLATFORM=xcb "$@" >"$work/out" 2>"$work/err" &
+    else
+        QT_QPA_PLATFORM=xcb "$@" >"$work/out" 2>"$work/err" &
+    fi
     pid=$!
 }
 
-# window PATTERN: the id of the first visible window whose title matches, waiting up to 10 s.
+# start_copy PROGRAM ARGS...: starts a copy of the program from the private folder, beside
+# the data file there.
+start_copy() {
+    cp "$1" "$work/gedenkor"
+    shift
+    start "$work/gedenkor" "$@"
+}
+
+# finish SECONDS: waits for the program to end; sets status and elapsed (ms). A program
+# still running after SECONDS is killed and gets status "hung".
+finish() {
+    local end=$(($(now_ms) + $1 * 1000))
+    while kill -0 "$pid" 2>/dev/null && [ "$(now_ms)" -lt "$end" ]; do sleep 0.05; done
+    if kill -0 "$pid" 2>/dev/null; then
+        kill "$pid"
+        wait "$pid" 2>/dev/null
+        status=hung
+    else
+        wait "$pid"
+        status=$?
+    fi
+    pid=
+    elapsed=$(($(now_ms) - started))
+}
+
+# shown PATTERN: the id of the first visible window whose title matches, at this moment.
+shown() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
+
+# window PATTERN [SECONDS]: the id of the first visible window whose title matches, waiting
+# up to SECONDS (10).
 window() {
-    local id
-    for _ in $(seq 100); do
-        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+    local end=$(($(now_ms) + ${2:-10} * 1000)) id
+    while [ "$(now_ms)" -lt "$end" ]; do
+        id=$(shown "$1")
         [ -n "$id" ] && { echo "$id"; return 0; }
-        sleep 0.1
+        sleep 0.05
     done
     return 1
 }
+
 # gone PATTERN: waits up to 5 s until no visible window's title matches.
 gone() {
-    for _ in $(seq 50); do
-        xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
-        sleep 0.1
+    for _ in $(seq 100); do
+        [ -z "$(shown "$1")" ] && return 0
+        sleep 0.05
     done
     return 1
 }
+
+# watch_names SECONDS: while the program runs, notes every window name it shows in $work/seen.
+watch_names() {
+    local end=$(($(now_ms) + $1 * 1000)) id
+    : >"$work/seen"
+    while kill -0 "$pid" 2>/dev/null && [ "$(now_ms)" -lt "$end" ]; do
+        for id in $(xdotool search --onlyvisible --pid "$pid" --name . 2>/dev/null); do
+            xdotool getwindowname "$id" >>"$work/seen" 2>/dev/null
+        done
+        sleep 0.05
+    done
+    sort -u -o "$work/seen" "$work/seen"
+}
+
 # click WINDOW X Y: a left click at that point of the window.
 click() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.3; }

@@ -7,14 +7,10 @@ cmake=$1
 build=$2
 source=$3
 data=$source/tests/data
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -m 700 "$work/runtime"
-export XDG_RUNTIME_DIR=$work/runtime
-fails=0
-fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
+. "$source/tests/e2e/testlib.sh"
+xserver=$source/tests/xserver.sh
 
-for tool in desktop-file-validate appstreamcli xvfb-run xdotool faketime; do
+for tool in desktop-file-validate appstreamcli Xvfb xdotool faketime; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool missing (scripts/setup.sh installs it)"; exit 1; }
 done
 
@@ -89,7 +85,7 @@ done
 kill "$pid"; wait "$pid" 2>/dev/null
 exit $found
 SCRIPT
-(cd / && env -u QT_QPA_PLATFORM xvfb-run -a bash "$work/wmclass.sh" "$prefix/bin/gedenkor" >"$work/wm.log" 2>&1) ||
+(cd / && env -u QT_QPA_PLATFORM "$xserver" bash "$work/wmclass.sh" "$prefix/bin/gedenkor" >"$work/wm.log" 2>&1) ||
     fail "no window of class gedenkor: $(head -c 500 "$work/wm.log")"
 
 # The autostart entry as the session runs it at login, on 13 March 2024: with nothing due
@@ -113,7 +109,7 @@ kill -0 "$pid" 2>/dev/null && { kill "$pid"; echo "still running"; exit 4; }
 wait "$pid"
 SCRIPT
 login() {
-    (cd / && env -u QT_QPA_PLATFORM xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/login.sh" "$@" >"$work/login.log" 2>&1)
+    (cd / && env -u QT_QPA_PLATFORM "$xserver" bash "$work/login.sh" "$@" >"$work/login.log" 2>&1)
 }
 printf 'Muster;Otto;Geburtstag;05;08;1960;3;1\r\n' >"$prefix/lib/gedenkor/GEDENKOR.DAT"
 login none "${autostart_cmd[@]}" || fail "autostart with nothing due did not end with 0: $(head -c 500 "$work/login.log")"
@@ -165,5 +161,4 @@ for shot in $shots; do
 done
 grep -q "<screenshots>" "$metainfo" && fail "screenshots listed without a public address"
 
-[ "$fails" = 0 ] && echo "all install checks passed"
-exit $((fails > 0))
+passed install
