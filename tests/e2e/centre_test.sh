@@ -8,36 +8,33 @@ set -u
 program=$1
 wm=${2:-openbox}
 . "$(dirname "$0")/testlib.sh"
-export HOME=$work
 printf 'Beispiel;Anna;Geburtstag;01;01;1960;3;1\r\n' >"$work/GEDENKOR.DAT"
 
-if [ "$wm" = openbox ]; then
-    command -v openbox >/dev/null || fatal "openbox missing (scripts/setup.sh installs it)"
-    openbox --sm-disable >"$work/wm.log" 2>&1 &
-    wmpid=$!
-    trap 'kill "$wmpid" 2>/dev/null; if [ -n "$pid" ]; then kill "$pid" 2>/dev/null; fi; rm -rf "$work"' EXIT
-    for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-        sleep 0.1
-    done
-    xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fatal "openbox did not start ($(cat "$work/wm.log"))"
-fi
+[ "$wm" = openbox ] && start_openbox
 read -r screen_w screen_h < <(xdotool getdisplaygeometry)
 
-# centred NAME WINDOW: the window's frame (the client area and the frame extents the
-# window manager announces) lies in the middle of the screen, to a pixel.
-centred() {
+# frame WINDOW: prints "x y width height" of the window's frame: its client area and the
+# frame extents the window manager announces.
+frame() {
     local x y w h left=0 right=0 top=0 bottom=0 ext
-    sleep 0.5  # the window manager's last placement
-    eval "$(xwininfo -id "$2" | awk '/Absolute upper-left X/{print "x="$4} /Absolute upper-left Y/{print "y="$4}
+    eval "$(xwininfo -id "$1" | awk '/Absolute upper-left X/{print "x="$4} /Absolute upper-left Y/{print "y="$4}
                                       /^ *Width:/{print "w="$2} /^ *Height:/{print "h="$2}')"
-    ext=$(xprop -id "$2" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ' ')
+    ext=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ' ')
     [ -n "$ext" ] && IFS=, read -r left right top bottom <<<"$ext"
-    local fx=$((x - left)) fy=$((y - top)) fw=$((w + left + right)) fh=$((h + top + bottom))
-    local wx=$(((screen_w - fw) / 2)) wy=$(((screen_h - fh) / 2))
-    if [ $((fx - wx)) -lt -1 ] || [ $((fx - wx)) -gt 1 ] || [ $((fy - wy)) -lt -1 ] || [ $((fy - wy)) -gt 1 ]; then
-        fail "$1 ($wm): frame at $fx,$fy size ${fw}x$fh, centred would be $wx,$wy"
-    fi
+    echo $((x - left)) $((y - top)) $((w + left + right)) $((h + top + bottom))
+}
+
+# centred NAME WINDOW: the window's frame comes to lie in the middle of the screen, to a
+# pixel, within 3 s (the window manager frames it a moment after it is mapped).
+centred() {
+    local fx fy fw fh wx wy
+    for _ in $(seq 30); do
+        read -r fx fy fw fh < <(frame "$2")
+        wx=$(((screen_w - fw) / 2)) wy=$(((screen_h - fh) / 2))
+        [ $((fx - wx)) -ge -1 ] && [ $((fx - wx)) -le 1 ] && [ $((fy - wy)) -ge -1 ] && [ $((fy - wy)) -le 1 ] && return 0
+        sleep 0.1
+    done
+    fail "$1 ($wm): frame at $fx,$fy size ${fw}x$fh, centred would be $wx,$wy"
 }
 
 start_copy "$program"
@@ -58,7 +55,7 @@ fi
 finish 0
 
 # Check mode: the search window for the pause of 1.5 s.
-start "$work/gedenkor" /C
+launch "$work/gedenkor" /C
 if search=$(window '^Gedenkor durchsucht die Datenbank$'); then
     centred "search window" "$search"
 else

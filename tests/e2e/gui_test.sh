@@ -15,7 +15,7 @@ today='2024-03-13 10:00:00'
 
 # --- Check mode without a data file: the search window, the pause, then the end.
 rm -f "$work/prog/GEDENKOR.DAT"
-start "$prog" /C
+launch "$prog" /C
 watch_names 10
 finish 5
 [ "$status" = 0 ] || fail "/C without data file: status $status ($(head -c 300 "$work/err"))"
@@ -26,7 +26,7 @@ grep -qx "Gedenkor" "$work/seen" && fail "/C without data file showed the main w
 
 # --- Check mode, nothing due; the switch given in quotes loses them on the command line.
 printf 'Muster;Otto;Geburtstag;05;02;1960;3;1\r\n' >"$work/prog/GEDENKOR.DAT"
-start bash -c '"$0" "/C"' "$prog"
+launch bash -c '"$0" "/C"' "$prog"
 watch_names 10
 finish 5
 [ "$status" = 0 ] || fail "\"/C\" with nothing due: status $status"
@@ -36,7 +36,7 @@ grep -q "Ausgabe" "$work/seen" && fail "\"/C\" with nothing due showed the resul
 
 # --- Check mode with something due: the results window, closed with its OK button.
 cp "$data/worked-2024-03-13.dat" "$work/prog/GEDENKOR.DAT"
-start "$prog" /C
+launch "$prog" /C
 if id=$(window "^Gedenkor  Ausgabe$" 10); then
     [ -z "$(shown "^Gedenkor durchsucht die Datenbank$")" ] || fail "search window still shown beside the results"
     [ -z "$(shown "^Gedenkor$")" ] || fail "/C with hits showed the main window"
@@ -54,7 +54,7 @@ fi
 # --- Check mode with an unreadable data file: the error box, then the end with 0.
 rm -f "$work/prog/GEDENKOR.DAT"
 mkdir "$work/prog/GEDENKOR.DAT"
-start "$prog" /C
+launch "$prog" /C
 if id=$(window "^Gedenkor$" 20); then
     [ -n "$(shown "^Gedenkor durchsucht die Datenbank$")" ] || fail "search window gone under the error box"
     # Pressed and released through the server's keyboard: sent to the box's window, the
@@ -73,7 +73,7 @@ else
 fi
 # --- The same error box, and the search window closed meanwhile (by the window system's
 # close request): the program ends with 0 while the box is still up.
-start "$prog" /C
+launch "$prog" /C
 if id=$(window "^Gedenkor$" 20); then
     search=$(shown "^Gedenkor durchsucht die Datenbank$")
     if [ -n "$search" ]; then
@@ -92,7 +92,7 @@ rmdir "$work/prog/GEDENKOR.DAT"
 
 # --- Normal mode: the main window, no search window; "Datei" > "Beenden" ends with 0.
 cp "$data/worked-2024-03-13.dat" "$work/prog/GEDENKOR.DAT"
-start "$prog"
+launch "$prog"
 if id=$(window "^Gedenkor$" 10); then
     [ -z "$(shown "^Gedenkor durchsucht die Datenbank$")" ] || fail "normal mode showed the search window"
     sleep 0.3

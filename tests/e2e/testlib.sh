@@ -29,10 +29,10 @@ run() {
 
 now_ms() { date +%s%3N; }
 
-# start PROGRAM ARGS...: runs the program in the background on the X server, its output in
+# launch PROGRAM ARGS...: runs the program in the background on the X server, its output in
 # $work/out and $work/err; at the local time $today when that is set (libfaketime preloaded,
 # so that $! is the program itself and not a wrapper). Sets pid and started (ms).
-start() {
+launch() {
     started=$(now_ms)
     if [ -n "${today:-}" ]; then
         LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 FAKETIME="@$today" \
@@ -48,7 +48,7 @@ start() {
 start_copy() {
     cp "$1" "$work/gedenkor"
     shift
-    start "$work/gedenkor" "$@"
+    launch "$work/gedenkor" "$@"
 }
 
 # finish SECONDS: waits for the program to end; sets status and elapsed (ms). A program
@@ -107,3 +107,19 @@ watch_names() {
 
 # click WINDOW X Y: a left click at that point of the window.
 click() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.3; }
+
+# start_openbox: a window manager on the X server, its settings and caches in the private
+# folder; stopped at the end. Returns once it owns the screen.
+start_openbox() {
+    command -v openbox >/dev/null || fatal "openbox missing (scripts/setup.sh installs it)"
+    mkdir -p "$work/home"
+    HOME=$work/home XDG_CONFIG_HOME=$work/home/config XDG_CACHE_HOME=$work/home/cache \
+        openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    wm=$!
+    trap 'kill "$wm" 2>/dev/null; if [ -n "$pid" ]; then kill "$pid" 2>/dev/null; fi; rm -rf "$work"' EXIT
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        sleep 0.1
+    done
+    fatal "openbox did not start ($(cat "$work/openbox.log"))"
+}
