@@ -29,9 +29,13 @@ std::string Owned(char* s) {
 }
 
 // A component as a text that does not depend on the order of its properties and parts, nor
-// on what a server or client stamps on it (DTSTAMP and friends): two events with the same
-// canonical text show the same thing on every calendar.
+// on what servers and clients keep in it for themselves: time stamps, and the bookkeeping of
+// calendar programs (their X- properties, an alarm's UID and ACKNOWLEDGED, which phones and
+// Thunderbird write when a reminder is dismissed). Two events with the same canonical text
+// show the same thing; writing ours over theirs for such a difference would only bring back
+// reminders already dismissed.
 std::string Canonical(icalcomponent* c) {
+    const bool alarm = icalcomponent_isa(c) == ICAL_VALARM_COMPONENT;
     std::vector<std::string> parts;
     for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_ANY_PROPERTY); p;
          p = icalcomponent_get_next_property(c, ICAL_ANY_PROPERTY)) {
@@ -40,10 +44,20 @@ std::string Canonical(icalcomponent* c) {
             case ICAL_LASTMODIFIED_PROPERTY:
             case ICAL_CREATED_PROPERTY:
             case ICAL_SEQUENCE_PROPERTY:
+            case ICAL_ACKNOWLEDGED_PROPERTY:
                 continue;
+            case ICAL_UID_PROPERTY:
+                if (alarm) continue;
+                break;
+            case ICAL_X_PROPERTY: {
+                const char* name = icalproperty_get_x_name(p);
+                if (!name || std::string(name).rfind("X-GEDENKOR-", 0) != 0) continue;
+                break;
+            }
             default:
-                parts.push_back(Owned(icalproperty_as_ical_string_r(p)));
+                break;
         }
+        parts.push_back(Owned(icalproperty_as_ical_string_r(p)));
     }
     for (icalcomponent* s = icalcomponent_get_first_component(c, ICAL_ANY_COMPONENT); s;
          s = icalcomponent_get_next_component(c, ICAL_ANY_COMPONENT)) {

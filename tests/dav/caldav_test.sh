@@ -87,6 +87,14 @@ dav edit "jahrestage/$ours" || fail "the client could not edit $ours"
 run 0 "$cli" caldav-publish "$url" --file "$work/edited.dat" --netrc-file "$netrc"
 [ "$(cat "$work/out")" = "0 neu, 1 geändert, 0 gelöscht, 3 unverändert." ] || fail "after an edit: $(cat "$work/out")"
 
+# A reminder dismissed on a phone or in Thunderbird is their bookkeeping, not a change.
+dav acknowledge "jahrestage/$ours" || fail "the client could not acknowledge the reminder of $ours"
+dav get "jahrestage/$ours" >"$work/acked.before"
+before=$(writes)
+run 0 "$cli" caldav-publish "$url" --file "$work/edited.dat" --netrc-file "$netrc"
+[ "$(cat "$work/out")" = "0 neu, 0 geändert, 0 gelöscht, 4 unverändert." ] || fail "after a dismissal: $(cat "$work/out")"
+[ "$(writes)" = "$before" ] || fail "a dismissed reminder was written over"
+
 # --- changed while the run is under way: the write meets 412, the run reads it again -------
 # The proxy changes the resource on Radicale just before our conditional PUT reaches it.
 start_helper proxy "$radicale_port" conflict-once

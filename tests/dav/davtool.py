@@ -19,6 +19,7 @@
         mkcalendar NAME | mkaddressbook NAME | put NAME/RESOURCE FILE | get NAME/RESOURCE
         events NAME OUTFILE   (every event of the calendar, into one iCalendar file)
         edit NAME/RESOURCE    (changes the summary of an event, as a phone user would)
+        acknowledge NAME/RESOURCE  (marks its reminder dismissed, as calendar programs do)
 
 A server writes the port it listens on to PORTFILE once it is ready.
 """
@@ -238,6 +239,17 @@ def client(base, user, password, command, *args):
                 out.add_component(component)
         with open(args[1], "wb") as f:
             f.write(out.to_ical())
+    elif command == "acknowledge":
+        # What Thunderbird and Apple's calendars write when a reminder is dismissed.
+        r = requests.get(url + args[0], auth=auth)
+        r.raise_for_status()
+        body = r.content.replace(b"\r\nBEGIN:VALARM\r\n", b"\r\nX-MOZ-LASTACK:20240801T080000Z\r\nBEGIN:VALARM\r\n"
+                                 b"UID:8E1C7A52-0000-4000-8000-00000000AAAA\r\nX-WR-ALARMUID:8E1C7A52\r\n"
+                                 b"ACKNOWLEDGED:20240801T080000Z\r\n", 1)
+        if b"ACKNOWLEDGED" not in body:
+            sys.exit("no reminder to acknowledge in " + args[0])
+        r = requests.put(url + args[0], data=body, auth=auth, headers={"Content-Type": "text/calendar"})
+        r.raise_for_status()
     elif command == "edit":
         r = requests.get(url + args[0], auth=auth)
         r.raise_for_status()
