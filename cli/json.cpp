@@ -2,6 +2,7 @@
 #include "cli/json.h"
 
 #include <charconv>
+#include <stdexcept>
 
 #include "database/cp850.h"
 
@@ -10,11 +11,22 @@ void JsonWriter::beforeValue() {
         afterKey_ = false;
         return;
     }
-    if (!open_.empty()) {
-        if (open_.back()) out_ += ',';
-        open_.back() = true;
+    if (depth_ > 0) {
+        const std::uint64_t bit = std::uint64_t{1} << (depth_ - 1);
+        if (hasMember_ & bit) out_ += ',';
+        hasMember_ |= bit;
     }
     breakIfPending();
+}
+
+void JsonWriter::open() {
+    if (depth_ == MaxDepth) throw std::length_error("JsonWriter: too deep");
+    ++depth_;
+    hasMember_ &= ~(std::uint64_t{1} << (depth_ - 1));
+}
+
+void JsonWriter::close() {
+    if (depth_ > 0) --depth_;
 }
 
 void JsonWriter::breakIfPending() {
@@ -25,12 +37,12 @@ void JsonWriter::breakIfPending() {
 JsonWriter& JsonWriter::beginObject() {
     beforeValue();
     out_ += '{';
-    open_.push_back(false);
+    open();
     return *this;
 }
 
 JsonWriter& JsonWriter::endObject() {
-    open_.pop_back();
+    close();
     breakIfPending();
     out_ += '}';
     return *this;
@@ -39,12 +51,12 @@ JsonWriter& JsonWriter::endObject() {
 JsonWriter& JsonWriter::beginArray() {
     beforeValue();
     out_ += '[';
-    open_.push_back(false);
+    open();
     return *this;
 }
 
 JsonWriter& JsonWriter::endArray() {
-    open_.pop_back();
+    close();
     breakIfPending();
     out_ += ']';
     return *this;
@@ -89,7 +101,7 @@ JsonWriter& JsonWriter::null() {
 }
 
 JsonWriter& JsonWriter::lineBreak() {
-    if (open_.empty())
+    if (depth_ == 0)
         out_ += '\n';
     else
         pendingBreak_ = true;

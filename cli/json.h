@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 class JsonWriter {
 public:
@@ -29,14 +28,19 @@ public:
     // for readers that look at the document by lines; at the end of the document at once.
     JsonWriter& lineBreak();
     // Open objects and arrays; 0 when the document is complete.
-    std::size_t depth() const { return open_.size(); }
+    std::size_t depth() const { return depth_; }
+    // Nesting deeper than this throws std::length_error.
+    static constexpr std::size_t MaxDepth = 64;
 
 private:
     void beforeValue();
     void breakIfPending();
+    void open();
+    void close();
     void quoted(std::string_view utf8);
     std::string& out_;
-    std::vector<bool> open_;  // per open object or array: has it a member yet
+    std::uint64_t hasMember_ = 0;  // bit d: the open object or array at depth d+1 has a member
+    std::size_t depth_ = 0;
     bool afterKey_ = false;
     bool pendingBreak_ = false;
 };

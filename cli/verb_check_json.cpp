@@ -9,9 +9,16 @@
 #include "database/datafile.h"
 
 std::string IsoDate(const CalendarDate& d) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year, d.month, d.day);
-    return buf;
+    // Years 1 to 9999, as every date of the program.
+    std::string s = "0000-00-00";
+    const auto put = [&](std::size_t end, int value, int width) {
+        for (int i = 1; i <= width; ++i, value /= 10)
+            s[end - static_cast<std::size_t>(i)] = static_cast<char>('0' + value % 10);
+    };
+    put(4, d.year, 4);
+    put(7, d.month, 2);
+    put(10, d.day, 2);
+    return s;
 }
 
 int RunCheckJson(const std::string& path, const TodayClock& clock) {
