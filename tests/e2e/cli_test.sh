@@ -126,8 +126,9 @@ cp "$worked" "$odd"
 run 0 "$cli" check --date 2024-03-13 --file "$odd"
 cmp -s "$work/out" "$data/worked-2024-03-13.expected" || fail "a path that is not UTF-8 was not read: $(cat "$work/err")"
 printf 'BEGIN:VCARD\r\nVERSION:3.0\r\nN:Neu;Nina;;;\r\nFN:Nina Neu\r\nBDAY:1980-01-02\r\nEND:VCARD\r\n' >"$work/neu.vcf"
-run 0 "$cli" import-vcard "$work/neu.vcf" --file "$work/$'neu\xe4.dat'"
-grep -q '^Neu;Nina;' "$work/$'neu\xe4.dat'" || fail "import into a path that is not UTF-8: $(ls "$work" | od -c | head -3)"
+cp "$work/neu.vcf" "$work/$'kontakte\xfc.vcf'"
+run 0 "$cli" import-vcard "$work/$'kontakte\xfc.vcf'" --file "$work/$'neu\xe4.dat'"
+grep -q '^Neu;Nina;' "$work/$'neu\xe4.dat'" || fail "import from and into paths that are not UTF-8: $(cat "$work/err")"
 
 # Every verb answers --help, and the program's --help names every option of every verb (the
 # manual page and the shell completions are made from it).

@@ -1,5 +1,6 @@
-// Hostile data files through gedenkor-cli check, the real program in its own process:
-// no crash, no hang, an error only where the file cannot be read, and nothing written.
+// Hostile data files through gedenkor-cli check, and hostile arguments, the real program in
+// its own process: no crash, no hang, an error only where the file cannot be read or the call
+// is wrong (one short line that a terminal cannot take for a command), and nothing written.
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,10 +22,10 @@ struct Run {
     QByteArray out, err;
 };
 
-// Runs the check for 13 March 2024; a run that takes longer than the limit is a hang.
-Run check(const QString& file, int limitMs = 20000) {
+// Runs gedenkor-cli with these arguments; a run that takes longer than the limit is a hang.
+Run runCli(const QStringList& args, int limitMs = 20000) {
     QProcess p;
-    p.start(QStringLiteral(GEDENKOR_CLI), {"check", "--date", "2024-03-13", "--file", file});
+    p.start(QStringLiteral(GEDENKOR_CLI), args);
     Run r;
     if (!p.waitForStarted() || !p.waitForFinished(limitMs)) {
         p.kill();
@@ -38,11 +39,17 @@ Run check(const QString& file, int limitMs = 20000) {
     return r;
 }
 
+// The check for 13 March 2024.
+Run check(const QString& file, int limitMs = 20000) {
+    return runCli({"check", "--date", "2024-03-13", "--file", file}, limitMs);
+}
+
 // What the check must print for a file, worked out the slow way: every line of the file
 // through EvaluateAnniversaries, in the printable form for terminals.
 QByteArray expectedOutput(const QString& file) {
     std::string out;
-    for (const ResultLine& l : EvaluateAnniversaries(ReadEntryLines(NativePath(file)).lines, FixedToday({2024, 3, 13})).Lines) {
+    for (const ResultLine& l :
+         EvaluateAnniversaries(ReadEntryLines(NativePath(file)).lines, FixedToday({2024, 3, 13})).Lines) {
         cp850::appendPrintableUtf8(out, l.LineText);
         out += '\n';
     }
@@ -149,6 +156,37 @@ private slots:
             }
         }
         qInfo("%d checks found the file, %d did not", found, missing);
+    }
+
+    void hostileArguments_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QByteArray>("errorPart");
+        const QString huge(100000, QChar('x'));
+        QTest::newRow("an option of 100 KB") << QStringList{"check", "--" + huge} << QByteArray("…\"");
+        QTest::newRow("a date of 100 KB")
+            << QStringList{"check", "--date", huge} << QByteArray("…\" hat nicht die Form");
+        QTest::newRow("a verb of 100 KB") << QStringList{huge} << QByteArray("unbekannter Befehl");
+        QTest::newRow("a terminal title as the verb")
+            << QStringList{"\x1b]0;pwned\x07"} << QByteArray("\"\\x1B]0;pwned\\x07\"");
+        QTest::newRow("a screen clear as the date")
+            << QStringList{"check", "--date", "\x1b[2J"} << QByteArray("\"\\x1B[2J\" hat nicht die Form");
+        QTest::newRow("a screen clear as an operand")
+            << QStringList{"import-vcard", "a.vcf", "\x1b[2J"} << QByteArray("unerwartetes Argument \"\\x1B[2J\"");
+    }
+
+    void hostileArguments() {
+        // Refused with one short line and the usage line, nothing a terminal would obey, and
+        // nothing written anywhere.
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, errorPart);
+        const QStringList before = hostile::snapshot(dir_.path());
+        const Run r = runCli(args);
+        QCOMPARE(r.status, 2);
+        QCOMPARE(r.out, QByteArray());
+        QVERIFY2(r.err.contains(errorPart), r.err.left(300).constData());
+        QVERIFY2(r.err.size() < 1000, QByteArray::number(r.err.size()).constData());
+        QVERIFY2(!hasControlBytes(r.err), r.err.left(300).constData());
+        QCOMPARE(hostile::snapshot(dir_.path()), before);
     }
 };
 
