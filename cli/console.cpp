@@ -60,8 +60,21 @@ void reportWriteError(int err, const std::string& note) {
 }  // namespace
 
 void CliError(const std::string& message) {
+    // A file name or a line of a file in a message must not act on the terminal.
+    std::string line = "gedenkor-cli: ";
+    for (const char c : message) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F) {
+            static const char* const hex = "0123456789ABCDEF";
+            line += "\\x";
+            line += hex[b >> 4];
+            line += hex[b & 15];
+        } else {
+            line += c;
+        }
+    }
     std::fflush(stderr);
-    writeAll(STDERR_FILENO, "gedenkor-cli: " + message + "\n");
+    writeAll(STDERR_FILENO, line + "\n");
 }
 
 bool WriteStdout(std::string_view bytes) {
@@ -109,14 +122,7 @@ std::string Quoted(const std::string& text) {
             out += "…";
             break;
         }
-        if (b < 0x20 || b == 0x7F) {
-            static const char* const hex = "0123456789ABCDEF";
-            out += "\\x";
-            out += hex[b >> 4];
-            out += hex[b & 15];
-        } else {
-            out += text[i];
-        }
+        out += text[i];
     }
     return out + "\"";
 }

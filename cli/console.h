@@ -5,11 +5,12 @@
 #include <string>
 #include <string_view>
 
-// Writes "gedenkor-cli: message" and a line end to stderr, in one piece.
+// Writes "gedenkor-cli: message" and a line end to stderr, in one piece; control characters
+// (from a file name, a line of a file, an argument) are written as \xNN.
 void CliError(const std::string& message);
 
-// An argument as messages show it: in double quotes, control characters as \xNN, cut after
-// about 60 characters with "…" (a 100 MB argument must not become 100 MB of message).
+// An argument as messages show it: in double quotes, cut after about 60 characters with "…"
+// (a 100 MB argument must not become 100 MB of message); CliError escapes its control characters.
 std::string Quoted(const std::string& text);
 
 // Writes bytes to stdout (after whatever stdio still holds), all of them or until the first

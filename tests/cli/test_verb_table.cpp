@@ -160,7 +160,6 @@ private slots:
     }
 
     void quotedArguments() {
-        QCOMPARE(Quoted("a\x1b[2J\x7f"), std::string("\"a\\x1B[2J\\x7F\""));
         QCOMPARE(Quoted(std::string(60, 'x')), "\"" + std::string(60, 'x') + "\"");
         QCOMPARE(Quoted(std::string(61, 'x')), "\"" + std::string(60, 'x') + "…\"");
     }

@@ -160,28 +160,32 @@ private slots:
 
     void hostileArguments_data() {
         QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("errorPart");
         const QString huge(100000, QChar('x'));
-        QTest::newRow("an option of 100 KB") << QStringList{"check", "--" + huge} << QByteArray("…\"");
+        QTest::newRow("an option of 100 KB") << QStringList{"check", "--" + huge} << 2 << QByteArray("…\"");
         QTest::newRow("a date of 100 KB")
-            << QStringList{"check", "--date", huge} << QByteArray("…\" hat nicht die Form");
-        QTest::newRow("a verb of 100 KB") << QStringList{huge} << QByteArray("unbekannter Befehl");
+            << QStringList{"check", "--date", huge} << 2 << QByteArray("…\" hat nicht die Form");
+        QTest::newRow("a verb of 100 KB") << QStringList{huge} << 2 << QByteArray("unbekannter Befehl");
         QTest::newRow("a terminal title as the verb")
-            << QStringList{"\x1b]0;pwned\x07"} << QByteArray("\"\\x1B]0;pwned\\x07\"");
+            << QStringList{"\x1b]0;pwned\x07"} << 2 << QByteArray("\"\\x1B]0;pwned\\x07\"");
         QTest::newRow("a screen clear as the date")
-            << QStringList{"check", "--date", "\x1b[2J"} << QByteArray("\"\\x1B[2J\" hat nicht die Form");
+            << QStringList{"check", "--date", "\x1b[2J"} << 2 << QByteArray("\"\\x1B[2J\" hat nicht die Form");
         QTest::newRow("a screen clear as an operand")
-            << QStringList{"import-vcard", "a.vcf", "\x1b[2J"} << QByteArray("unerwartetes Argument \"\\x1B[2J\"");
+            << QStringList{"import-vcard", "a.vcf", "\x1b[2J"} << 2 << QByteArray("unerwartetes Argument \"\\x1B[2J\"");
+        QTest::newRow("a screen clear as the data file")
+            << QStringList{"check", "--file", "\x1b[2J.dat"} << 1 << QByteArray("Die Datei \"\\x1B[2J.dat\"");
     }
 
     void hostileArguments() {
         // Refused with one short line and the usage line, nothing a terminal would obey, and
         // nothing written anywhere.
         QFETCH(QStringList, args);
+        QFETCH(int, status);
         QFETCH(QByteArray, errorPart);
         const QStringList before = hostile::snapshot(dir_.path());
         const Run r = runCli(args);
-        QCOMPARE(r.status, 2);
+        QCOMPARE(r.status, status);
         QCOMPARE(r.out, QByteArray());
         QVERIFY2(r.err.contains(errorPart), r.err.left(300).constData());
         QVERIFY2(r.err.size() < 1000, QByteArray::number(r.err.size()).constData());
