@@ -65,3 +65,18 @@ write(ca, "year-0", b"--date\x000000-01-01")
 write(ca, "unknown", b"--datum\x002024-03-13")
 write(ca, "missing-value", b"--file")
 write(ca, "empty-file-name", b"--file\x00")
+
+# fuzz_vcard: address books as exporters write them (the fixtures of the vCard tests), and
+# the corners of the reader.
+vc = "fuzz_vcard"
+for fixture in sorted((root / "vcard").glob("*.vcf")):
+    write(vc, fixture.stem, fixture.read_bytes())
+write(vc, "nested-and-agent", b"BEGIN:VCARD\r\nVERSION:3.0\r\nN:Muster;Erika\r\nAGENT:BEGIN:VCARD\r\n"
+      b"BEGIN:VCARD\r\nN:Agent;X\r\nBDAY:2000-01-01\r\nEND:VCARD\r\nBDAY:1964-08-12\r\nEND:VCARD\r\n")
+write(vc, "soft-breaks", b"BEGIN:VCARD\r\nVERSION:2.1\r\nFN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=4A=C3=B6=\r\n"
+      b"=72=67 =4D=\r\n=C3=BC=\r\nller\r\nBDAY:--0229\r\nANNIVERSARY;QUOTED-PRINTABLE:1990-06-=31=35\r\nEND:VCARD\r\n")
+write(vc, "charsets", b"BEGIN:VCARD\nVERSION:2.1\nN;CHARSET=ISO-8859-1:M\xfcller;J\xf6rg\nBDAY:19640812\nEND:VCARD\n"
+      b"BEGIN:VCARD\nN;CHARSET=WINDOWS-1252;ENCODING=BASE64:TfxsbGVy\nBDAY:1964-08-13T10:00\nEND:VCARD\n"
+      b"BEGIN:VCARD\nN;CHARSET=KOI8-R:\xf0\xd2;X\nBDAY:1604-02-29\nEND:VCARD\n")
+write(vc, "hidden-characters", ("BEGIN:VCARD\r\nVERSION:4.0\r\nN:Mu\u202eller;Er\u200bika\r\nBDAY:\u200f1964-08-12\r\n"
+                                "FN:\u0141ukasz " + "\u00e4" * 300 + "\r\nEND:VCARD\r\n").encode())

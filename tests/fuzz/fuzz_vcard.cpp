@@ -1,0 +1,84 @@
+// Fuzz target: arbitrary bytes as an address book for import-vcard. The reader never fails,
+// and what the import would add are lines the data file holds as they are: at most 255
+// characters that read back field for field, a name without ";" or control characters, a
+// real day and month, a year of four digits or none, the windows 3 and 1. Importing the same
+// cards into that result adds nothing, and every refusal is a short line that hides nothing.
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "database/datafile.h"
+#include "interchange/message_text.h"
+#include "interchange/vcard_import.h"
+
+namespace {
+
+[[noreturn]] void fail(const char* what) {
+    std::fprintf(stderr, "property violated: %s\n", what);
+    std::abort();
+}
+#define REQUIRE(cond) ((cond) ? void(0) : fail(#cond))
+
+bool allDigits(const std::string& s) {
+    for (const char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+bool printableName(const std::string& s) {
+    for (const char c : s) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F || c == ';') return false;
+    }
+    return true;
+}
+
+bool hidesNothing(const QString& text) {
+    const std::u32string chars = text.toStdU32String();
+    for (const char32_t c : chars)
+        if (IsHiddenInMessages(c)) return false;
+    return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const std::vector<VCard> cards = ParseVCards(bytes);
+    const std::vector<std::string> existing = {"Muster;Erika;Geburtstag;12;08;1964;3;1"};
+    const VCardImport plan = PlanVCardImport(cards, existing);
+
+    for (const std::string& line : plan.added) {
+        REQUIRE(line.size() <= MaxLineLength);
+        const AnniversaryEntry e = ParseEntryLine(line);
+        REQUIRE(FormatEntryLine(e) == line);
+        REQUIRE(printableName(e.Surname) && printableName(e.FirstName));
+        REQUIRE(!e.Surname.empty() || !e.FirstName.empty());
+        REQUIRE(e.Kind == "Geburtstag" || e.Kind == "Hochzeitstag");
+        REQUIRE(e.Day.size() == 2 && e.Month.size() == 2 && allDigits(e.Day) && allDigits(e.Month));
+        REQUIRE(e.Year.empty() || (e.Year.size() == 4 && allDigits(e.Year) && e.Year != "0000" && e.Year != "1604"));
+        const int year = e.Year.empty() ? 2000 : std::stoi(e.Year);
+        REQUIRE(QDate(year, std::stoi(e.Month), std::stoi(e.Day)).isValid());
+        REQUIRE(e.DaysAhead == "3" && e.DaysBack == "1");
+    }
+
+    std::vector<std::string> after = existing;
+    after.insert(after.end(), plan.added.begin(), plan.added.end());
+    const VCardImport again = PlanVCardImport(cards, after);
+    REQUIRE(again.added.empty());
+    REQUIRE(again.duplicates == plan.duplicates + plan.added.size());
+    REQUIRE(again.refused.size() == plan.refused.size());
+
+    for (const ImportRefusal& r : plan.refused) {
+        REQUIRE(r.who.size() <= MessageValueLength + 1 + 16);
+        REQUIRE(r.reason.size() < 400);
+        REQUIRE(hidesNothing(r.who) && hidesNothing(r.reason));
+        REQUIRE(!RefusalMessage(r).empty());
+    }
+    return 0;
+}
