@@ -48,8 +48,11 @@ both "~/.netrc readable by others" "für andere lesbar" "$base/$user"
 rm "$HOME/.netrc"
 both "netrc missing" "fehlt.netrc\" gibt es nicht" "$base/$user" --netrc-file "$work/fehlt.netrc"
 both "password in the address" "gehört nicht in die Adresse" "http://$user:$password@127.0.0.1:$radicale_port/$user"
-# Refused before any connection is tried: no name is looked up, nothing leaves the machine.
-both "plain http to another machine" "bitte https://" "http://kalender.example.invalid/$user"
+# Refused before any connection is tried. The names end in .localhost, which libcurl takes
+# for this machine without asking DNS, so that even a program that let them through would
+# send nothing off the machine; the program itself accepts only localhost and 127.x.x.x.
+both "plain http to another machine" "bitte https://" "http://kalender.localhost/$user"
+both "plain http to a name that looks like this machine" "bitte https://" "http://127.0.0.1.localhost/$user"
 both "not http" "http:// oder https://" "ftp://127.0.0.1:$radicale_port/$user"
 run 2 "$cli" caldav-publish --file "$data"
 run 2 "$cli" import-carddav "$base/" --password geheim
