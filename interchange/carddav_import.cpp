@@ -12,7 +12,8 @@ int ImportFromCardDav(const CardDavImportOptions& options) {
         DavClient client(options.url, options.connect);
         std::vector<std::string> hrefs;
         for (const DavMember& m : ListCollection(client, DavCollectionKind::AddressBook)) hrefs.push_back(m.href);
-        std::vector<DavMember> cards = FetchMembers(client, DavCollectionKind::AddressBook, hrefs);
+        // No more in all than import-vcard reads of files.
+        std::vector<DavMember> cards = FetchMembers(client, DavCollectionKind::AddressBook, hrefs, MaxVCardBytes);
         // In the order of their names, so that the import does not depend on the server's order.
         std::sort(cards.begin(), cards.end(), [](const DavMember& a, const DavMember& b) { return a.href < b.href; });
         // Each resource on its own: a card cut short cannot swallow the next one.

@@ -2,10 +2,10 @@
 // verbs. What a server sends is bounded in size and time before anything reads it.
 #include "interchange/dav_client.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
-#include <arpa/inet.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -512,16 +512,25 @@ std::vector<DavMember> ListCollection(DavClient& client, DavCollectionKind kind)
     return members;
 }
 
-std::vector<DavMember> FetchMembers(DavClient& client, DavCollectionKind kind, const std::vector<std::string>& hrefs) {
+std::vector<DavMember> FetchMembers(DavClient& client, DavCollectionKind kind, const std::vector<std::string>& hrefs,
+                                    std::size_t maxTotalBytes) {
     const std::string& url = client.collectionUrl();
     std::vector<DavMember> out;
+    std::size_t total = 0;
     for (std::size_t i = 0; i < hrefs.size(); i += kMultigetBatch) {
         const auto from = hrefs.begin() + static_cast<std::ptrdiff_t>(i);
         const auto to = hrefs.begin() + static_cast<std::ptrdiff_t>(std::min(hrefs.size(), i + kMultigetBatch));
         const DavResponse r = client.request("REPORT", url, kXmlHeaders, MultigetBody(kind, from, to));
         if (r.status != 207) throw DavError(client.statusError("REPORT", url, r));
-        for (DavMember& m : ParseMultistatus(r.body, kind, url))
-            if (m.status / 100 == 2) out.push_back(std::move(m));
+        for (DavMember& m : ParseMultistatus(r.body, kind, url)) {
+            if (m.status / 100 != 2) continue;
+            total += m.data.size();
+            if (total > maxTotalBytes) {
+                throw DavError("Die Sammlung \"" + url + "\" hält mehr als " + std::to_string(maxTotalBytes >> 20) +
+                               " MiB an Daten; so viel wird nicht gelesen.");
+            }
+            out.push_back(std::move(m));
+        }
     }
     return out;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -83,8 +84,10 @@ enum class DavCollectionKind { Calendar, AddressBook };
 std::vector<DavMember> ListCollection(DavClient& client, DavCollectionKind kind);
 
 // The data of the given members (hrefs as listed) by calendar-multiget or addressbook-multiget,
-// a bounded number per request. Members the server no longer has are left out.
-std::vector<DavMember> FetchMembers(DavClient& client, DavCollectionKind kind, const std::vector<std::string>& hrefs);
+// a bounded number per request. Members the server no longer has are left out. Throws
+// DavError when their data come to more than maxTotalBytes.
+std::vector<DavMember> FetchMembers(DavClient& client, DavCollectionKind kind, const std::vector<std::string>& hrefs,
+                                    std::size_t maxTotalBytes = SIZE_MAX);
 
 // A multistatus document read with libxml2. dataElement is the CalDAV or CardDAV element
 // whose text is the resource's data. Throws DavError (naming source, the address asked) when
