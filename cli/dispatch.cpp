@@ -10,6 +10,7 @@
 
 #include "cli/console.h"
 #include "database/datafile.h"
+#include "database/datalocation.h"
 
 namespace {
 
@@ -42,6 +43,26 @@ int becomeHome(VerbHome home, char** argv) {
     return 1;
 }
 
+// As GNU programs print it: name, version, copyright, licence; then where this build
+// keeps the data file, and the file that rule gives here.
+std::string VersionText() {
+    std::string s = std::string("gedenkor-cli (Gedenkor) ") + GEDENKOR_VERSION +
+                    "\n"
+                    "Copyright © 2026 die Gedenkor-Entwickler\n"
+                    "Lizenz GPLv3+: GNU GPL Version 3 oder später <https://gnu.org/licenses/gpl.html>.\n"
+                    "Dies ist freie Software: Sie dürfen sie ändern und weitergeben.\n"
+                    "Es gibt KEINE GARANTIE, soweit das Gesetz es zulässt.\n"
+                    "\n"
+                    "Datendatei: " +
+                    DataLocationDescription() + "\n";
+    try {
+        s += "Hier: " + DataFilePath() + "\n";
+    } catch (const FileError& e) {
+        s += std::string("Hier: unbekannt (") + e.what() + ")\n";
+    }
+    return s;
+}
+
 }  // namespace
 
 int RunCli(int argc, char** argv, VerbHome self, const std::vector<VerbRunner>& runners) {
@@ -57,7 +78,7 @@ int RunCli(int argc, char** argv, VerbHome self, const std::vector<VerbRunner>& 
         return FinishStdout(0);
     }
     if (first == "--version") {
-        WriteStdout(std::string("gedenkor-cli ") + GEDENKOR_VERSION + "\n");
+        WriteStdout(VersionText());
         return FinishStdout(0);
     }
     const VerbSpec* verb = FindVerb(first);
@@ -76,8 +97,16 @@ int RunCli(int argc, char** argv, VerbHome self, const std::vector<VerbRunner>& 
         return usageError(parsed.error,
                           "Aufruf: " + VerbSynopsis(*verb) + "\n(Hilfe: gedenkor-cli " + verb->name + " --help)\n");
 
-    for (const VerbRunner& r : runners)
-        if (first == r.name) return FinishStdout(r.run(args));
+    for (const VerbRunner& r : runners) {
+        if (first != r.name) continue;
+        try {
+            return FinishStdout(r.run(args));
+        } catch (const FileError& e) {
+            // The place of the data file itself cannot be found (no home folder).
+            CliError(e.what());
+            return 1;
+        }
+    }
     if (verb->home != self) return becomeHome(verb->home, argv);
     CliError(std::string("Der Befehl \"") + verb->name + "\" fehlt in " + programName(self) + ".");
     return 1;

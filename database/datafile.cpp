@@ -23,6 +23,7 @@
 #include <thread>
 
 #include "database/bytescan.h"
+#include "database/datalocation.h"
 
 bool AnniversaryEntry::operator==(const AnniversaryEntry& o) const {
     return Surname == o.Surname && FirstName == o.FirstName && Kind == o.Kind && Day == o.Day && Month == o.Month &&
@@ -55,7 +56,7 @@ std::string canonical(const std::string& path) {
 
 }  // namespace
 
-std::string DataFilePath() {
+std::string DataFilePathBesideProgram() {
     // /proc/self/exe already points past any symbolic link to the real program; the
     // canonical folder settles a linked folder too. The path is kept as bytes, whatever
     // the names of its folders, and there is no fallback: a GEDENKOR.DAT in the current
@@ -311,6 +312,7 @@ SaveNotes SaveFileAtomically(const std::string& path, const std::string& bytes) 
 
 SaveNotes SaveFileAtomically(const std::string& path, const std::function<void(const ByteWriter& write)>& produce) {
     requirePath(path);
+    EnsureDataFolder(path);
     const std::string target = saveTarget(path);
     const std::string dir = folderOf(target);
 

@@ -50,9 +50,12 @@ std::string FileErrorCause(int err);
 // call it at start-up.
 void IgnoreFileSizeSignal();
 
-// GEDENKOR.DAT in the folder of the running program (symbolic links resolved), as the
-// bytes of a file-system path.
+// GEDENKOR.DAT by the rule this build was made with (database/datalocation.h), as the
+// bytes of a file-system path. Throws FileError when the program's folder (or, by the user
+// rule, the home folder) cannot be found.
 std::string DataFilePath();
+// GEDENKOR.DAT in the folder of the running program (symbolic links resolved).
+std::string DataFilePathBesideProgram();
 
 struct EntryLines {
     bool found = false;  // false: no file of that name; lines is then empty

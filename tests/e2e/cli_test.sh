@@ -110,7 +110,9 @@ unknown verb|2|pruefen|err|unbekannter Befehl "pruefen"
 help of the program|0|--help|out|Rückgabewerte
 version|0|--version|out|gedenkor-cli 
 ROWS
-grep -Eq '^gedenkor-cli [0-9]+\.[0-9]+' "$work/out" || fail "--version: $(cat "$work/out")"
+grep -Eq '^gedenkor-cli \(Gedenkor\) [0-9]+\.[0-9]+' "$work/out" || fail "--version: $(head -1 "$work/out")"
+grep -q '^Lizenz GPLv3+' "$work/out" || fail "--version names no licence"
+grep -q '^Datendatei: ' "$work/out" || fail "--version does not say where the data file is"
 
 # "--" lets an operand begin with a dash; options may follow the operands.
 printf 'BEGIN:VCARD\r\nVERSION:3.0\r\nN:Muster;Erika;;;\r\nFN:Erika Muster\r\nBDAY:1964-08-12\r\nEND:VCARD\r\n' >"$work/-k.vcf"
@@ -186,13 +188,21 @@ printf 'alter Kalender\r\n' >"$work/kept.ics"
 [ $? = 1 ] || fail "export-ics --output under a file-size limit: status not 1"
 [ "$(cat "$work/kept.ics")" = $'alter Kalender\r' ] || fail "export-ics --output under a file-size limit changed the old file"
 
-# Without --file: GEDENKOR.DAT beside the real program, also when started through a link.
-mkdir -p "$work/prog" "$work/bin"
-cp "$cli" "$work/prog/gedenkor-cli"
-ln -s "$work/prog/gedenkor-cli" "$work/bin/gedenkor-cli"
-cp "$data/worked-2024-03-13.dat" "$work/prog/GEDENKOR.DAT"
-(cd / && "$work/bin/gedenkor-cli" check --date 2024-03-13 >"$work/out" 2>"$work/err")
-cmp -s "$work/out" "$data/worked-2024-03-13.expected" || fail "through a link: data file beside the program not found ($(cat "$work/err"))"
+if "$cli" --version | grep -q '^Datendatei: im Datenordner'; then
+    # A build for a system-wide install: without --file, the user's data folder.
+    mkdir -p "$work/xdg/gedenkor"
+    cp "$data/worked-2024-03-13.dat" "$work/xdg/gedenkor/GEDENKOR.DAT"
+    (cd / && XDG_DATA_HOME=$work/xdg "$cli" check --date 2024-03-13 >"$work/out" 2>"$work/err")
+    cmp -s "$work/out" "$data/worked-2024-03-13.expected" || fail "data file in \$XDG_DATA_HOME/gedenkor not found ($(cat "$work/err"))"
+else
+    # Without --file: GEDENKOR.DAT beside the real program, also when started through a link.
+    mkdir -p "$work/prog" "$work/bin"
+    cp "$cli" "$work/prog/gedenkor-cli"
+    ln -s "$work/prog/gedenkor-cli" "$work/bin/gedenkor-cli"
+    cp "$data/worked-2024-03-13.dat" "$work/prog/GEDENKOR.DAT"
+    (cd / && "$work/bin/gedenkor-cli" check --date 2024-03-13 >"$work/out" 2>"$work/err")
+    cmp -s "$work/out" "$data/worked-2024-03-13.expected" || fail "through a link: data file beside the program not found ($(cat "$work/err"))"
+fi
 
 # Without --date: today's date of the system clock.
 if command -v faketime >/dev/null; then

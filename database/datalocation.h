@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
+//
+// Where GEDENKOR.DAT lives. A build keeps it beside the program (the program's own rule,
+// for a per-user install) or in the user's data folder (for a system-wide install).
+#pragma once
+
+#include <string>
+
+enum class DataLocation {
+    BesideProgram,  // the folder of the running program, links resolved
+    User,           // $XDG_DATA_HOME/gedenkor, ~/.local/share/gedenkor without it
+};
+
+// The rule this build was made with (the build option GEDENKOR_DATA_LOCATION).
+DataLocation BuiltDataLocation();
+
+// GEDENKOR.DAT by the given rule. For User: $XDG_DATA_HOME/gedenkor/GEDENKOR.DAT when
+// XDG_DATA_HOME is an absolute path, else $HOME/.local/share/gedenkor/GEDENKOR.DAT, with
+// the home folder of the user database when HOME is not an absolute path either. Throws
+// FileError when no home folder can be found at all.
+std::string DataFilePathFor(DataLocation rule);
+
+// The rule of this build in German words, for `gedenkor-cli --version`.
+std::string DataLocationDescription();
+
+// Creates the missing folders on the way to folder, each with mode 0700 (the XDG rule for
+// a data folder made on behalf of its user). Throws FileError naming the folder.
+void CreateMissingFolders(const std::string& folder);
+
+// Called before a save: when this build keeps the file in the user's data folder and path
+// is that file, makes its folder if it is not there yet. Any other path is left as it is
+// (a save into a folder that does not exist fails there, as it should).
+void EnsureDataFolder(const std::string& path);
