@@ -1,4 +1,4 @@
-# Writes the desktop entry, the two autostart entries and the AppStream metainfo for one install
+# Writes the desktop entry, the autostart entries and the AppStream metainfo for one install
 # prefix. Run at install time (the prefix of `cmake --install --prefix` is known only then),
 # also usable on its own:
 #   cmake -DTEMPLATE_DIR=... -DOUTPUT_DIR=... -DPROGRAM=/abs/bin/gedenkor -DAPP_ID=...
@@ -77,6 +77,16 @@ if(DEFINED SCREENSHOT_BASE_URL AND NOT SCREENSHOT_BASE_URL STREQUAL "")
 endif()
 
 configure_file("${TEMPLATE_DIR}/gedenkor.desktop.in" "${OUTPUT_DIR}/${DESKTOP_ID}.desktop" @ONLY)
-configure_file("${TEMPLATE_DIR}/gedenkor-autostart.desktop.in" "${OUTPUT_DIR}/gedenkor-autostart.desktop" @ONLY)
-configure_file("${TEMPLATE_DIR}/gedenkor-notify-autostart.desktop.in" "${OUTPUT_DIR}/gedenkor-notify-autostart.desktop" @ONLY)
 configure_file("${TEMPLATE_DIR}/gedenkor.metainfo.xml.in" "${OUTPUT_DIR}/${APP_ID}.metainfo.xml" @ONLY)
+# The autostart entries: every template whose name ends in autostart.desktop.in, written
+# under its own name (what an earlier run left of a template since removed goes first).
+file(GLOB _old_entries "${OUTPUT_DIR}/*autostart.desktop")
+if(_old_entries)
+  file(REMOVE ${_old_entries})
+endif()
+file(GLOB _autostart_templates "${TEMPLATE_DIR}/*autostart.desktop.in")
+foreach(template IN LISTS _autostart_templates)
+  get_filename_component(name "${template}" NAME)
+  string(REGEX REPLACE "\\.in$" "" name "${name}")
+  configure_file("${template}" "${OUTPUT_DIR}/${name}" @ONLY)
+endforeach()

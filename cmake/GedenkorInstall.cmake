@@ -1,10 +1,12 @@
-# Install layout. GEDENKOR.DAT lives beside the executable, so the program gets a folder of
-# its own that the installing user can write (for `--prefix ~/.local`: ~/.local/lib/gedenkor),
-# with relative links from the bin folder; the desktop files and icons go where the
-# desktop looks for them. Nothing here installs or touches a GEDENKOR.DAT.
+# Install layout. When GEDENKOR.DAT lives beside the executable (GEDENKOR_DATA_LOCATION
+# beside-program), the program gets a folder of its own that the installing user can write
+# (for `--prefix ~/.local`: ~/.local/lib/gedenkor), with relative links from the bin folder;
+# when it lives in the user's data folder (user), the programs go straight into the bin
+# folder. The desktop files and icons go where the desktop looks for them. Nothing here
+# installs or touches a GEDENKOR.DAT.
 include(GNUInstallDirs)
 
-set(GEDENKOR_APP_ID "local.gedenkor.Gedenkor" CACHE STRING
+set(GEDENKOR_APP_ID "local.gedenkor.gedenkor" CACHE STRING
   "AppStream component id (reverse domain name of the publisher)")
 # The desktop entry is named after the executable: that is the window class on X11 and the
 # app id on Wayland that Qt gives the windows, so the desktop puts the running program
@@ -12,7 +14,11 @@ set(GEDENKOR_APP_ID "local.gedenkor.Gedenkor" CACHE STRING
 set(GEDENKOR_DESKTOP_ID "gedenkor")
 set(GEDENKOR_SCREENSHOT_BASE_URL "" CACHE STRING
   "Public web address of docs/screenshots for the AppStream metainfo; empty: no screenshots listed")
-set(GEDENKOR_PROGRAM_DIR "lib/gedenkor")
+if(GEDENKOR_DATA_LOCATION STREQUAL "user")
+  set(GEDENKOR_PROGRAM_DIR "${CMAKE_INSTALL_BINDIR}")
+else()
+  set(GEDENKOR_PROGRAM_DIR "lib/gedenkor")
+endif()
 set(GEDENKOR_ICON_NAME "gedenkor")
 set(GEDENKOR_ICON_SVG "${PROJECT_SOURCE_DIR}/resources/pictures/gedenkor.svg")
 set(GEDENKOR_ICON_SIZES 16 22 24 32 48 64 128 256)
@@ -20,16 +26,18 @@ set(GEDENKOR_ICON_SIZES 16 22 24 32 48 64 128 256)
 install(TARGETS gedenkor gedenkor-cli gedenkor-cli-helper RUNTIME DESTINATION "${GEDENKOR_PROGRAM_DIR}")
 
 # The links are made once in the build tree and installed as links.
-cmake_path(RELATIVE_PATH GEDENKOR_PROGRAM_DIR BASE_DIRECTORY "${CMAKE_INSTALL_BINDIR}"
-  OUTPUT_VARIABLE _gedenkor_link_base)
-set(_gedenkor_links "")
-foreach(program gedenkor gedenkor-cli)
-  set(link "${CMAKE_CURRENT_BINARY_DIR}/bin-links/${program}")
-  file(MAKE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/bin-links")
-  file(CREATE_LINK "${_gedenkor_link_base}/${program}" "${link}" SYMBOLIC)
-  list(APPEND _gedenkor_links "${link}")
-endforeach()
-install(FILES ${_gedenkor_links} DESTINATION "${CMAKE_INSTALL_BINDIR}")
+if(NOT GEDENKOR_PROGRAM_DIR STREQUAL CMAKE_INSTALL_BINDIR)
+  cmake_path(RELATIVE_PATH GEDENKOR_PROGRAM_DIR BASE_DIRECTORY "${CMAKE_INSTALL_BINDIR}"
+    OUTPUT_VARIABLE _gedenkor_link_base)
+  set(_gedenkor_links "")
+  foreach(program gedenkor gedenkor-cli)
+    set(link "${CMAKE_CURRENT_BINARY_DIR}/bin-links/${program}")
+    file(MAKE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/bin-links")
+    file(CREATE_LINK "${_gedenkor_link_base}/${program}" "${link}" SYMBOLIC)
+    list(APPEND _gedenkor_links "${link}")
+  endforeach()
+  install(FILES ${_gedenkor_links} DESTINATION "${CMAKE_INSTALL_BINDIR}")
+endif()
 
 # Icons: the window icon's own SVG, and PNGs drawn from it by Qt's SVG renderer, the same
 # one that draws the window icon.
@@ -78,9 +86,10 @@ install(CODE "
     DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\")
   file(INSTALL \"${_gedenkor_desktop_out}/${GEDENKOR_APP_ID}.metainfo.xml\"
     DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/metainfo\")
-  # Not enabled by installing: the user copies one of them into ~/.config/autostart (see README).
-  file(INSTALL \"${_gedenkor_desktop_out}/gedenkor-autostart.desktop\"
-    DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/gedenkor\")
-  file(INSTALL \"${_gedenkor_desktop_out}/gedenkor-notify-autostart.desktop\"
-    DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/gedenkor\")
+  # Every autostart entry the generator wrote (one per resources/desktop/*autostart.desktop.in).
+  # Not enabled by installing: the user copies one into ~/.config/autostart (see README).
+  file(GLOB _autostart \"${_gedenkor_desktop_out}/*autostart.desktop\")
+  file(INSTALL \${_autostart} DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/gedenkor\")
 ")
+
+include(${PROJECT_SOURCE_DIR}/cmake/GedenkorManual.cmake)

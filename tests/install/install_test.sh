@@ -37,7 +37,25 @@ done
 
 # The desktop tools accept every file.
 desktop-file-validate "$entry" "$autostart" "$notify_autostart" >"$work/dfv" 2>&1 || fail "desktop-file-validate: $(cat "$work/dfv")"
-appstreamcli validate --no-net "$metainfo" >"$work/asv" 2>&1 || fail "appstreamcli validate: $(cat "$work/asv")"
+appstreamcli validate --pedantic --no-net "$metainfo" >"$work/asv" 2>&1 || fail "appstreamcli validate: $(cat "$work/asv")"
+# Left: the id is no domain of ours (there is no web address), and Debian 12's appstream
+# 0.16 does not know AppStream 1.0's <developer> (<developer_name> stands beside it).
+grep -E '^[EWIP]: ' "$work/asv" | grep -vE ': (cid-maybe-not-rdns|unknown-tag developer)( |$)' >"$work/asv-left"
+[ -s "$work/asv-left" ] && fail "appstreamcli validate --pedantic: $(cat "$work/asv-left")"
+for tag in '<project_license>GPL-3.0-or-later</project_license>' '<name>Die Gedenkor-Entwickler</name>' '<release version=' \
+    '<content_rating type='; do
+    grep -qF "$tag" "$metainfo" || fail "metainfo lacks $tag"
+done
+
+# No RUNPATH: the programs load only the system's libraries.
+for p in gedenkor gedenkor-cli gedenkor-cli-helper; do
+    readelf -d "$prefix/lib/gedenkor/$p" | grep -qE 'RUNPATH|RPATH' && fail "installed $p has a RUNPATH"
+done
+# Manual pages and completions where man, bash-completion and zsh look for them under the prefix.
+for f in share/man/man1/gedenkor.1 share/man/man1/gedenkor-cli.1 share/bash-completion/completions/gedenkor-cli \
+    share/zsh/site-functions/_gedenkor-cli; do
+    [ -f "$prefix/$f" ] || fail "not installed: $f"
+done
 grep -q "<id>$app_id</id>" "$metainfo" || fail "metainfo file is not named after its component id"
 grep -q "<launchable type=\"desktop-id\">gedenkor.desktop</launchable>" "$metainfo" || fail "metainfo does not name the desktop entry"
 

@@ -1,0 +1,93 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
+#
+# Bash completion for gedenkor-cli: the verbs, each verb's options, file and folder
+# arguments. Dates, numbers and addresses are left to the user.
+
+_gedenkor_cli_options() {
+    case $1 in
+        check) echo "--date --file --help" ;;
+        export-ics) echo "--file --output --help" ;;
+        import-vcard) echo "--file --dry-run --help" ;;
+        caldav-publish | import-carddav) echo "--file --dry-run --netrc-file --help" ;;
+    esac
+}
+
+_gedenkor_cli() {
+    local cur prev words cword split=false
+    if declare -F _init_completion >/dev/null; then
+        _init_completion -s || return
+    else
+        # Without bash-completion: the words as bash splits them, --opt=value by hand.
+        words=("${COMP_WORDS[@]}")
+        cword=$COMP_CWORD
+        cur=${COMP_WORDS[COMP_CWORD]}
+        prev=${COMP_WORDS[COMP_CWORD - 1]}
+        if [[ $cur == = ]]; then
+            cur=""
+            split=true
+        elif [[ $prev == = && $cword -ge 2 ]]; then
+            prev=${COMP_WORDS[COMP_CWORD - 2]}
+            split=true
+        fi
+    fi
+
+    local verbs="check export-ics import-vcard caldav-publish import-carddav"
+    local verb="" i
+    for ((i = 1; i < cword; i++)); do
+        case ${words[i]} in
+            -* | =) ;;
+            *)
+                verb=${words[i]}
+                break
+                ;;
+        esac
+    done
+
+    if [[ -z $verb ]]; then
+        COMPREPLY=($(compgen -W "$verbs --help --version" -- "$cur"))
+        return
+    fi
+
+    case $prev in
+        --file | --output | --netrc-file)
+            if declare -F _filedir >/dev/null; then
+                _filedir
+            else
+                COMPREPLY=($(compgen -f -- "$cur"))
+            fi
+            return
+            ;;
+        --date)
+            # A date: nothing to offer.
+            COMPREPLY=()
+            return
+            ;;
+    esac
+    $split && return
+
+    local options
+    options=$(_gedenkor_cli_options "$verb")
+    if [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W "$options" -- "$cur"))
+        return
+    fi
+    case $verb in
+        import-vcard)
+            # A .vcf file or a folder of them.
+            if declare -F _filedir >/dev/null; then
+                _filedir '@(vcf|VCF)'
+            else
+                COMPREPLY=($(compgen -d -- "$cur") $(compgen -f -X '!*.[vV][cC][fF]' -- "$cur"))
+            fi
+            ;;
+        caldav-publish | import-carddav)
+            # The address of a collection is the user's to type.
+            COMPREPLY=()
+            ;;
+        *)
+            COMPREPLY=($(compgen -W "$options" -- "$cur"))
+            ;;
+    esac
+}
+complete -F _gedenkor_cli gedenkor-cli
