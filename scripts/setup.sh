@@ -1,19 +1,36 @@
 #!/bin/bash
 # Installs the Debian packages of scripts/packages.txt that are missing; quiet when all are there.
 # "setup.sh bench" also installs those of scripts/packages-bench.txt (the comparison programs).
+# "setup.sh package" also installs the tools of scripts/packages-package.txt and the
+# Build-Depends of debian/control (what `dpkg-buildpackage -us -uc -b` needs).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 lists=("$here/packages.txt")
-[ "${1:-}" = bench ] && lists+=("$here/packages-bench.txt")
+# "setup.sh screenshots": also scripts/packages-screenshots.txt (the window manager).
+case ${1:-} in
+    "") ;;
+    bench | package | screenshots) lists+=("$here/packages-$1.txt") ;;
+    *) echo "setup.sh: unknown set \"$1\" (bench, package, screenshots)" >&2; exit 2 ;;
+esac
 mapfile -t wanted < <(cat "${lists[@]}" | grep -Ev '^\s*(#|$)')
 missing=()
 for p in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+build_deps=false
+if [ "${1:-}" = package ] && ! dpkg-checkbuilddeps "$here/../debian/control" >/dev/null 2>&1; then
+    build_deps=true
+fi
+[ ${#missing[@]} -eq 0 ] && ! $build_deps && exit 0
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
-echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+if $build_deps; then
+    echo "Installing the Build-Depends of debian/control"
+    $sudo apt-get build-dep -y -qq --no-install-recommends "$(cd "$here/.." && pwd)/" >/dev/null
+fi

@@ -1,7 +1,8 @@
 #!/bin/bash
 # Installs what is missing, builds and runs every test: once as built for users, once
 # under AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer, then each fuzz
-# target for a short while (GEDENKOR_FUZZ_SECONDS, default 25).
+# target for a short while (GEDENKOR_FUZZ_SECONDS, default 25). Between the first two it
+# builds the Debian package and tries it (tests/package/package_test.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
@@ -12,6 +13,9 @@ jobs=$(nproc)
 echo "== build and test"
 "$root/scripts/build.sh" build
 (cd "$root/build" && ctest --output-on-failure -j"$jobs")
+
+echo "== Debian package: built (without the tests inside it, which ran just above), lintian, unpacked and run"
+bash "$root/tests/package/package_test.sh"
 
 echo "== build and test under ASan, UBSan and LSan"
 "$root/scripts/build.sh" build-sanitize -DGEDENKOR_SANITIZE=ON -DGEDENKOR_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug

@@ -1,0 +1,97 @@
+#!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
+#
+# CI step: builds the Debian package with scripts/package.sh (lintian must be clean),
+# unpacks it into a throw-away root with dpkg -x and runs the installed programs' files
+# as an ordinary user would meet them: gedenkor-cli's check on a list in a temporary
+# XDG_DATA_HOME, the first save making the user's data folder, the manual pages, the
+# completions, the desktop files and the metainfo.
+# The tests inside the package build are skipped (DEB_BUILD_OPTIONS=nocheck): scripts/test.sh
+# has just run the whole suite on the same tree.
+set -u
+root=$(cd "$(dirname "$0")/../.." && pwd)
+data=$root/tests/data
+work=$(mktemp -d)
+chmod 755 "$work"
+trap 'rm -rf "$work"' EXIT
+fails=0
+fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
+
+DEB_BUILD_OPTIONS="nocheck ${DEB_BUILD_OPTIONS:-}" DEB_BUILD_PROFILES=nocheck \
+    bash "$root/scripts/package.sh" "$work/out" >"$work/package.log" 2>&1 || {
+    cat "$work/package.log"
+    echo "FAIL: building the package (or lintian)"
+    exit 1
+}
+deb=$(ls "$work"/out/gedenkor_*.deb)
+dpkg -x "$deb" "$work/root"
+usr=$work/root/usr
+cli=$usr/bin/gedenkor-cli
+
+# The programs: in /usr/bin, no RUNPATH, stripped (the debug symbols are in -dbgsym).
+for p in gedenkor gedenkor-cli; do
+    f=$usr/bin/$p
+    [ -f "$f" ] && [ ! -L "$f" ] && [ -x "$f" ] || { fail "$f is not an executable file"; continue; }
+    readelf -d "$f" | grep -qE 'RUNPATH|RPATH' && fail "$p has a RUNPATH: $(readelf -d "$f" | grep -E 'RUNPATH|RPATH')"
+    readelf -S "$f" | grep -q '\.debug_info' && fail "$p is not stripped"
+done
+[ -e "$usr/lib/gedenkor" ] && fail "the package has a program folder /usr/lib/gedenkor"
+dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || fail "Depends lacks the Qt libraries: $(dpkg-deb -f "$deb" Depends)"
+
+# The check of the installed gedenkor-cli on a list in a temporary XDG_DATA_HOME.
+mkdir -p "$work/xdg/gedenkor"
+cp "$data/worked-2024-03-13.dat" "$work/xdg/gedenkor/GEDENKOR.DAT"
+XDG_DATA_HOME=$work/xdg "$cli" check --date 2024-03-13 >"$work/out.txt" 2>"$work/err.txt" ||
+    fail "installed gedenkor-cli check failed: $(cat "$work/err.txt")"
+cmp -s "$work/out.txt" "$data/worked-2024-03-13.expected" || fail "installed check: $(diff "$work/out.txt" "$data/worked-2024-03-13.expected" | head)"
+XDG_DATA_HOME=$work/xdg "$cli" --version >"$work/version.txt"
+grep -q "^Lizenz GPLv3+" "$work/version.txt" || fail "--version names no licence: $(cat "$work/version.txt")"
+grep -qF "Hier: $work/xdg/gedenkor/GEDENKOR.DAT" "$work/version.txt" || fail "--version: $(cat "$work/version.txt")"
+
+# An ordinary user with an empty home: the first save makes ~/.local/share/gedenkor (0700).
+home=$work/home
+mkdir -p "$home"
+cp "$data/vcard/google-3.0.vcf" "$home/kontakte.vcf"
+as_user=()
+if [ "$(id -u)" = 0 ]; then
+    chown -R 65534:65534 "$home"
+    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+fi
+(cd "$home" && env -i HOME="$home" PATH=/usr/bin:/bin LC_ALL=C.UTF-8 "${as_user[@]}" "$cli" import-vcard kontakte.vcf \
+    >"$work/import.txt" 2>&1) || fail "import as an ordinary user: $(cat "$work/import.txt")"
+folder=$home/.local/share/gedenkor
+[ "$(stat -c %a "$folder" 2>/dev/null)" = 700 ] || fail "$folder: mode $(stat -c %a "$folder" 2>&1), not 700"
+[ -s "$folder/GEDENKOR.DAT" ] || fail "no GEDENKOR.DAT in $folder after the import: $(cat "$work/import.txt")"
+(cd "$home" && env -i HOME="$home" PATH=/usr/bin:/bin LC_ALL=C.UTF-8 "${as_user[@]}" "$cli" check --date 2024-03-13 \
+    >"$work/check.txt" 2>&1) || fail "the user's check of the imported list failed: $(cat "$work/check.txt")"
+
+# The manual pages, compressed by the package build, render without warnings.
+for page in gedenkor gedenkor-cli; do
+    f=$usr/share/man/man1/$page.1.gz
+    [ -f "$f" ] || { fail "no manual page $f"; continue; }
+    LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$f" 2>&1 >/dev/null | grep . && fail "$page.1 warns"
+    zcat "$f" | grep -q 'XDG_DATA_HOME/gedenkor' || fail "$page.1 does not name the user rule of the package"
+done
+
+# Completions where bash-completion and Debian's zsh look for them.
+bash_completion=$usr/share/bash-completion/completions/gedenkor-cli
+[ -f "$bash_completion" ] || fail "no bash completion in $(pkg-config --variable=completionsdir bash-completion)"
+bash -c ". /usr/share/bash-completion/bash_completion; . '$bash_completion'; COMP_WORDS=(gedenkor-cli ''); COMP_CWORD=1;
+    _gedenkor_cli gedenkor-cli '' gedenkor-cli; printf '%s\n' \"\${COMPREPLY[@]}\"" | grep -qx check ||
+    fail "the installed bash completion does not offer check"
+[ -f "$usr/share/zsh/vendor-completions/_gedenkor-cli" ] || fail "no zsh completion in /usr/share/zsh/vendor-completions"
+
+# Desktop files and metainfo: valid, naming /usr/bin/gedenkor; the metainfo pedantically clean
+# but for the informations listed (the id is no domain of ours; Debian 12's appstream 0.16
+# does not know AppStream 1.0's <developer>).
+desktop-file-validate "$usr/share/applications/gedenkor.desktop" "$usr"/share/gedenkor/*autostart.desktop >"$work/dfv" 2>&1 ||
+    fail "desktop-file-validate: $(cat "$work/dfv")"
+grep -qx "Exec=/usr/bin/gedenkor" "$usr/share/applications/gedenkor.desktop" || fail "desktop entry: $(grep ^Exec "$usr/share/applications/gedenkor.desktop")"
+metainfo=$(ls "$usr"/share/metainfo/*.metainfo.xml)
+appstreamcli validate --pedantic --no-net "$metainfo" >"$work/asv" 2>&1 || fail "appstreamcli: $(cat "$work/asv")"
+grep -E '^[EWIP]: ' "$work/asv" | grep -vE ': (cid-maybe-not-rdns|unknown-tag developer)( |$)' >"$work/asv-left"
+[ -s "$work/asv-left" ] && fail "appstreamcli validate --pedantic: $(cat "$work/asv-left")"
+
+[ "$fails" = 0 ] && echo "package checks passed: $(basename "$deb"), $(grep -c '^[IP]:' "$work/package.log") lintian informations"
+exit $((fails > 0))
