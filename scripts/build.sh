@@ -4,5 +4,12 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-build}
 shift || true
-cmake -S "$root" -B "$root/$dir" -G Ninja "$@" >/dev/null
-cmake --build "$root/$dir" -- -j"$(nproc)"
+# A folder configured before with another generator (a plain `cmake -S . -B build`) keeps
+# it: CMake refuses to switch a folder's generator.
+generator=(-G Ninja)
+cache=$root/$dir/CMakeCache.txt
+if [ -f "$cache" ] && ! grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' "$cache"; then
+    generator=()
+fi
+cmake -S "$root" -B "$root/$dir" "${generator[@]}" "$@" >/dev/null
+cmake --build "$root/$dir" -j"$(nproc)"

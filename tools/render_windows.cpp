@@ -1,8 +1,15 @@
 // Renders every window of the program to a PNG, for the screenshots of the documentation:
-// the results window shows the check of a sample file on a fixed date.
-#include <QFile>
+// the results window shows the check of a sample file on a fixed date. Under a window
+// manager (the xcb platform, as scripts/screenshots.sh runs it) each picture is the
+// screen's area of the window with its frame and title bar; offscreen it is the client area.
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTextStream>
+#include <QWindow>
 #include <cstdio>
 
 #include "check/ausgabe.h"
@@ -15,9 +22,32 @@
 
 namespace {
 
+void waitFor(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+QPixmap picture(QWidget* w) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return w->grab();
+    // Wait until the window manager has framed the window and it is on the screen, then
+    // give the frame and the window a moment to paint.
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 5000 &&
+           (!w->windowHandle() || !w->windowHandle()->isExposed() || w->frameGeometry() == w->geometry()))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    waitFor(500);
+    const QRect frame = w->frameGeometry();
+    return w->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+}
+
 bool save(QWidget* w, const QString& dir, const QString& name) {
     const QString path = QDir(dir).filePath(name + QStringLiteral(".png"));
-    if (!w->grab().save(path)) {
+    const QPixmap shot = picture(w);
+    // Each window alone on the screen: the next one must not show it behind itself.
+    w->hide();
+    if (!shot.save(path)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
         return false;
     }
