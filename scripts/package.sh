@@ -32,6 +32,7 @@ echo "== dpkg-buildpackage -us -uc -b (DEB_BUILD_OPTIONS=${DEB_BUILD_OPTIONS:-})
     echo "dpkg-buildpackage failed (the last 60 lines above)"
     exit 1
 }
+grep -E '^[0-9]+% tests passed' "$work/build.log" || echo "(tests inside the build skipped: DEB_BUILD_OPTIONS=nocheck)"
 mkdir -p "$out"
 cp "$work"/*.deb "$work"/*.changes "$work"/*.buildinfo "$out/"
 
