@@ -14,7 +14,7 @@ namespace {
 
 const char* const kExitCodes = "Rückgabewerte: 0 erledigt, 1 Datei, Datum oder Server fehlerhaft, 2 falscher Aufruf.\n";
 
-const OptionSpec kFileOption{"file", OptionKind::Path, "DATEI", "die Datendatei statt GEDENKOR.DAT (wo es liegt, zeigt --version)"};
+const OptionSpec kFileOption{"file", OptionKind::Path, "DATEI", "die Datendatei statt der gewohnten GEDENKOR.DAT"};
 const OptionSpec kDateOption{"date", OptionKind::Date, "JJJJ-MM-TT",
                              "gilt als heutiges Datum (sonst das der Systemuhr)"};
 const OptionSpec kNetrcOption{"netrc-file", OptionKind::Path, "NETRC",

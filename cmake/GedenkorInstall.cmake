@@ -1,9 +1,9 @@
-# Install layout. When GEDENKOR.DAT lives beside the executable (GEDENKOR_DATA_LOCATION
-# beside-program), the program gets a folder of its own that the installing user can write
-# (for `--prefix ~/.local`: ~/.local/lib/gedenkor), with relative links from the bin folder;
-# when it lives in the user's data folder (user), the programs go straight into the bin
-# folder. The desktop files and icons go where the desktop looks for them. Nothing here
-# installs or touches a GEDENKOR.DAT.
+# Install layout. The programs get a folder of their own (for `--prefix ~/.local`:
+# ~/.local/lib/gedenkor), with relative links from the bin folder: gedenkor-cli finds
+# gedenkor-cli-helper beside itself there, and a build that keeps GEDENKOR.DAT beside the
+# executable (GEDENKOR_DATA_LOCATION beside-program) keeps it in that folder, which the
+# installing user can write. The desktop files and icons go where the desktop looks for
+# them. Nothing here installs or touches a GEDENKOR.DAT.
 include(GNUInstallDirs)
 
 set(GEDENKOR_APP_ID "local.gedenkor.gedenkor" CACHE STRING
@@ -14,11 +14,7 @@ set(GEDENKOR_APP_ID "local.gedenkor.gedenkor" CACHE STRING
 set(GEDENKOR_DESKTOP_ID "gedenkor")
 set(GEDENKOR_SCREENSHOT_BASE_URL "" CACHE STRING
   "Public web address of docs/screenshots for the AppStream metainfo; empty: no screenshots listed")
-if(GEDENKOR_DATA_LOCATION STREQUAL "user")
-  set(GEDENKOR_PROGRAM_DIR "${CMAKE_INSTALL_BINDIR}")
-else()
-  set(GEDENKOR_PROGRAM_DIR "lib/gedenkor")
-endif()
+set(GEDENKOR_PROGRAM_DIR "lib/gedenkor")
 set(GEDENKOR_ICON_NAME "gedenkor")
 set(GEDENKOR_ICON_SVG "${PROJECT_SOURCE_DIR}/resources/pictures/gedenkor.svg")
 set(GEDENKOR_ICON_SIZES 16 22 24 32 48 64 128 256)
@@ -26,18 +22,16 @@ set(GEDENKOR_ICON_SIZES 16 22 24 32 48 64 128 256)
 install(TARGETS gedenkor gedenkor-cli gedenkor-cli-helper RUNTIME DESTINATION "${GEDENKOR_PROGRAM_DIR}")
 
 # The links are made once in the build tree and installed as links.
-if(NOT GEDENKOR_PROGRAM_DIR STREQUAL CMAKE_INSTALL_BINDIR)
-  cmake_path(RELATIVE_PATH GEDENKOR_PROGRAM_DIR BASE_DIRECTORY "${CMAKE_INSTALL_BINDIR}"
-    OUTPUT_VARIABLE _gedenkor_link_base)
-  set(_gedenkor_links "")
-  foreach(program gedenkor gedenkor-cli)
-    set(link "${CMAKE_CURRENT_BINARY_DIR}/bin-links/${program}")
-    file(MAKE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/bin-links")
-    file(CREATE_LINK "${_gedenkor_link_base}/${program}" "${link}" SYMBOLIC)
-    list(APPEND _gedenkor_links "${link}")
-  endforeach()
-  install(FILES ${_gedenkor_links} DESTINATION "${CMAKE_INSTALL_BINDIR}")
-endif()
+cmake_path(RELATIVE_PATH GEDENKOR_PROGRAM_DIR BASE_DIRECTORY "${CMAKE_INSTALL_BINDIR}"
+  OUTPUT_VARIABLE _gedenkor_link_base)
+set(_gedenkor_links "")
+foreach(program gedenkor gedenkor-cli)
+  set(link "${CMAKE_CURRENT_BINARY_DIR}/bin-links/${program}")
+  file(MAKE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/bin-links")
+  file(CREATE_LINK "${_gedenkor_link_base}/${program}" "${link}" SYMBOLIC)
+  list(APPEND _gedenkor_links "${link}")
+endforeach()
+install(FILES ${_gedenkor_links} DESTINATION "${CMAKE_INSTALL_BINDIR}")
 
 # Icons: the window icon's own SVG, and PNGs drawn from it by Qt's SVG renderer, the same
 # one that draws the window icon.

@@ -312,7 +312,6 @@ SaveNotes SaveFileAtomically(const std::string& path, const std::string& bytes) 
 
 SaveNotes SaveFileAtomically(const std::string& path, const std::function<void(const ByteWriter& write)>& produce) {
     requirePath(path);
-    EnsureDataFolder(path);
     const std::string target = saveTarget(path);
     const std::string dir = folderOf(target);
 
@@ -393,6 +392,8 @@ SaveNotes SaveFileAtomically(const std::string& path, const std::function<void(c
 
 DataFileLock::DataFileLock(const std::string& path, std::chrono::milliseconds wait) : path_(path) {
     requirePath(path);
+    // Every writer of the data file takes the lock first: the user's data folder is made here.
+    EnsureDataFolder(path);
     const std::string target = saveTarget(path);
     lockPath_ = folderOf(target) + "/." + nameOf(target) + ".lock";
     const int flags = O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK;

@@ -10,7 +10,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "database/datafile.h"
@@ -74,7 +73,7 @@ void CreateMissingFolders(const std::string& folder) {
     for (std::size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
         const std::string part = folder.substr(0, end);
         if (!part.empty() && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
-            throw FileError("Der Ordner \"" + part + "\" kann nicht angelegt werden: " + std::strerror(errno));
+            throw FileError("Der Ordner \"" + part + "\" kann nicht angelegt werden: " + FileErrorCause(errno));
         if (end == std::string::npos) break;
     }
     struct stat st {};

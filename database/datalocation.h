@@ -28,7 +28,8 @@ std::string DataLocationDescription();
 // a data folder made on behalf of its user). Throws FileError naming the folder.
 void CreateMissingFolders(const std::string& folder);
 
-// Called before a save: when this build keeps the file in the user's data folder and path
-// is that file, makes its folder if it is not there yet. Any other path is left as it is
-// (a save into a folder that does not exist fails there, as it should).
+// Called when a writer locks the data file, before anything is made beside it: when this
+// build keeps the file in the user's data folder and path is that file, makes its folder
+// if it is not there yet. Any other path is left as it is (a save into a folder that does
+// not exist fails there, as it should).
 void EnsureDataFolder(const std::string& path);

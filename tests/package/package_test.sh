@@ -29,14 +29,17 @@ dpkg -x "$deb" "$work/root"
 usr=$work/root/usr
 cli=$usr/bin/gedenkor-cli
 
-# The programs: in /usr/bin, no RUNPATH, stripped (the debug symbols are in -dbgsym).
-for p in gedenkor gedenkor-cli; do
-    f=$usr/bin/$p
+# The programs: in /usr/lib/gedenkor with gedenkor-cli-helper beside them, reached through
+# relative links in /usr/bin; no RUNPATH, stripped (the debug symbols are in -dbgsym).
+for p in gedenkor gedenkor-cli gedenkor-cli-helper; do
+    f=$usr/lib/gedenkor/$p
     [ -f "$f" ] && [ ! -L "$f" ] && [ -x "$f" ] || { fail "$f is not an executable file"; continue; }
     readelf -d "$f" | grep -qE 'RUNPATH|RPATH' && fail "$p has a RUNPATH: $(readelf -d "$f" | grep -E 'RUNPATH|RPATH')"
     readelf -S "$f" | grep -q '\.debug_info' && fail "$p is not stripped"
 done
-[ -e "$usr/lib/gedenkor" ] && fail "the package has a program folder /usr/lib/gedenkor"
+for p in gedenkor gedenkor-cli; do
+    [ "$(readlink "$usr/bin/$p")" = "../lib/gedenkor/$p" ] || fail "/usr/bin/$p: $(ls -l "$usr/bin/$p" 2>&1)"
+done
 dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || fail "Depends lacks the Qt libraries: $(dpkg-deb -f "$deb" Depends)"
 
 # The check of the installed gedenkor-cli on a list in a temporary XDG_DATA_HOME.
