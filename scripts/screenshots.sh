@@ -4,7 +4,7 @@
 # window shows the check of docs/screenshots/beispiel.dat on 13.03.2024, the editor that list.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/setup.sh" screenshots
+"$root/scripts/setup.sh"
 "$root/scripts/build.sh" build
 XDG_RUNTIME_DIR=$(mktemp -d)
 export XDG_RUNTIME_DIR

@@ -6,11 +6,10 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 lists=("$here/packages.txt")
-# "setup.sh screenshots": also scripts/packages-screenshots.txt (the window manager).
 case ${1:-} in
     "") ;;
-    bench | package | screenshots) lists+=("$here/packages-$1.txt") ;;
-    *) echo "setup.sh: unknown set \"$1\" (bench, package, screenshots)" >&2; exit 2 ;;
+    bench | package) lists+=("$here/packages-$1.txt") ;;
+    *) echo "setup.sh: unknown set \"$1\" (bench, package)" >&2; exit 2 ;;
 esac
 mapfile -t wanted < <(cat "${lists[@]}" | grep -Ev '^\s*(#|$)')
 missing=()
