@@ -6,9 +6,11 @@
 
 _gedenkor_cli_options() {
     case $1 in
-        check) echo "--date --file --help" ;;
+        check) echo "--date --file --json --help" ;;
+        upcoming) echo "--days --date --file --json --help" ;;
         export-ics) echo "--file --output --help" ;;
         import-vcard) echo "--file --dry-run --help" ;;
+        notify) echo "--date --file --wait --help" ;;
         caldav-publish | import-carddav) echo "--file --dry-run --netrc-file --help" ;;
     esac
 }
@@ -32,7 +34,7 @@ _gedenkor_cli() {
         fi
     fi
 
-    local verbs="check export-ics import-vcard caldav-publish import-carddav"
+    local verbs="check upcoming export-ics import-vcard notify caldav-publish import-carddav"
     local verb="" i
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
@@ -58,8 +60,8 @@ _gedenkor_cli() {
             fi
             return
             ;;
-        --date)
-            # A date: nothing to offer.
+        --date | --days | --wait)
+            # A date or a number: nothing to offer.
             COMPREPLY=()
             return
             ;;
