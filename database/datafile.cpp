@@ -745,11 +745,13 @@ std::string FormatEntryLine(const AnniversaryEntry& e) {
 
 void SortEntryLines(std::vector<std::string>& lines) {
     // std::string compares through char_traits<char>::compare, which is memcmp: byte order.
+    if (std::is_sorted(lines.begin(), lines.end())) return;
     std::stable_sort(lines.begin(), lines.end());
 }
 
-SaveNotes WriteEntryLines(const DataFileLock& held, std::vector<std::string> lines) {
-    SortEntryLines(lines);
+namespace {
+
+std::string joinedLines(const std::vector<std::string>& lines) {
     std::string bytes;
     std::size_t total = 0;
     for (const auto& l : lines) total += l.size() + 2;
@@ -758,12 +760,22 @@ SaveNotes WriteEntryLines(const DataFileLock& held, std::vector<std::string> lin
         bytes += l;
         bytes += "\r\n";
     }
-    return SaveFileAtomically(held.path(), bytes);
+    return bytes;
+}
+
+}  // namespace
+
+SaveNotes WriteEntryLines(const DataFileLock& held, const std::vector<std::string>& lines) {
+    if (std::is_sorted(lines.begin(), lines.end())) return SaveFileAtomically(held.path(), joinedLines(lines));
+    std::vector<std::string> sorted = lines;
+    SortEntryLines(sorted);
+    return SaveFileAtomically(held.path(), joinedLines(sorted));
 }
 
 SaveNotes WriteEntryLines(const std::string& path, std::vector<std::string> lines) {
     const DataFileLock lock(path);
-    return WriteEntryLines(lock, std::move(lines));
+    SortEntryLines(lines);
+    return WriteEntryLines(lock, lines);
 }
 
 SaveNotes UpdateEntryFile(const std::string& path, const EntryAdder& addEntries) {
@@ -772,5 +784,6 @@ SaveNotes UpdateEntryFile(const std::string& path, const EntryAdder& addEntries)
     std::vector<std::string> added = addEntries(file.lines);
     if (added.empty()) return {};
     file.lines.insert(file.lines.end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
-    return WriteEntryLines(lock, std::move(file.lines));
+    SortEntryLines(file.lines);
+    return WriteEntryLines(lock, file.lines);
 }

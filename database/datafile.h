@@ -167,7 +167,8 @@ inline bool SplitCommonLineTail(std::string_view line, int separators, EntryTail
 // The eight fields joined with ";".
 std::string FormatEntryLine(const AnniversaryEntry& entry);
 
-// Sorts lines in ascending byte order (identical lines kept next to each other).
+// Sorts lines in ascending byte order (identical lines kept next to each other); lines in
+// order already cost one look at each.
 void SortEntryLines(std::vector<std::string>& lines);
 
 // What a save could not carry over from the file it replaced (owner, group, extended
@@ -219,7 +220,7 @@ private:
 // SaveFileAtomically. The first form takes the lock for the write; the second is for a
 // writer that already holds it. Throws FileError.
 SaveNotes WriteEntryLines(const std::string& path, std::vector<std::string> lines);
-SaveNotes WriteEntryLines(const DataFileLock& held, std::vector<std::string> lines);
+SaveNotes WriteEntryLines(const DataFileLock& held, const std::vector<std::string>& lines);
 
 // ---- Writers that add entries in one go (import-vcard, import-carddav) -------------------
 //

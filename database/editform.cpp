@@ -436,9 +436,15 @@ void TEditForm::WebSeiteLoeschen() {
 
 namespace {
 
-// The lines of the file as the editor holds them (each rebuilt from its fields).
+// The lines of the file as the editor holds them after opening it: in order, each rebuilt
+// from its fields.
 std::vector<std::string> inEditorForm(std::vector<std::string> lines) {
-    for (std::string& line : lines) line = FormatEntryLine(ParseEntryLine(line));
+    SortEntryLines(lines);
+    for (std::string& line : lines) {
+        // Eight fields in no more than 200 characters come out as they are: no cut can bite.
+        if (line.size() <= MaxRemainderLength && std::count(line.begin(), line.end(), ';') == 7) continue;
+        line = FormatEntryLine(ParseEntryLine(line));
+    }
     return lines;
 }
 
@@ -468,6 +474,14 @@ QString notesText(const SaveNotes& saved) {
 
 }  // namespace
 
+void TEditForm::madeTheFile(std::vector<std::string> sortedLines, const SaveNotes& saved) {
+    // The file now holds the lists: from here on its lines are the ones compared.
+    seenLines_ = std::move(sortedLines);
+    baseLines_ = seenLines_;
+    state_.DatabaseChanged = false;
+    if (!saved.notes.empty()) ShowNotice(this, notesText(saved).trimmed());
+}
+
 bool TEditForm::ShowSaven() {
     const std::string path = dataFilePath_();
     if (loadFailed_)
@@ -480,6 +494,16 @@ bool TEditForm::ShowSaven() {
         // The file itself is compared, not its inode and times: an inode number comes back
         // after two saves, and file times are only as fine as the kernel's clock tick.
         const std::vector<std::string> now = inEditorForm(ReadEntryLines(path).lines);
+        if (now == seenLines_ && baseLines_ == seenLines_) {
+            // As the window found it: its lists are what is saved (the usual case, and the
+            // quick one for a long list).
+            std::vector<std::string> lines = ListBox2;
+            SortEntryLines(lines);
+            const SaveNotes saved = WriteEntryLines(lock, lines);
+            lock.release();
+            madeTheFile(std::move(lines), saved);
+            return true;
+        }
         const EntryMerge merge = MergeEntryLines(baseLines_, ListBox2, seenLines_, now);
         if (merge.possible()) {
             const SaveNotes saved = WriteEntryLines(lock, merge.lines);
@@ -522,13 +546,11 @@ bool TEditForm::ShowSaven() {
         DataFileLock again(path);
         // Written once more while the question was open: everything is weighed anew.
         if (inEditorForm(ReadEntryLines(path).lines) != now) continue;
-        const SaveNotes saved = WriteEntryLines(again, ListBox2);
+        std::vector<std::string> lines = ListBox2;
+        SortEntryLines(lines);
+        const SaveNotes saved = WriteEntryLines(again, lines);
         again.release();
-        baseLines_ = ListBox2;
-        seenLines_ = ListBox2;
-        SortEntryLines(seenLines_);
-        state_.DatabaseChanged = false;
-        if (!saved.notes.empty()) ShowNotice(this, notesText(saved).trimmed());
+        madeTheFile(std::move(lines), saved);
         return true;
     }
 }

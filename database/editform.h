@@ -120,6 +120,7 @@ private:
     // to the file as it is by then (see MergeEntryLines).
     std::vector<std::string> baseLines_;
     std::vector<std::string> seenLines_;
+    void madeTheFile(std::vector<std::string> sortedLines, const SaveNotes& saved);
     bool listsChanging_ = false;
     // The fields in the order of the entry's members: Edit2, Edit3, ComboBox1 to ComboBox4,
     // Edit4, Edit5.

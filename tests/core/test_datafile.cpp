@@ -324,7 +324,7 @@ private slots:
         // file must stay exactly as it was and no temporary file may remain.
         const pid_t pid = ::fork();
         if (pid == 0) {
-            std::signal(SIGXFSZ, SIG_IGN);
+            IgnoreFileSizeSignal();  // as both programs do at start-up
             rlimit lim{16, 16};
             ::setrlimit(RLIMIT_FSIZE, &lim);
             try {
