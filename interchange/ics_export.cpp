@@ -441,24 +441,24 @@ bool ForEachEvent(const LineRound& round, std::uint64_t expectedEntries, const Q
     SortedNumbers sortedNumbers;
     std::optional<RunningNumbers> numbers;
     if (!sorted) {
+        // A round over the entries the check can report: fn(line, fields, day, month).
+        const auto overReportable = [&](const auto& fn) {
+            round([&](std::size_t, std::string_view line) {
+                const EntryFields f = SplitEntryLine(line);
+                std::int32_t day, month;
+                if (ReportableDay(f.field[3], f.field[4], day, month)) fn(line, f, day, month);
+            });
+        };
         numbers.emplace(expectedEntries);
-        round([&](std::size_t, std::string_view line) {
-            const EntryFields f = SplitEntryLine(line);
-            std::int32_t day, month;
-            if (ReportableDay(f.field[3], f.field[4], day, month)) numbers->count(QuickIdentityOf(f, day, month));
+        overReportable([&](std::string_view, const EntryFields& f, int day, int month) {
+            numbers->count(QuickIdentityOf(f, day, month));
         });
-        round([&](std::size_t, std::string_view line) {
-            const EntryFields f = SplitEntryLine(line);
-            std::int32_t day, month;
-            if (!ReportableDay(f.field[3], f.field[4], day, month)) return;
+        overReportable([&](std::string_view line, const EntryFields& f, int day, int month) {
             if (numbers->maybeShared(QuickIdentityOf(f, day, month)))
                 numbers->note(IdentityOf(ParseEntryLine(line), day, month), line);
         });
         if (numbers->needsLines()) {
-            round([&](std::size_t, std::string_view line) {
-                const EntryFields f = SplitEntryLine(line);
-                std::int32_t day, month;
-                if (!ReportableDay(f.field[3], f.field[4], day, month)) return;
+            overReportable([&](std::string_view line, const EntryFields& f, int day, int month) {
                 if (numbers->maybeShared(QuickIdentityOf(f, day, month)))
                     numbers->hold(IdentityOf(ParseEntryLine(line), day, month), line);
             });

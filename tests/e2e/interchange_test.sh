@@ -43,6 +43,31 @@ cp "$work/err" "$work/years.err"
 "$python" "$here/ics_reader.py" --every-line "$cli" "$work/years.dat" "$work/years.ics" "$work/years.err" >"$work/reader" 2>&1 ||
     fail "every year: $(tail -5 "$work/reader")"
 
+# The export streams: 10^5 entries under an address-space cap of 150 MB (the tree of all
+# events took 771 MiB for them, 7.9 GB for 10^6) give the whole calendar, to stdout and to
+# a file; the generated lines share names, kinds and days, and half of them stand out of
+# order, so both ways of counting the UIDs' running numbers are taken.
+if ldd "$(dirname "$cli")/gedenkor-cli-helper" | grep -q libasan; then
+    echo "memory cap skipped: AddressSanitizer reserves more address space than any cap allows"
+else
+    "$python" -c '
+import sys
+out = open(sys.argv[1], "wb")
+for i in range(100000):
+    k = i if i < 50000 else 149999 - i
+    out.write(("Name%03d;Vorname;Geburtstag;%02d;%02d;19%02d;3;1\r\n" % (k % 500, k % 28 + 1, k % 12 + 1, k % 97)).encode())
+' "$work/many.dat"
+    (ulimit -v 150000; exec "$cli" export-ics --file "$work/many.dat") >"$work/many.ics" 2>"$work/err"
+    [ $? = 0 ] || fail "export of 10^5 entries under a memory cap: $(head -c 300 "$work/err")"
+    [ "$(grep -c '^BEGIN:VEVENT' "$work/many.ics")" = 100000 ] || fail "export under a memory cap: not every event"
+    tail -1 "$work/many.ics" | grep -q '^END:VCALENDAR' || fail "export under a memory cap: calendar cut short"
+    (ulimit -v 150000; exec "$cli" export-ics --file "$work/many.dat" --output "$work/many2.ics") >"$work/out" 2>"$work/err"
+    [ $? = 0 ] || fail "export --output under a memory cap: $(head -c 300 "$work/err")"
+    grep -v '^DTSTAMP' "$work/many.ics" >"$work/many.cut"
+    grep -v '^DTSTAMP' "$work/many2.ics" | cmp -s - "$work/many.cut" || fail "export --output differs from stdout"
+    [ "$(grep '^UID:' "$work/many.ics" | sort -u | wc -l)" = 100000 ] || fail "UIDs not unique under a memory cap"
+fi
+
 # Without --output the calendar goes to stdout; apart from DTSTAMP every export is the same.
 run 0 "$cli" export-ics --file "$work/export.dat"
 grep -v '^DTSTAMP' "$work/out" >"$work/b.ics.cut"

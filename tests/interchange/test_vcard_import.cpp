@@ -49,6 +49,21 @@ bool SparseFile(const QString& path, qint64 size) {
     return f.open(QIODevice::WriteOnly) && f.resize(size);
 }
 
+// The plan of one card with one birthday (12.08.1964): it adds the name (Latin-1 spelling
+// of the CP850 line) or, when added is empty, refuses it for a reason holding reason.
+void CheckAddedOrRefused(const VCardImport& plan, const QString& added, const QString& reason) {
+    if (!added.isEmpty()) {
+        QCOMPARE(AsText(plan.added), QStringList{added + ";Geburtstag;12;08;1964;3;1"});
+        QVERIFY(plan.refused.empty());
+        return;
+    }
+    QVERIFY(plan.added.empty());
+    QCOMPARE(plan.refused.size(), std::size_t{1});
+    QVERIFY2(plan.refused[0].reason.contains(reason), qPrintable(plan.refused[0].reason));
+    QVERIFY2(plan.refused[0].who.endsWith("(Geburtstag)"), qPrintable(plan.refused[0].who));
+    QVERIFY(!plan.refused[0].who.contains('\n'));
+}
+
 QStringList SurnamesOf(const std::vector<VCard>& cards) {
     QStringList out;
     for (const VCard& c : cards)
@@ -247,17 +262,7 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(QString, added);
         QFETCH(QString, reason);
-        const VCardImport plan = Plan(Card(body + "\r\nBDAY:1964-08-12\r\n"));
-        if (!added.isEmpty()) {
-            QCOMPARE(AsText(plan.added), QStringList{added + ";Geburtstag;12;08;1964;3;1"});
-            QVERIFY(plan.refused.empty());
-            return;
-        }
-        QVERIFY(plan.added.empty());
-        QCOMPARE(plan.refused.size(), std::size_t{1});
-        QVERIFY2(plan.refused[0].reason.contains(reason), qPrintable(plan.refused[0].reason));
-        QVERIFY2(plan.refused[0].who.endsWith("(Geburtstag)"), qPrintable(plan.refused[0].who));
-        QVERIFY(!plan.refused[0].who.contains('\n'));
+        CheckAddedOrRefused(Plan(Card(body + "\r\nBDAY:1964-08-12\r\n")), added, reason);
     }
 
     // vCard 2.1 as phones and older mail programs write it: encodings and character sets are
@@ -315,15 +320,8 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(QString, added);
         QFETCH(QString, reason);
-        const VCardImport plan = Plan("BEGIN:VCARD\r\nVERSION:2.1\r\n" + body + "\r\nBDAY:19640812\r\nEND:VCARD\r\n");
-        if (!added.isEmpty()) {
-            QCOMPARE(AsText(plan.added), QStringList{added + ";Geburtstag;12;08;1964;3;1"});
-            QVERIFY(plan.refused.empty());
-            return;
-        }
-        QVERIFY(plan.added.empty());
-        QCOMPARE(plan.refused.size(), std::size_t{1});
-        QVERIFY2(plan.refused[0].reason.contains(reason), qPrintable(plan.refused[0].reason));
+        CheckAddedOrRefused(Plan("BEGIN:VCARD\r\nVERSION:2.1\r\n" + body + "\r\nBDAY:19640812\r\nEND:VCARD\r\n"), added,
+                            reason);
     }
 
     // The same folding in 3.0 and 4.0 drops the blank, as RFC 6350 says; and a date can be
