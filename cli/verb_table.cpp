@@ -70,8 +70,9 @@ const std::vector<VerbSpec>& CliVerbTable() {
         {"import-vcard",
          VerbHome::Helper,
          "Übernimmt Geburtstage (BDAY) und Hochzeitstage (ANNIVERSARY) aus einer\n"
-         "vCard-Datei (3.0, 4.0) als neue Einträge; vorhandene werden nicht doppelt angelegt.\n",
-         {{"KONTAKTE.vcf", OptionKind::Path, "die vCard-Datei"}},
+         "vCard-Datei (2.1, 3.0, 4.0) oder einem Ordner von .vcf-Dateien als neue Einträge;\n"
+         "vorhandene werden nicht doppelt angelegt.\n",
+         {{"KONTAKTE.vcf", OptionKind::Path, "die vCard-Datei oder ein Ordner von .vcf-Dateien"}},
          {
              kFileOption,
              {"dry-run", OptionKind::Flag, nullptr, "zeigt nur, was hinzukäme, und schreibt nichts"},
