@@ -176,8 +176,11 @@ std::size_t processorsToUse(std::uint64_t work, std::uint64_t perProcessor) {
 
 // The reading behind ListUpcoming and WriteUpcoming: every due line, in date and file order,
 // to emit in batches.
+// With text, the first pass holds the texts of the due lines instead of the lines (each
+// after text->separator), made right there on the processors that read the parts, and
+// writes them itself when all fit; emit then only gets what later passes find.
 UpcomingCounts scanUpcoming(const EntryFile& file, const NextAnniversary& next, int days, std::size_t memoryBound,
-                            const EmitBatch& emit) {
+                            const EmitBatch& emit, const UpcomingText* text = nullptr) {
     if (days < 0 || days > MaxUpcomingDays) throw std::invalid_argument("ListUpcoming: days out of range");
     const auto slots = static_cast<std::size_t>(days) + 1;
     UpcomingCounts counts;
@@ -210,13 +213,21 @@ UpcomingCounts scanUpcoming(const EntryFile& file, const NextAnniversary& next, 
                 ++part.lines[d];
                 part.bytes[d] += record;
                 if (!part.fits) return;
-                if (part.heldBytes + record > partBound) {
+                std::uint64_t held = record;
+                if (text) {
+                    std::string& h = part.held[static_cast<std::size_t>(d)];
+                    const std::size_t before = h.size();
+                    h += text->separator;
+                    text->format(entryOf(next, days, Record{line, separators}), h);
+                    held = h.size() - before;
+                }
+                if (part.heldBytes + held > partBound) {
                     part.fits = false;
                     part.drop();
                     return;
                 }
-                part.heldBytes += record;
-                part.hold(d, line, separators);
+                part.heldBytes += held;
+                if (!text) part.hold(d, line, separators);
             });
         } catch (...) {
             part.error = std::current_exception();
@@ -237,6 +248,27 @@ UpcomingCounts scanUpcoming(const EntryFile& file, const NextAnniversary& next, 
     }
     for (const DayLines& part : parts)
         for (std::size_t day = 0; day < slots; ++day) counts.listed += part.lines[day];
+    if (fits && text) {
+        // The texts, day by day and part by part, in pieces of about 64 KiB; the first text
+        // has no separator before it.
+        std::string out;
+        bool first = true;
+        for (std::size_t day = 0; day < slots; ++day)
+            for (DayLines& part : parts) {
+                std::string_view piece = part.held[day];
+                if (piece.empty()) continue;
+                if (first) piece.remove_prefix(text->separator.size());
+                first = false;
+                out.append(piece);
+                std::string().swap(part.held[day]);
+                if (out.size() >= (std::size_t{1} << 16)) {
+                    text->write(out);
+                    out.clear();
+                }
+            }
+        if (!out.empty()) text->write(out);
+        return counts;
+    }
     Batcher batcher(emit);
     if (fits) {
         for (std::size_t day = 0; day < slots; ++day)
@@ -302,26 +334,29 @@ UpcomingCounts WriteUpcoming(const EntryFile& file, CalendarDate today, int days
     const NextAnniversary next(today);
     bool first = true;
     std::vector<std::string> pieces;
-    return scanUpcoming(file, next, days, memoryBound, [&](const std::vector<Record>& batch) {
-        // The texts of a batch are made on several processors, a stretch each, and written in order.
-        const std::size_t count = processorsToUse(batch.size(), 2048);
-        pieces.resize(count);
-        const auto make = [&](std::size_t k) {
-            std::string& out = pieces[k];
-            out.clear();
-            const std::size_t end = batch.size() * (k + 1) / count;
-            for (std::size_t i = batch.size() * k / count; i < end; ++i) {
-                if (!(first && i == 0)) out += text.separator;
-                text.format(entryOf(next, days, batch[i]), out);
-            }
-        };
-        std::vector<std::thread> threads;
-        for (std::size_t k = 1; k < count; ++k) threads.emplace_back(make, k);
-        make(0);
-        for (auto& t : threads) t.join();
-        first = false;
-        for (const std::string& p : pieces) text.write(p);
-    });
+    return scanUpcoming(
+        file, next, days, memoryBound,
+        [&](const std::vector<Record>& batch) {
+            // The texts of a batch are made on several processors, a stretch each, and written in order.
+            const std::size_t count = processorsToUse(batch.size(), 2048);
+            pieces.resize(count);
+            const auto make = [&](std::size_t k) {
+                std::string& out = pieces[k];
+                out.clear();
+                const std::size_t end = batch.size() * (k + 1) / count;
+                for (std::size_t i = batch.size() * k / count; i < end; ++i) {
+                    if (!(first && i == 0)) out += text.separator;
+                    text.format(entryOf(next, days, batch[i]), out);
+                }
+            };
+            std::vector<std::thread> threads;
+            for (std::size_t k = 1; k < count; ++k) threads.emplace_back(make, k);
+            make(0);
+            for (auto& t : threads) t.join();
+            first = false;
+            for (const std::string& p : pieces) text.write(p);
+        },
+        &text);
 }
 
 std::string FormatUpcomingLine(const UpcomingEntry& e) {

@@ -60,10 +60,11 @@ struct UpcomingCounts {
 
 using UpcomingSink = std::function<void(const UpcomingEntry&)>;
 
-// The bytes of due lines held at once. A file whose due lines fit is read once; otherwise
-// it is read again for stretches of days that fit, and a single day that does not fit is
-// handed on while it is read. Memory stays at this bound plus a counter per day.
-constexpr std::size_t DefaultUpcomingMemory = std::size_t{8} << 20;
+// The bytes of due lines (or of their texts, for WriteUpcoming) held at once. A file whose
+// due lines fit is read once; otherwise it is read again for stretches of days whose lines
+// fit, and a single day that does not fit is handed on while it is read. Memory stays at
+// this bound plus a counter per day (and, for WriteUpcoming, the texts of one batch).
+constexpr std::size_t DefaultUpcomingMemory = std::size_t{32} << 20;
 
 // Hands every entry of the file due within days (0..MaxUpcomingDays) days of today to sink,
 // by date, in file order within a day. Throws FileError (also when the file changes between

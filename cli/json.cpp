@@ -73,15 +73,14 @@ JsonWriter& JsonWriter::key(std::string_view name) {
 
 JsonWriter& JsonWriter::string(std::string_view utf8) {
     beforeValue();
-    quoted(utf8);
+    AppendJsonString(out_, utf8);
     return *this;
 }
 
 JsonWriter& JsonWriter::cp850(std::string_view bytes) {
-    thread_local std::string utf8;
-    utf8.clear();
-    cp850::appendUtf8(utf8, bytes);
-    return string(utf8);
+    beforeValue();
+    AppendJsonCp850String(out_, bytes);
+    return *this;
 }
 
 JsonWriter& JsonWriter::number(std::int64_t value) {
@@ -121,37 +120,65 @@ constexpr EscapeTable kEscapeTable;
 constexpr const bool* kEscaped = kEscapeTable.escaped;
 }  // namespace
 
-void JsonWriter::quoted(std::string_view s) {
+namespace {
+
+// Appends s to out with the escapes JSON needs; bytes of 0x80 and above go through
+// nonAscii(out, byte) when given, else as they are.
+template <class NonAscii>
+void appendEscaped(std::string& out, std::string_view s, const NonAscii& nonAscii) {
     static const char hex[] = "0123456789abcdef";
-    out_ += '"';
-    std::size_t plain = 0;  // start of the characters that need no escape
+    out += '"';
+    std::size_t plain = 0;  // start of the bytes that go over as they are
     for (std::size_t i = 0; i < s.size(); ++i) {
         const auto c = static_cast<unsigned char>(s[i]);
-        if (!kEscaped[c]) continue;
-        out_.append(s.data() + plain, i - plain);
+        const bool high = c >= 0x80 && nonAscii.converts;
+        if (!kEscaped[c] && !high) continue;
+        out.append(s.data() + plain, i - plain);
         plain = i + 1;
+        if (high) {
+            nonAscii(out, c);
+            continue;
+        }
         switch (c) {
             case '"':
-                out_ += "\\\"";
+                out += "\\\"";
                 break;
             case '\\':
-                out_ += "\\\\";
+                out += "\\\\";
                 break;
             case '\n':
-                out_ += "\\n";
+                out += "\\n";
                 break;
             case '\r':
-                out_ += "\\r";
+                out += "\\r";
                 break;
             case '\t':
-                out_ += "\\t";
+                out += "\\t";
                 break;
             default:
-                out_ += "\\u00";
-                out_ += hex[c >> 4];
-                out_ += hex[c & 15];
+                out += "\\u00";
+                out += hex[c >> 4];
+                out += hex[c & 15];
         }
     }
-    out_.append(s.data() + plain, s.size() - plain);
-    out_ += '"';
+    out.append(s.data() + plain, s.size() - plain);
+    out += '"';
 }
+
+struct AsIs {
+    static constexpr bool converts = false;
+    void operator()(std::string&, unsigned char) const {}
+};
+struct FromCp850 {
+    static constexpr bool converts = true;
+    void operator()(std::string& out, unsigned char b) const {
+        const char byte = static_cast<char>(b);
+        cp850::appendUtf8(out, std::string_view(&byte, 1));
+    }
+};
+
+}  // namespace
+
+void AppendJsonString(std::string& out, std::string_view utf8) { appendEscaped(out, utf8, AsIs{}); }
+
+void AppendJsonCp850String(std::string& out, std::string_view bytes) { appendEscaped(out, bytes, FromCp850{}); }

@@ -8,6 +8,11 @@
 #include <string>
 #include <string_view>
 
+// A JSON string (quotes included) for UTF-8 text, or for CP850 bytes of the data file,
+// appended to out: for entries of a fixed shape written without a writer.
+void AppendJsonString(std::string& out, std::string_view utf8);
+void AppendJsonCp850String(std::string& out, std::string_view bytes);
+
 class JsonWriter {
 public:
     explicit JsonWriter(std::string& out) : out_(out) {}
@@ -37,7 +42,6 @@ private:
     void breakIfPending();
     void open();
     void close();
-    void quoted(std::string_view utf8);
     std::string& out_;
     std::uint64_t hasMember_ = 0;  // bit d: the open object or array at depth d+1 has a member
     std::size_t depth_ = 0;

@@ -16,17 +16,25 @@ std::string nothingComing(long days) {
     return "In den nächsten " + std::to_string(days) + " Tagen steht kein Jubiläum an.";
 }
 
-// One entry as a JSON object.
+// One entry as a JSON object: the keys of README's schema, in its order.
 void appendJsonEntry(const UpcomingEntry& e, std::string& out) {
     const EntryFields& f = e.fields;
-    JsonWriter w(out);
-    w.beginObject();
-    w.key("date").string(IsoDate(e.date)).key("weekday").string(WeekdayName(e.weekday));
-    w.key("days").number(e.daysLeft);
-    w.key("surname").cp850(f.field[0]).key("first_name").cp850(f.field[1]).key("kind").cp850(f.field[2]);
-    w.key("day").cp850(f.field[3]).key("month").cp850(f.field[4]).key("year").cp850(f.field[5]);
-    w.key("age").number(e.age);
-    w.endObject();
+    out += "{\"date\":\"";
+    out += IsoDate(e.date);
+    out += "\",\"weekday\":\"";
+    out += WeekdayName(e.weekday);
+    out += "\",\"days\":";
+    out += std::to_string(e.daysLeft);
+    static const char* const keys[6] = {
+        ",\"surname\":", ",\"first_name\":", ",\"kind\":", ",\"day\":", ",\"month\":", ",\"year\":"};
+    const int fields[6] = {0, 1, 2, 3, 4, 5};
+    for (int k = 0; k < 6; ++k) {
+        out += keys[k];
+        AppendJsonCp850String(out, f.field[fields[k]]);
+    }
+    out += ",\"age\":";
+    out += e.age ? std::to_string(*e.age) : std::string("null");
+    out += '}';
 }
 
 // One entry as a terminal line.
