@@ -1,12 +1,13 @@
 // Fuzz target: the arguments of "gedenkor-cli check", NUL-separated in the input, through the
 // verb table's parser, against a small model of the GNU rules written out here: options in any
 // place among operands, "--" ends them, --opt=value or --opt value, unique abbreviations,
-// -h/--help; --date takes a real date from year 1 on (checked with QDate), --file any name but
-// an empty one; check takes no operand; the last of each option counts.
+// -h/--help; a date is a real date from year 1 on (checked with QDate), a file any name but
+// an empty one, a flag takes no value; check takes no operand; the last of each option counts.
 #include <QDate>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,39 +33,70 @@ bool readIsoDate(const std::string& s, int& y, int& m, int& d) {
 
 struct Model {
     ParseOutcome::Kind kind = ParseOutcome::Run;
-    std::string date, file;
-    bool haveDate = false, haveFile = false;
+    std::map<std::string, std::string> values;
 };
 
-Model model(const std::vector<std::string>& args) {
+// Whether a value passes its kind, checked here without the parser's code (dates by QDate).
+bool valueFits(const OptionSpec& o, const std::string& value) {
+    switch (o.kind) {
+        case OptionKind::Flag:
+            return true;
+        case OptionKind::Path:
+        case OptionKind::Text:
+            return !value.empty();
+        case OptionKind::Date: {
+            int y, m, d;
+            return readIsoDate(value, y, m, d) && y >= 1 && QDate(y, m, d).isValid();
+        }
+        case OptionKind::Count: {
+            bool ok = !value.empty() && value.size() <= 18;
+            for (const char c : value) ok = ok && c >= '0' && c <= '9';
+            const long long n = ok ? std::stoll(value) : -1;
+            return ok && n >= o.minimum && n <= o.maximum;
+        }
+    }
+    return false;
+}
+
+// The verb's options come from the table; what the rules make of them is written out here.
+Model model(const VerbSpec& verb, const std::vector<std::string>& args) {
     Model m;
     auto refuse = [&] {
         m.kind = ParseOutcome::UsageError;
         return m;
     };
-    bool operands = false;
+    std::size_t operands = 0;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--") {
-            if (i + 1 < args.size()) operands = true;
+            operands += args.size() - i - 1;
             break;
         }
         if (a.size() > 2 && a[0] == '-' && a[1] == '-') {
             const std::size_t eq = a.find('=');
             const std::string name = a.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
-            std::vector<std::string> hits;
-            for (const char* o : {"date", "file", "help"}) {
-                if (name == o) {
+            std::vector<const OptionSpec*> hits;
+            static const OptionSpec help{"help", OptionKind::Flag, nullptr, ""};
+            std::vector<const OptionSpec*> all;
+            for (const OptionSpec& o : verb.options) all.push_back(&o);
+            all.push_back(&help);
+            for (const OptionSpec* o : all) {
+                if (name == o->name) {
                     hits = {o};
                     break;
                 }
-                if (std::string(o).compare(0, name.size(), name) == 0) hits.push_back(o);
+                if (std::string(o->name).compare(0, name.size(), name) == 0) hits.push_back(o);
             }
             if (hits.size() != 1) return refuse();
-            if (hits[0] == "help") {
+            const OptionSpec& o = *hits[0];
+            if (o.kind == OptionKind::Flag) {
                 if (eq != std::string::npos) return refuse();
-                m.kind = ParseOutcome::Help;
-                return m;
+                if (&o == &help) {
+                    m.kind = ParseOutcome::Help;
+                    return m;
+                }
+                m.values[o.name] = "";
+                continue;
             }
             std::string value;
             if (eq != std::string::npos) {
@@ -74,26 +106,18 @@ Model model(const std::vector<std::string>& args) {
             } else {
                 return refuse();
             }
-            if (hits[0] == "file") {
-                if (value.empty()) return refuse();
-                m.file = value;
-                m.haveFile = true;
-            } else {
-                int y, mo, d;
-                if (!readIsoDate(value, y, mo, d) || y < 1 || !QDate(y, mo, d).isValid()) return refuse();
-                m.date = value;
-                m.haveDate = true;
-            }
+            if (!valueFits(o, value)) return refuse();
+            m.values[o.name] = value;
         } else if (a.size() > 1 && a[0] == '-') {
             // A cluster of short options: -h is the only one.
             if (a[1] != 'h') return refuse();
             m.kind = ParseOutcome::Help;
             return m;
         } else {
-            operands = true;  // moved behind the options by getopt, refused at the end
+            ++operands;  // moved behind the options by getopt, counted at the end
         }
     }
-    if (operands) return refuse();
+    if (operands != 0) return refuse();  // check takes none
     return m;
 }
 
@@ -112,21 +136,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (size > 0) args.push_back(cur);
 
+    const VerbSpec& verb = *FindVerb("check");
+    REQUIRE(verb.operands.empty());
     VerbArgs parsed;
-    const ParseOutcome outcome = ParseVerbArguments(*FindVerb("check"), args, parsed);
+    const ParseOutcome outcome = ParseVerbArguments(verb, args, parsed);
     REQUIRE((outcome.kind == ParseOutcome::UsageError) == !outcome.error.empty());
-    const Model want = model(args);
+    const Model want = model(verb, args);
     REQUIRE(outcome.kind == want.kind);
     if (outcome.kind != ParseOutcome::Run) return 0;
 
     REQUIRE(parsed.operands.empty());
-    REQUIRE(parsed.flag("date") == want.haveDate);
-    if (want.haveDate) {
+    REQUIRE(parsed.values == want.values);
+    if (parsed.flag("date")) {
         int y, m, d;
-        readIsoDate(want.date, y, m, d);
+        readIsoDate(want.values.at("date"), y, m, d);
         const std::optional<CalendarDate> date = parsed.date("date");
         REQUIRE(date && date->year == y && date->month == m && date->day == d);
     }
-    REQUIRE(parsed.path("file") == want.file);
     return 0;
 }
