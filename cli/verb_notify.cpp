@@ -1,12 +1,28 @@
 // gedenkor-cli notify: the check as `check` runs it, and when anything is due one desktop
 // notification; its action "Anzeigen" starts `gedenkor /C` to show the results window.
+#include <QtGlobal>
+#include <cstdio>
+
 #include "check/evaluation.h"
 #include "cli/console.h"
 #include "cli/verbs.h"
 #include "database/datafile.h"
 #include "interchange/notification.h"
 
+namespace {
+
+// Qt's own warnings (QtDBus sometimes says "Trying to construct an instance of an invalid
+// type" while it sets up its types on a loaded machine) are not for the user: stderr keeps
+// the one line that says what happened. Critical messages still go out.
+void keepStderrForOurLines(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "gedenkor-cli: %s\n", message.toLocal8Bit().constData());
+}
+
+}  // namespace
+
 int RunNotifyVerb(const VerbArgs& args) {
+    qInstallMessageHandler(keepStderrForOurLines);
     const int wait = static_cast<int>(args.count("wait", 600));  // 0..86400 by the table
     const std::string path = args.path("file", DataFilePath());
     const std::optional<CalendarDate> date = args.date("date");

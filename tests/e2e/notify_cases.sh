@@ -67,6 +67,11 @@ clear() {
 # history FILE: closes everything and writes what dunst received, one notification per
 # line as summary|body|appname|icon file|message|default action, newest first.
 history() {
+    # A notification just received may wait a moment before dunst shows it.
+    for _ in $(seq 100); do
+        [ "$(dunstctl count waiting)" = 0 ] && break
+        sleep 0.1
+    done
     dunstctl close-all
     sleep 0.2
     dunstctl history >"$work/history.json"
