@@ -474,9 +474,13 @@ QString notesText(const SaveNotes& saved) {
 
 }  // namespace
 
-void TEditForm::madeTheFile(std::vector<std::string> sortedLines, const SaveNotes& saved) {
+void TEditForm::saveListsAsTheyAre(DataFileLock& lock) {
+    std::vector<std::string> lines = ListBox2;
+    SortEntryLines(lines);
+    const SaveNotes saved = WriteEntryLines(lock, lines);
+    lock.release();
     // The file now holds the lists: from here on its lines are the ones compared.
-    seenLines_ = std::move(sortedLines);
+    seenLines_ = std::move(lines);
     baseLines_ = seenLines_;
     state_.DatabaseChanged = false;
     if (!saved.notes.empty()) ShowNotice(this, notesText(saved).trimmed());
@@ -497,11 +501,7 @@ bool TEditForm::ShowSaven() {
         if (now == seenLines_ && baseLines_ == seenLines_) {
             // As the window found it: its lists are what is saved (the usual case, and the
             // quick one for a long list).
-            std::vector<std::string> lines = ListBox2;
-            SortEntryLines(lines);
-            const SaveNotes saved = WriteEntryLines(lock, lines);
-            lock.release();
-            madeTheFile(std::move(lines), saved);
+            saveListsAsTheyAre(lock);
             return true;
         }
         const EntryMerge merge = MergeEntryLines(baseLines_, ListBox2, seenLines_, now);
@@ -546,11 +546,7 @@ bool TEditForm::ShowSaven() {
         DataFileLock again(path);
         // Written once more while the question was open: everything is weighed anew.
         if (inEditorForm(ReadEntryLines(path).lines) != now) continue;
-        std::vector<std::string> lines = ListBox2;
-        SortEntryLines(lines);
-        const SaveNotes saved = WriteEntryLines(again, lines);
-        again.release();
-        madeTheFile(std::move(lines), saved);
+        saveListsAsTheyAre(again);
         return true;
     }
 }

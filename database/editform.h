@@ -120,7 +120,8 @@ private:
     // to the file as it is by then (see MergeEntryLines).
     std::vector<std::string> baseLines_;
     std::vector<std::string> seenLines_;
-    void madeTheFile(std::vector<std::string> sortedLines, const SaveNotes& saved);
+    // Writes the lists as the file (the lock held), and lets go of the lock.
+    void saveListsAsTheyAre(DataFileLock& lock);
     bool listsChanging_ = false;
     // The fields in the order of the entry's members: Edit2, Edit3, ComboBox1 to ComboBox4,
     // Edit4, Edit5.
