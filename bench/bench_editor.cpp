@@ -1,9 +1,9 @@
 // Times the editor on a large data file: opening until the list is painted, saving, and
 // stepping the list page by page. A measurement to run by hand, not a test.
-#include <QFile>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QWindow>
 #include <algorithm>
@@ -15,8 +15,8 @@
 #include "database/datafile.h"
 #include "database/editform.h"
 #include "shell/startup.h"
-#include "ui/application.h"
 #include "tests/testpaths.h"
+#include "ui/application.h"
 
 namespace {
 
@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
 
     CreateWindows();
     EditForm->SetDataFilePathSource([path] { return QFile::encodeName(path).toStdString(); });
+    EditForm->EnsureBuilt();
     QListWidget* list = EditForm->ui.ListBox1;
 
     PaintCounter counter;

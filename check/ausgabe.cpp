@@ -33,13 +33,14 @@ TAusgabe::TAusgabe(QWidget* parent)
                   {QStringLiteral(":/pictures/exclamation.svg"), QSize(20, 20)}}),
       dataFilePath_(&DataFilePath),
       today_(SystemToday()) {
-    ui.setupUi(this);
+    setWindowTitle(QStringLiteral("Gedenkor  Ausgabe"));
+    setWindowIcon(QIcon(QStringLiteral(":/pictures/heartarrow.png")));
     PlaceFromBottomLeft(155, 73, 453);
-    bindEvents();
+    OnClose = [this](CloseAction& action) { AusgabeEnde(action); };
 }
 
-void TAusgabe::bindEvents() {
-    OnClose = [this](CloseAction& action) { AusgabeEnde(action); };
+void TAusgabe::build() {
+    ui.setupUi(this);
     Bind(ui.ExplorerButton1, &QToolButton::clicked, this, &TAusgabe::AusgabeClose);
 }
 
@@ -50,6 +51,7 @@ void TAusgabe::clearLists() {
 
 void TAusgabe::ShowAusgabe() {
     const std::string path = dataFilePath_();
+    EnsureBuilt();
     clearLists();
     // Whether there is a file is the reading's own answer: a look beforehand can be out of
     // date by the time the file is opened (it would then pass for an empty one), and a

@@ -32,8 +32,10 @@ public:
     void SetDataFilePathSource(std::function<std::string()> source) { dataFilePath_ = std::move(source); }
     void SetClock(TodayClock clock) { today_ = std::move(clock); }
 
+protected:
+    void build() override;
+
 private:
-    void bindEvents();
     void clearLists();
 
     std::function<std::string()> dataFilePath_;

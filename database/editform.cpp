@@ -58,6 +58,14 @@ TEditForm* EditForm = nullptr;
 
 TEditForm::TEditForm(QWidget* parent)
     : TForm(parent), ImageList1({{QStringLiteral(":/pictures/editor-entry.svg"), QSize(32, 32)}}) {
+    // The controls (with the 121 items of the year list) are made at the first opening.
+    setWindowTitle(QStringLiteral("Gedenkor    Datenbank"));
+    setWindowIcon(QIcon(QStringLiteral(":/pictures/gedenkor.png")));
+    OnSetupShow = [this] { Fileupd(); };
+    OnCloseQuery = [this](bool& canClose) { EditClose(canClose); };
+}
+
+void TEditForm::build() {
     ui.setupUi(this);
     SetClientSize(622, 442);
     PlaceFromBottomLeft(85, 65, 470);
@@ -118,8 +126,6 @@ void TEditForm::guardFields() {
 }
 
 void TEditForm::bindEvents() {
-    OnSetupShow = [this] { Fileupd(); };
-    OnCloseQuery = [this](bool& canClose) { EditClose(canClose); };
     Bind(ui.ExplorerButton5, &QToolButton::clicked, this, &TEditForm::EditEnde);
     Bind(ui.ExplorerButton3, &QToolButton::clicked, this, &TEditForm::Abbruch);
     Bind(ui.ExplorerButton2, &QToolButton::clicked, this, &TEditForm::WebSeiteHinzu);

@@ -69,6 +69,7 @@ public:
     void Edit5Focusieren();
 
 protected:
+    void build() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

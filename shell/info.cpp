@@ -8,11 +8,16 @@
 TInfo* Info = nullptr;
 
 TInfo::TInfo(QWidget* parent) : TForm(parent) {
-    ui.setupUi(this);
+    setWindowTitle(QStringLiteral("Gedenkor     Information"));
+    setWindowIcon(QIcon(QStringLiteral(":/pictures/gedenkor.png")));
     // A title bar with the caption alone: no system menu, no minimise, maximise or close
     // control; the fixed size of the description keeps it from being resized.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     SetPlacement(Placement::ScreenCentre);
+}
+
+void TInfo::build() {
+    ui.setupUi(this);
     bindEvents();
 }
 

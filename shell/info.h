@@ -15,6 +15,9 @@ public:
     // The OK button's handler.
     void InfoClosen();
 
+protected:
+    void build() override;
+
 private:
     void bindEvents();
 };

@@ -26,7 +26,14 @@ TForm::~TForm() {
     modalForms.erase(std::remove(modalForms.begin(), modalForms.end(), this), modalForms.end());
 }
 
+void TForm::EnsureBuilt() {
+    if (built_) return;
+    built_ = true;
+    build();
+}
+
 void TForm::setVisible(bool visible) {
+    if (visible) EnsureBuilt();
     if (visible && !isVisible() && !onScreen_) {
         // Qt's show() calls this, so the set-up handler's errors end here: reported, and
         // the window is not shown.

@@ -31,6 +31,13 @@ public:
 
     bool HasOnScreenWindow() const { return onScreen_; }
 
+    // Makes the window's controls from its description, once: at its first show, or
+    // earlier when the window's own code needs them. Until then the object has only its
+    // caption, icon, placement and event handlers, so that windows not shown at start-up
+    // cost the start-up nothing.
+    void EnsureBuilt();
+    bool IsBuilt() const { return built_; }
+
     // Closes the form from inside a handler of the program: the close query and OnClose run
     // as for a close by the window system, but what they raise goes on to the calling
     // handler instead of into the error box (QWidget::close() reports it there).
@@ -72,6 +79,9 @@ public:
     std::function<void(CloseAction& action)> OnClose;
 
 protected:
+    // Builds the controls; see EnsureBuilt. A window without a build of its own makes its
+    // controls in its constructor.
+    virtual void build() {}
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
 
@@ -82,6 +92,7 @@ private:
     void finishClose();
 
     bool onScreen_ = false;
+    bool built_ = false;
     bool closableUnderErrorBox_ = false;
     bool centrePending_ = false;  // centred by the client area; the frame is not known yet
     Placement placement_ = Placement::Designed;

@@ -112,9 +112,9 @@ private slots:
     // the first Down goes to the first line.
     void noLineIsCurrentAfterACheckThoughTheListHasTheFocus() {
         QVERIFY(fx.copyData(QFINDTESTDATA("../data/worked-2024-03-13.dat")));
-        TBitmapListView* list = Ausgabe->ui.ListBox1;
         for (int check = 0; check < 2; ++check) {
             Ausgabe->ShowAusgabe();
+            TBitmapListView* list = Ausgabe->ui.ListBox1;
             QTRY_VERIFY(Ausgabe->isActiveWindow());
             list->setFocus(Qt::TabFocusReason);
             QTRY_VERIFY(list->hasFocus());
@@ -130,8 +130,8 @@ private slots:
         QByteArray many;
         for (int i = 0; i < 40; ++i) many += "Muster;Otto;Geburtstag;13;03;1960;3;1\r\n";
         QVERIFY(fx.writeData(many));
-        TBitmapListView* list = Ausgabe->ui.ListBox1;
         Ausgabe->ShowAusgabe();
+        TBitmapListView* list = Ausgabe->ui.ListBox1;
         QVERIFY(QTest::qWaitForWindowExposed(Ausgabe));
         list->scrollToBottom();
         QTRY_VERIFY(list->verticalScrollBar()->value() > 0);

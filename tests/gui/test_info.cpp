@@ -142,6 +142,7 @@ private slots:
     }
 
     void titleBarHasNoControlsAndSizeIsFixed() {
+        Info->EnsureBuilt();  // the size is the description's
         const Qt::WindowFlags flags = Info->windowFlags();
         QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
         QVERIFY(flags.testFlag(Qt::WindowTitleHint));
@@ -202,6 +203,7 @@ private slots:
     }
 
     void labelsAreRedCentredAndTrue() {
+        Info->EnsureBuilt();
         const QList<QLabel*> labels{Info->ui.Label1, Info->ui.Label2, Info->ui.Label3, Info->ui.Label4,
                                     Info->ui.Label5};
         for (QLabel* l : labels) {

@@ -75,6 +75,16 @@ private slots:
         QCOMPARE(Ausgabe->windowTitle(), QStringLiteral("Gedenkor  Ausgabe"));
         QCOMPARE(Info->windowTitle(), QStringLiteral("Gedenkor     Information"));
         QCOMPARE(EditForm->windowTitle(), QStringLiteral("Gedenkor    Datenbank"));
+        // The windows that normal mode does not show make their controls only when they are
+        // first shown: start-up pays nothing for them.
+        ShowMainWindow();
+        for (TForm* f : {static_cast<TForm*>(Ausgabe), static_cast<TForm*>(Info), static_cast<TForm*>(EditForm)}) {
+            QVERIFY(!f->IsBuilt());
+            QVERIFY2(!f->findChild<QWidget*>(), qPrintable(f->windowTitle()));
+        }
+        Haupt->Editor();
+        QVERIFY(EditForm->IsBuilt());
+        QVERIFY(EditForm->findChild<QWidget*>(QStringLiteral("ListBox1")));
     }
 
     void firstArgumentDecidesTheMode_data() {
