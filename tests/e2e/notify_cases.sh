@@ -8,7 +8,8 @@ python=$2
 . "$(dirname "$0")/testlib.sh"
 dunst_pid=
 notify_pid=
-trap 'for p in $notify_pid $dunst_pid; do kill "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
+monitor_pid=
+trap 'for p in $notify_pid $dunst_pid $monitor_pid; do kill "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
 
 # The data files, on 13 March 2024: two hits (one with markup characters), one hit, none.
 printf 'Beispiel;Anna;Geburtstag;14;03;1960;3;1\r\nM&ller;<b>Otto</b>;;13;03;1960;3;1\r\nSpaeter;Sepp;X;20;03;1960;3;1\r\n' >"$work/two.dat"
@@ -91,9 +92,22 @@ grep -q "nicht gefunden" "$work/err" || fail "missing file: $(cat "$work/err")"
 history "$work/h"
 [ -s "$work/h" ] && fail "notifications where nothing was due: $(cat "$work/h")"
 
-# Two hits: one notification naming both, plural, markup characters escaped.
+# Two hits: one notification naming both, plural, markup characters escaped. The call
+# itself is watched on the bus too, for what dunst's history does not show: the action
+# "Anzeigen" and the urgency byte.
+dbus-monitor "type='method_call',interface='org.freedesktop.Notifications',member='Notify'" >"$work/monitor" 2>&1 &
+monitor_pid=$!
+sleep 0.5
 run 0 timeout 10 "$cli" notify --date 2024-03-13 --file "$work/two.dat" --wait 0
 history "$work/h"
+sleep 0.3
+kill "$monitor_pid"
+wait "$monitor_pid" 2>/dev/null
+[ "$(grep -c 'member=Notify' "$work/monitor")" = 1 ] || fail "expected one Notify call: $(cat "$work/monitor")"
+tr -s ' \n' ' ' <"$work/monitor" >"$work/monitor.flat"
+grep -q 'array \[ string "default" string "Anzeigen" \]' "$work/monitor.flat" || fail "action: $(cat "$work/monitor")"
+grep -q 'string "urgency" variant byte 1 )' "$work/monitor.flat" || fail "urgency: $(cat "$work/monitor")"
+grep -q 'string "Gedenkor" uint32 0 string "gedenkor"' "$work/monitor.flat" || fail "app name, icon: $(cat "$work/monitor")"
 body='Anna Beispiel hat morgen (Donnerstag) Geburtstag ! (14.03.1960)  64 Jahr(e)\n&lt;b&gt;Otto&lt;/b&gt; M&amp;ller hat heute (Mittwoch) irgendeinen Jahrestag ! (13.03.1960)  64 Jahr(e)'
 expected="Gedenkor: 2 Jubiläen|$body|Gedenkor|gedenkor.png|NORMAL Gedenkor: 2 Jubiläen|default"
 [ "$(cat "$work/h")" = "$expected" ] || fail "two hits: got

@@ -47,6 +47,6 @@ export DISPLAY=:$(head -n 1 "$work/display")
 
 # The cases on a private bus of their own; the bus ends with them.
 dbus-run-session --config-file="$work/bus.conf" -- bash "$(dirname "$0")/notify_cases.sh" "$cli" "$python" \
-    2> >(grep -v "fd limit" >&2)
+    2> >(grep -v -e "fd limit" -e "became a monitor" -e "Monitoring connection" >&2)
 [ $? = 0 ] || fail "cases on the private bus"
 passed notify
