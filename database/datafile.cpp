@@ -392,8 +392,6 @@ SaveNotes SaveFileAtomically(const std::string& path, const std::function<void(c
 
 DataFileLock::DataFileLock(const std::string& path, std::chrono::milliseconds wait) : path_(path) {
     requirePath(path);
-    // The lock file lies beside the data file: its folder must be there first.
-    EnsureDataFolder(path);
     // Every writer of the data file takes the lock first: the user's data folder is made here.
     EnsureDataFolder(path);
     const std::string target = saveTarget(path);

@@ -159,6 +159,11 @@ private slots:
                      r.err.c_str());
             QVERIFY(timer.elapsed() >= 10000);
             QCOMPARE(readFile(data()), kOld + "\r\n");
+            // The check only reads: it takes no lock and so waits for none.
+            timer.restart();
+            const ChildResult check = RunChild({kCli, "check", "--file", data(), "--date", "2024-03-13"}, options());
+            QVERIFY2(check.exited && check.status == 0, check.err.c_str());
+            QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
         }
         {
             // A writer that lets go within the time is waited for.
