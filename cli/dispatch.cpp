@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <exception>
+#include <new>
 #include <string>
 
 #include "cli/console.h"
@@ -99,13 +101,19 @@ int RunCli(int argc, char** argv, VerbHome self, const std::vector<VerbRunner>& 
 
     for (const VerbRunner& r : runners) {
         if (first != r.name) continue;
+        // Whatever a verb lets through is one message and status 1, never an abort; what it
+        // wrote before still gets its end checked.
         try {
             return FinishStdout(r.run(args));
         } catch (const FileError& e) {
             // The place of the data file itself cannot be found (no home folder).
             CliError(e.what());
-            return 1;
+        } catch (const std::bad_alloc&) {
+            CliError("Nicht genug Arbeitsspeicher.");
+        } catch (const std::exception& e) {
+            CliError(std::string("Unerwarteter Fehler: ") + e.what());
         }
+        return FinishStdout(1);
     }
     if (verb->home != self) return becomeHome(verb->home, argv);
     CliError(std::string("Der Befehl \"") + verb->name + "\" fehlt in " + programName(self) + ".");

@@ -1,10 +1,17 @@
 // The parser of the verb table with a verb made up for the test, so that the kinds no verb
 // of today uses (numbers, texts) and abbreviations that fit two options are held to the
 // rules as well; and the program's help, which must name every verb and option.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QTest>
+#include <new>
+#include <stdexcept>
 
 #include "cli/console.h"
+#include "cli/dispatch.h"
 #include "cli/verb_table.h"
+#include "database/datafile.h"
 
 namespace {
 
@@ -20,6 +27,32 @@ const VerbSpec& testVerb() {
                                    {"name", OptionKind::Text, "NAME", "ein Name"},
                                }};
     return verb;
+}
+
+int throwsFileError(const VerbArgs&) { throw FileError("Der Ordner für GEDENKOR.DAT ist unbekannt."); }
+int throwsBadAlloc(const VerbArgs&) { throw std::bad_alloc(); }
+int throwsLogicError(const VerbArgs&) { throw std::logic_error("kaputt"); }
+
+// Runs RunCli in a child process (it closes stdout at its end), "check" answered by run;
+// gives the status and what went to stderr.
+int runCliWith(int (*run)(const VerbArgs&), QByteArray& err) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(pipeFds[1], STDERR_FILENO);
+        ::close(pipeFds[0]);
+        char name[] = "gedenkor-cli", verb[] = "check";
+        char* argv[] = {name, verb, nullptr};
+        ::_exit(RunCli(2, argv, VerbHome::Cli, {{"check", run}}));
+    }
+    ::close(pipeFds[1]);
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) err.append(buffer, n);
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
 }
 
 }  // namespace
@@ -162,6 +195,25 @@ private slots:
     void quotedArguments() {
         QCOMPARE(Quoted(std::string(60, 'x')), "\"" + std::string(60, 'x') + "\"");
         QCOMPARE(Quoted(std::string(61, 'x')), "\"" + std::string(60, 'x') + "…\"");
+    }
+
+    void errorsOfAVerbAreMessages_data() {
+        QTest::addColumn<int>("which");  // in kThrowers
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("a file error (no home folder)")
+            << 0 << QByteArray("gedenkor-cli: Der Ordner für GEDENKOR.DAT ist unbekannt.\n");
+        QTest::newRow("memory running out") << 1 << QByteArray("gedenkor-cli: Nicht genug Arbeitsspeicher.\n");
+        QTest::newRow("anything else") << 2 << QByteArray("gedenkor-cli: Unerwarteter Fehler: kaputt\n");
+    }
+
+    void errorsOfAVerbAreMessages() {
+        // An exception out of a verb is one line and status 1, not an abort.
+        static int (*const kThrowers[])(const VerbArgs&) = {&throwsFileError, &throwsBadAlloc, &throwsLogicError};
+        QFETCH(int, which);
+        QFETCH(QByteArray, message);
+        QByteArray err;
+        QCOMPARE(runCliWith(kThrowers[which], err), 1);
+        QCOMPARE(err, message);
     }
 
     void programHelpNamesEveryVerbAndOption() {
