@@ -289,7 +289,11 @@ private slots:
         QCOMPARE(::chmod(data().c_str(), 0600), 0);
         ChildOptions watcher = options();
         watcher.asNobody = true;
-        Child observer({TEMP_OBSERVER, folder(), "60"}, watcher, "observer");
+        // Started from a copy in this folder: the build folder may be closed to other users.
+        const std::string observerCopy = folder() + "/temp_observer";
+        QVERIFY(writeFile(observerCopy, readFile(TEMP_OBSERVER)));
+        QCOMPARE(::chmod(observerCopy.c_str(), 0755), 0);
+        Child observer({observerCopy, folder(), "60"}, watcher, "observer");
         QTRY_VERIFY_WITH_TIMEOUT(readFile(folder() + "/.observer.out").find("watching") != std::string::npos, 10000);
         const int saves = 30;
         for (int g = 0; g < saves; ++g) {
