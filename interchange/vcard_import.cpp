@@ -145,7 +145,13 @@ std::optional<VCardProperty> ParseContentLine(const QByteArray& line) {
     const qsizetype valueStart = ValueStart(line);
     if (valueStart < 0) return std::nullopt;
     VCardProperty p;
-    p.name = QString::fromLatin1(NameOf(line));
+    // The few names the import reads are shared, not made again for every card.
+    static const QString kNames[] = {QStringLiteral("N"), QStringLiteral("FN"), QStringLiteral("BDAY"),
+                                     QStringLiteral("ANNIVERSARY")};
+    const QString name = QString::fromLatin1(NameOf(line));
+    p.name = name;
+    for (const QString& known : kNames)
+        if (known == name) p.name = known;
     qsizetype i = 0;
     while (i < line.size() && line[i] != ';' && line[i] != ':') ++i;
     while (i < valueStart - 1 && line[i] == ';') {
@@ -416,8 +422,11 @@ std::vector<VCard> ParseVCards(const QByteArray& bytes) {
         }
         if (depth != 1) continue;
         if (auto p = ParseContentLine(line)) {
-            if (p->name == QLatin1String("VERSION")) version21 = p->value.trimmed() == "2.1";
-            if (p->name != QLatin1String("BEGIN") && p->name != QLatin1String("END")) current.push_back(std::move(*p));
+            // The version only tells how the card's lines are folded; the import needs no more of it.
+            if (p->name == QLatin1String("VERSION"))
+                version21 = p->value.trimmed() == "2.1";
+            else if (p->name != QLatin1String("BEGIN") && p->name != QLatin1String("END"))
+                current.push_back(std::move(*p));
         }
     }
     return cards;

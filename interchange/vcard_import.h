@@ -28,8 +28,8 @@ using VCard = std::vector<VCardProperty>;
 
 // The cards of a file, lines unfolded (vCard 2.1's quoted-printable soft line breaks too).
 // Never fails: whatever is not inside BEGIN:VCARD and END:VCARD is ignored, and a card nested
-// in another belongs to neither. Only the properties the import reads are kept (VERSION, N,
-// FN, BDAY, ANNIVERSARY), so a card's photo costs no memory.
+// in another belongs to neither. Only the properties the import reads are kept (N, FN, BDAY,
+// ANNIVERSARY), so a card's photo costs no memory.
 std::vector<VCard> ParseVCards(const QByteArray& bytes);
 
 // Bytes of a property as text, decoded as its parameters say: ENCODING=QUOTED-PRINTABLE

@@ -130,15 +130,15 @@ private slots:
         const std::vector<VCard> cards = ParseVCards(vcf);
         QCOMPARE(cards.size(), std::size_t{1});
         const VCard& c = cards[0];
-        // VERSION, BDAY, N: what the import does not read (AGENT, TEL) is not kept, and the
+        // BDAY, N: what the import does not read (VERSION, AGENT, TEL) is not kept, and the
         // nested card is nobody's.
-        QCOMPARE(c.size(), std::size_t{3});
-        QCOMPARE(c[1].name, QStringLiteral("BDAY"));
-        QCOMPARE(c[1].param("VALUE"), QStringLiteral("Date"));
-        QCOMPARE(c[1].param("X-LABEL"), QStringLiteral("a;b:c"));
-        QCOMPARE(c[1].value, QByteArray("1964-08-12"));
-        QVERIFY(c[1].param("TYPE").isNull());
-        QVERIFY(!c[1].hasParam("TYPE"));
+        QCOMPARE(c.size(), std::size_t{2});
+        QCOMPARE(c[0].name, QStringLiteral("BDAY"));
+        QCOMPARE(c[0].param("VALUE"), QStringLiteral("Date"));
+        QCOMPARE(c[0].param("X-LABEL"), QStringLiteral("a;b:c"));
+        QCOMPARE(c[0].value, QByteArray("1964-08-12"));
+        QVERIFY(c[0].param("TYPE").isNull());
+        QVERIFY(!c[0].hasParam("TYPE"));
         QCOMPARE(AsText(PlanVCardImport(cards, {}).added), QStringList{"Muster;Erika;Geburtstag;12;08;1964;3;1"});
     }
 
