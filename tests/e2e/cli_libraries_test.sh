@@ -60,7 +60,11 @@ if strace -o "$work/trace" -e trace=execve,clone,clone3,fork,vfork "$cli" export
 fi
 grep -q 'execve("[^"]*/gedenkor-cli-helper", \[[^]]*"export-ics", "--file", "'"$work"'/fehlt.dat"\]' "$work/trace" ||
     fail "gedenkor-cli did not become the helper with the same arguments: $(cat "$work/trace")"
-grep -Eq '^(clone|clone3|fork|vfork)\(' "$work/trace" && fail "gedenkor-cli started another process: $(cat "$work/trace")"
+# A new process is a fork, a vfork or spawn (CLONE_VFORK), or a clone without shared memory;
+# threads, and the tracer that LeakSanitizer starts at the end of a sanitizer build, share it.
+grep -E '^(fork|vfork)\(|^clone3?\(' "$work/trace" | grep -Ev 'CLONE_VM' >"$work/spawned"
+grep -E '^clone3?\(.*CLONE_VFORK' "$work/trace" >>"$work/spawned"
+[ -s "$work/spawned" ] && fail "gedenkor-cli started another process: $(cat "$work/spawned")"
 grep -q '+++ exited with 1 +++' "$work/trace" || fail "the helper's status did not come back: $(tail -1 "$work/trace")"
 grep -q 'nicht gefunden' "$work/err" || fail "the helper's message did not come back: $(cat "$work/err")"
 
