@@ -29,8 +29,8 @@ struct OutOfMemory : std::runtime_error {
 
 TAusgabe::TAusgabe(QWidget* parent)
     : TForm(parent),
-      ImageList1({{QStringLiteral(":/pictures/heartarrow.svg"), QSize(32, 32)},
-                  {QStringLiteral(":/pictures/exclamation.svg"), QSize(20, 20)}}),
+      ImageList1({{QStringLiteral(":/pictures/heartarrow.png"), QSize(32, 32)},
+                  {QStringLiteral(":/pictures/exclamation.png"), QSize(20, 20)}}),
       dataFilePath_(&DataFilePath),
       today_(SystemToday()) {
     setWindowTitle(QStringLiteral("Gedenkor  Ausgabe"));

@@ -33,10 +33,8 @@ foreach(program gedenkor gedenkor-cli)
 endforeach()
 install(FILES ${_gedenkor_links} DESTINATION "${CMAKE_INSTALL_BINDIR}")
 
-# Icons: the window icon's own SVG, and PNGs drawn from it by Qt's SVG renderer, the same
-# one that draws the window icon.
-add_executable(gedenkor_render_icon "${PROJECT_SOURCE_DIR}/resources/desktop/render_icon.cpp")
-target_link_libraries(gedenkor_render_icon PRIVATE Qt6::Gui Qt6::Svg)
+# Icons: the window icon's own SVG, and PNGs drawn from it in full colour by the pictures'
+# build tool (resources/render_pictures.cpp).
 set(_gedenkor_icon_pngs "")
 foreach(size IN LISTS GEDENKOR_ICON_SIZES)
   list(APPEND _gedenkor_icon_pngs "${CMAKE_CURRENT_BINARY_DIR}/icons/${size}x${size}/apps/${GEDENKOR_ICON_NAME}.png")
@@ -44,9 +42,9 @@ endforeach()
 add_custom_command(
   OUTPUT ${_gedenkor_icon_pngs}
   COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
-          $<TARGET_FILE:gedenkor_render_icon> "${GEDENKOR_ICON_SVG}" "${CMAKE_CURRENT_BINARY_DIR}/icons"
+          $<TARGET_FILE:gedenkor_render_pictures> icon "${GEDENKOR_ICON_SVG}" "${CMAKE_CURRENT_BINARY_DIR}/icons"
           "${GEDENKOR_ICON_NAME}" ${GEDENKOR_ICON_SIZES}
-  DEPENDS "${GEDENKOR_ICON_SVG}" gedenkor_render_icon
+  DEPENDS "${GEDENKOR_ICON_SVG}" gedenkor_render_pictures
   COMMENT "Drawing the program icon in ${GEDENKOR_ICON_SIZES} pixels"
   VERBATIM)
 add_custom_target(gedenkor_icons ALL DEPENDS ${_gedenkor_icon_pngs})

@@ -57,7 +57,7 @@ std::string toFile(const QString& text) { return cp850::fromUnicode(text); }
 TEditForm* EditForm = nullptr;
 
 TEditForm::TEditForm(QWidget* parent)
-    : TForm(parent), ImageList1({{QStringLiteral(":/pictures/editor-entry.svg"), QSize(32, 32)}}) {
+    : TForm(parent), ImageList1({{QStringLiteral(":/pictures/editor-entry.png"), QSize(32, 32)}}) {
     // The controls (with the 121 items of the year list) are made at the first opening.
     setWindowTitle(QStringLiteral("Gedenkor    Datenbank"));
     setWindowIcon(QIcon(QStringLiteral(":/pictures/gedenkor.png")));

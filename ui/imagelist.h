@@ -1,5 +1,5 @@
-// A numbered set of pictures of one window, as the old image lists were: picture n is
-// copied out by its number.
+// A numbered set of pictures of one window: each picture is copied out by its number, at
+// its own size or at another one.
 #pragma once
 
 #include <QPixmap>
@@ -11,7 +11,7 @@
 class TImageList {
 public:
     struct Entry {
-        QString resource;  // an SVG drawing (drawn sharp at any size) or a bitmap
+        QString resource;  // a bitmap
         QSize size;        // the picture's own size
     };
     explicit TImageList(std::vector<Entry> entries);

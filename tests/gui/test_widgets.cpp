@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -76,8 +77,8 @@ private slots:
     void picturesAreCompiledIn_data() {
         QTest::addColumn<QString>("resource");
         QTest::addColumn<QSize>("size");
-        // The PNG files drawn from the SVG files at build time, as the windows load them,
-        // and the SVG files themselves, as the image lists draw them.
+        // The PNG files drawn from the SVG files at build time, as the windows and their
+        // image lists load them.
         const struct {
             const char* row;
             const char* name;
@@ -90,10 +91,14 @@ private slots:
                         {"check mark", "checkmark", {20, 20}},
                         {"name banner", "banner-name", {300, 35}},
                         {"second banner", "banner-line", {300, 35}},
-                        {"black field", "blackfield", {36, 43}}};
+                        {"black field", "blackfield", {36, 43}},
+                        {"editor entry", "editor-entry", {32, 32}},
+                        {"editor add", "editor-add", {20, 20}},
+                        {"editor remove", "editor-remove", {20, 20}},
+                        {"editor cancel", "editor-cancel", {20, 20}},
+                        {"editor ok", "editor-ok", {20, 20}}};
         for (const auto& p : pictures) {
-            QTest::addRow("%s, png", p.row) << QStringLiteral(":/pictures/%1.png").arg(p.name) << p.size;
-            QTest::addRow("%s, svg", p.row) << QStringLiteral(":/pictures/%1.svg").arg(p.name) << p.size;
+            QTest::addRow("%s", p.row) << QStringLiteral(":/pictures/%1.png").arg(p.name) << p.size;
         }
     }
     void picturesAreCompiledIn() {
@@ -102,12 +107,15 @@ private slots:
         const QPixmap picture = TImageList({{resource, size}}).Picture(0);
         QVERIFY2(!picture.isNull(), qPrintable(resource));
         QCOMPARE(picture.size(), size);
-        // Not an empty drawing: some pixel is opaque.
+        // Not an empty drawing, and a picture of at most 16 colours besides transparency.
         const QImage image = picture.toImage();
-        bool painted = false;
-        for (int y = 0; y < image.height() && !painted; ++y)
-            for (int x = 0; x < image.width() && !painted; ++x) painted = qAlpha(image.pixel(x, y)) > 0;
-        QVERIFY(painted);
+        QSet<QRgb> colours;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) > 0) colours.insert(image.pixel(x, y));
+        QVERIFY(!colours.isEmpty());
+        QVERIFY2(colours.size() <= 16, qPrintable(QString::number(colours.size())));
+        for (QRgb c : colours) QCOMPARE(qAlpha(c), 255);  // opaque or transparent, nothing between
     }
 
     void setupRunsWhenTheOnScreenWindowIsMade() {
@@ -434,7 +442,7 @@ private slots:
         TBitmapListBox list;
         list.setItemHeight(34);
         list.resize(200, 200);
-        const TImageList pictures({{":/pictures/exclamation.svg", QSize(20, 20)}});
+        const TImageList pictures({{":/pictures/exclamation.png", QSize(20, 20)}});
         list.AddItem(pictures.Picture(0), "eins");
         list.AddItem(pictures.Picture(0, QSize(34, 34)), "zwei");
         list.show();
@@ -449,7 +457,7 @@ private slots:
         TBitmapListView list;
         list.setItemHeight(34);
         list.resize(200, 200);
-        const TImageList pictures({{":/pictures/exclamation.svg", QSize(20, 20)}});
+        const TImageList pictures({{":/pictures/exclamation.png", QSize(20, 20)}});
         list.SetPictures({pictures.Picture(0), pictures.Picture(0, QSize(34, 34))});
         list.AddItem(0, "eins");
         list.AddItem(1, "zwei");
