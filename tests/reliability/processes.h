@@ -39,9 +39,11 @@ public:
             std::ofstream in(inPath, std::ios::binary);
             in << options.input;
         }
+        std::vector<char*> args;  // made before the fork: the child only makes system calls
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
         pid_ = ::fork();
         if (pid_ != 0) return;
-        // The child: nothing but system calls up to the exec.
         const int in = ::open(inPath.c_str(), O_RDONLY);
         const int out = ::open(outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
         const int err = ::open(errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
@@ -59,9 +61,6 @@ public:
         if (!options.workingFolder.empty() && ::chdir(options.workingFolder.c_str()) != 0) ::_exit(122);
         if (options.asNobody && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
             ::_exit(123);
-        std::vector<char*> args;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
         ::execv(args[0], args.data());
         ::_exit(124);
     }
