@@ -342,6 +342,54 @@ private slots:
         QCOMPARE(QDir(dir_.path()).entryList(QDir::Files), QStringList{"GEDENKOR.DAT"});
     }
 
+    // Bytes made while they are written (the calendar export): all pieces land in the new
+    // file; when the maker throws, or a piece cannot be written (then write says so and
+    // takes nothing more), the old file stays as it was and no temporary file remains.
+    void savePiecesWhileTheyAreMade() {
+        const QByteArray old("alt;1\r\n");
+        writeAll(path(), old);
+        SaveFileAtomically(NativePath(path()), [](const ByteWriter& write) {
+            for (int i = 0; i < 1000; ++i) QVERIFY(write("Stueck;" + std::to_string(i) + "\r\n"));
+        });
+        const QByteArray written = readAll(path());
+        QVERIFY(written.startsWith("Stueck;0\r\nStueck;1\r\n") && written.endsWith("Stueck;999\r\n"));
+
+        writeAll(path(), old);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 SaveFileAtomically(NativePath(path()), [](const ByteWriter& write) {
+                                     write("halb");
+                                     throw std::runtime_error("abgebrochen");
+                                 }));
+        QCOMPARE(readAll(path()), old);
+        QCOMPARE(QDir(dir_.path()).entryList(QDir::Files), QStringList{"GEDENKOR.DAT"});
+
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            IgnoreFileSizeSignal();
+            rlimit lim{16, 16};
+            ::setrlimit(RLIMIT_FSIZE, &lim);
+            bool failed = false, tookMoreAfterFailing = false;
+            try {
+                SaveFileAtomically(NativePath(path()), [&](const ByteWriter& write) {
+                    for (int i = 0; i < 10; ++i) {
+                        const bool took = write(std::string(10, 'x'));
+                        tookMoreAfterFailing = tookMoreAfterFailing || (took && failed);
+                        failed = failed || !took;
+                    }
+                });
+            } catch (const FileError&) {
+                ::_exit(failed && !tookMoreAfterFailing ? 3 : 4);
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(pid, &status, 0), pid);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 3);
+        QCOMPARE(readAll(path()), old);
+        QCOMPARE(QDir(dir_.path()).entryList(QDir::Files), QStringList{"GEDENKOR.DAT"});
+    }
+
     void writeIntoMissingFolderFails() {
         QVERIFY_THROWS_EXCEPTION(
             FileError, WriteEntryLines(NativePath(dir_.filePath(QStringLiteral("fehlt/GEDENKOR.DAT"))), {"a"}));
