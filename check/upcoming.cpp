@@ -100,6 +100,7 @@ struct DayLines {
     std::vector<std::string> held;
     std::vector<std::uint64_t> lines, bytes;
     std::uint64_t heldBytes = 0, skipped = 0;
+    std::uint64_t lineCount = 0, lineBytes = 0;  // of every line read, due or not
     bool fits = true;
     std::exception_ptr error;
 
@@ -207,6 +208,8 @@ UpcomingCounts scanUpcoming(const EntryFile& file, const NextAnniversary& next, 
         DayLines& part = parts[k];
         try {
             read(bounds[k], bounds[k + 1], [&](std::string_view line, int separators, int d) {
+                ++part.lineCount;
+                part.lineBytes += line.size();
                 if (d == Skipped) ++part.skipped;
                 if (d < 0) return;
                 const std::uint64_t record = line.size() + DayLines::Overhead;
@@ -280,8 +283,11 @@ UpcomingCounts scanUpcoming(const EntryFile& file, const NextAnniversary& next, 
     // Then stretches of days that fit, one pass over the whole file each; a day too large
     // on its own goes out in pieces as it is read, in file order.
     std::vector<std::uint64_t> dayLines(slots, 0), dayBytes(slots, 0);
+    std::uint64_t totalLines = 0, totalBytes = 0;
     for (DayLines& part : parts) {
         part.drop();
+        totalLines += part.lineCount;
+        totalBytes += part.lineBytes;
         for (std::size_t day = 0; day < slots; ++day) {
             dayLines[day] += part.lines[day];
             dayBytes[day] += part.bytes[day];
@@ -299,10 +305,15 @@ UpcomingCounts scanUpcoming(const EntryFile& file, const NextAnniversary& next, 
             continue;
         }
         const std::size_t piece = std::max<std::size_t>(memoryBound, 1024);
-        std::vector<std::uint64_t> seen(to - from + 1, 0);
+        // Every pass sees what the first saw: as many lines of as many bytes, as many due
+        // on each day; otherwise the file was changed in place while it was read.
+        std::vector<std::uint64_t> seen(slots, 0);
+        std::uint64_t seenLines = 0, seenBytes = 0;
         read(0, size, [&](std::string_view line, int separators, int d) {
+            ++seenLines;
+            seenBytes += line.size();
+            if (d >= 0) ++seen[static_cast<std::size_t>(d)];
             if (d < static_cast<int>(from) || d > static_cast<int>(to)) return;
-            ++seen[d - from];
             held.hold(d, line, separators);
             if (streamed && held.held[d].size() >= piece) {
                 batcher.add(held.held[d]);
@@ -310,8 +321,7 @@ UpcomingCounts scanUpcoming(const EntryFile& file, const NextAnniversary& next, 
             }
         });
         ++counts.passes;
-        for (std::size_t day = from; day <= to; ++day)
-            if (seen[day - from] != dayLines[day]) throwChanged(file);
+        if (seen != dayLines || seenLines != totalLines || seenBytes != totalBytes) throwChanged(file);
         for (std::size_t day = from; day <= to; ++day) batcher.add(held.held[day]);
         batcher.flush();
         from = to + 1;

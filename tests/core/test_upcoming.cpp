@@ -231,6 +231,27 @@ private slots:
         }
     }
 
+    // A file rewritten in place between two passes (not by the editor, which replaces it
+    // whole) gives an error, not a list with lines missing or twice.
+    void fileChangedBetweenPasses() {
+        QByteArray bytes;
+        for (int i = 0; i < 200; ++i) bytes += QString("N%1;V;X;%2;03;1960;3;1\r\n").arg(i).arg(i % 20 + 13).toLatin1();
+        const std::string path = write(bytes);
+        const EntryFile file(path);
+        bool rewritten = false;
+        QVERIFY_THROWS_EXCEPTION(FileError, ListUpcoming(
+                                                file, CalendarDate{2024, 3, 13}, 30,
+                                                [&](const UpcomingEntry&) {
+                                                    if (rewritten) return;
+                                                    rewritten = true;
+                                                    QFile f(QString::fromStdString(path));
+                                                    if (!f.open(QIODevice::ReadWrite)) qFatal("cannot open");
+                                                    f.write(QByteArray(40, 'x'));  // two lines become one
+                                                },
+                                                500));
+        QVERIFY(rewritten);
+    }
+
     void refusesWhatItCannotCount() {
         const std::string path = write("A;B;X;01;01;1960;3;1\r\nC;D;X;31;12;1960;3;1\r\n");
         // On the last day the calendar counts, January is next looked for in the year 10000.
