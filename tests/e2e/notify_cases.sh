@@ -9,7 +9,8 @@ python=$2
 dunst_pid=
 notify_pid=
 monitor_pid=
-trap 'for p in $notify_pid $dunst_pid $monitor_pid; do kill "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
+server_pid=
+trap 'for p in $notify_pid $dunst_pid $monitor_pid $server_pid; do kill "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
 
 # The data files, on 13 March 2024: two hits (one with markup characters), one hit, none.
 printf 'Beispiel;Anna;Geburtstag;14;03;1960;3;1\r\nM&ller;<b>Otto</b>;;13;03;1960;3;1\r\nSpaeter;Sepp;X;20;03;1960;3;1\r\n' >"$work/two.dat"
@@ -210,5 +211,54 @@ run 2 notify --file "$work/two.dat" --wait 86401
 run 2 notify --file "$work/two.dat" --json
 
 kill "$dunst_pid"
+wait "$dunst_pid" 2>/dev/null
 dunst_pid=
+
+# Servers other than dunst, made up here (python3-dbus): one without actions is sent no
+# action and not waited for; one that refuses the call gives one line and status 1.
+cat >"$work/server.py" <<'PY'
+import sys
+import dbus, dbus.service, dbus.mainloop.glib
+from gi.repository import GLib
+mode, log = sys.argv[1], sys.argv[2]
+dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
+class Server(dbus.service.Object):
+    @dbus.service.method("org.freedesktop.Notifications", out_signature="as")
+    def GetCapabilities(self):
+        return ["body"]
+    @dbus.service.method("org.freedesktop.Notifications", in_signature="susssasa{sv}i", out_signature="u")
+    def Notify(self, app, replaces, icon, summary, body, actions, hints, timeout):
+        with open(log, "a") as f:
+            f.write("%s|%s|%s|%d\n" % (app, summary, ",".join(actions), int(hints["urgency"])))
+        if mode == "refuse":
+            raise dbus.exceptions.DBusException("nein", name="org.example.Error.Refused")
+        return dbus.UInt32(7)
+bus = dbus.SessionBus()
+name = dbus.service.BusName("org.freedesktop.Notifications", bus)
+Server(bus, "/org/freedesktop/Notifications")
+GLib.MainLoop().run()
+PY
+for mode in noactions refuse; do
+    : >"$work/server.log"
+    "$python" "$work/server.py" $mode "$work/server.log" &
+    server_pid=$!
+    for _ in $(seq 100); do
+        dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
+            string:org.freedesktop.Notifications 2>/dev/null | grep -q true && break
+        sleep 0.1
+    done
+    start=$SECONDS
+    if [ $mode = noactions ]; then
+        run 0 notify --file "$work/two.dat" --wait 30
+        [ $((SECONDS - start)) -lt 10 ] || fail "no actions: notify waited"
+        [ "$(cat "$work/server.log")" = "Gedenkor|Gedenkor: 2 Jubiläen||1" ] || fail "no actions: $(cat "$work/server.log")"
+    else
+        run 1 notify --file "$work/two.dat" --wait 30
+        [ "$(wc -l <"$work/err")" = 1 ] && grep -q "nicht angenommen" "$work/err" || fail "refused: $(cat "$work/err")"
+    fi
+    kill "$server_pid"
+    wait "$server_pid" 2>/dev/null
+    server_pid=
+done
+
 passed "notify (on the bus)"
