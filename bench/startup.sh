@@ -2,12 +2,12 @@
 # The start-up benchmark, in an X server of its own (Xvfb): normal mode until the main
 # window is shown against a minimal Qt window, check mode with nothing due on 1,000
 # entries less its 1.5 s pause, and the peak memory of normal mode.
-# Usage: bench/startup.sh [BUILD_DIR]   (needs hyperfine and xvfb-run; scripts/setup.sh bench)
+# Usage: bench/startup.sh [BUILD_DIR]   (needs hyperfine; scripts/setup.sh bench)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 if [ -z "${GEDENKOR_BENCH_IN_XVFB:-}" ]; then
-    GEDENKOR_BENCH_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$build"
+    GEDENKOR_BENCH_IN_XVFB=1 exec "$root/tests/xserver.sh" "$0" "$build"
 fi
 export QT_QPA_PLATFORM=xcb
 work=$(mktemp -d)
@@ -24,23 +24,11 @@ far=$(( ($(date +%-m) + 5) % 12 + 1 ))
 awk -F';' -v OFS=';' -v m="$(printf %02d "$far")" '{ $4 = "15"; $5 = m; print }' \
     "$work/gen/GEDENKOR.DAT" >"$work/prog/GEDENKOR.DAT"
 
-echo "== normal mode until the main window is shown, against a minimal Qt window"
+echo "== normal mode until the main window is mapped, against a bare Qt window"
 # The two programs take turns, so that a change of load on the machine hits both alike.
-python3 - "$build/bench/bench_startup_minimal" "$build/bench/bench_startup_gedenkor" <<'PY'
-import statistics, subprocess, sys, time
-programs = {"minimal Qt window": sys.argv[1], "gedenkor": sys.argv[2]}
-times = {name: [] for name in programs}
-for run in range(65):
-    for name, path in programs.items():
-        start = time.perf_counter()
-        subprocess.run([path], check=True)
-        if run >= 5:  # the first runs warm the caches
-            times[name].append((time.perf_counter() - start) * 1000)
-for name, t in times.items():
-    q = statistics.quantiles(t, n=4)
-    print(f"{name:18} median {statistics.median(t):5.1f} ms (quartiles {q[0]:.1f} to {q[2]:.1f}, {len(t)} runs)")
-print(f"ratio of the medians: {statistics.median(times['gedenkor']) / statistics.median(times['minimal Qt window']):.2f}")
-PY
+/usr/bin/python3 "$root/bench/startup_ratio.py" "$build/bench/bench_startup_minimal" "$build/bench/bench_startup_gedenkor" 60
+echo "== where the program's start-up goes (ms since main() was entered; three runs)"
+for _ in 1 2 3; do "$build/bench/bench_startup_profile"; echo; done
 
 echo "== check mode, nothing due, 1,000 entries (the 1500 ms pause taken off)"
 "$work/prog/gedenkor" /C

@@ -16,6 +16,10 @@ ErrorBoxSeam* innermostSeam = nullptr;
 }  // namespace
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    // The menu bar belongs in its window, also on desktops with a global menu; and a menu
+    // bar that may go native asks the session bus for a menu service when it is made,
+    // which took a third of the start-up.
+    setAttribute(Qt::AA_DontUseNativeMenuBar);
     // Qt's own texts (the text fields' context menu, standard buttons) in German, from
     // Debian's qt6-translations-l10n. Without the file they stay English; nothing else
     // depends on it.
