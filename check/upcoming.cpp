@@ -93,8 +93,9 @@ int NextAnniversary::daysUntil(std::int64_t day, std::int64_t month, int withinD
 namespace {
 
 // The due lines of each day of one part of the file, as records of a length byte (lines
-// hold at most 255 characters), a byte with the line's number of ";" and the line; and
-// how many lines and record bytes each day has, held or not.
+// hold at most 255 characters), a byte with the line's number of ";" and the line (or, when
+// the first pass makes the texts, those texts one after the other); and how many lines and
+// record bytes each day has, held or not.
 struct DayLines {
     static constexpr std::size_t Overhead = 2;
     std::vector<std::string> held;
