@@ -27,7 +27,7 @@ else
 fi
 
 echo "== dpkg-buildpackage -us -uc -b (DEB_BUILD_OPTIONS=${DEB_BUILD_OPTIONS:-})"
-(cd "$src" && dpkg-buildpackage -us -uc -b -J) >"$work/build.log" 2>&1 || {
+(cd "$src" && dpkg-buildpackage -us -uc -b -J"$(nproc)") >"$work/build.log" 2>&1 || {
     tail -n 60 "$work/build.log"
     echo "dpkg-buildpackage failed (the last 60 lines above)"
     exit 1
