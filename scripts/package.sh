@@ -13,6 +13,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-$root/build-deb}
 "$root/scripts/setup.sh" package
 work=$(mktemp -d)
+# Open to others: tests inside the build run programs of the build as another user.
+chmod 755 "$work"
 trap 'rm -rf "$work"' EXIT
 src=$work/gedenkor
 

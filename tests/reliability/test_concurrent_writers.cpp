@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "database/datafile.h"
+#include "database/datalocation.h"
 #include "processes.h"
 #include "tests/testpaths.h"
 
@@ -321,6 +322,8 @@ private slots:
         // A copy of gedenkor-cli in "\xFF\xFE-Gedenkor", started from another folder that has a
         // GEDENKOR.DAT of its own: the check reads the one beside the program, and an import
         // without --file writes there.
+        if (BuiltDataLocation() != DataLocation::BesideProgram)
+            QSKIP("this build keeps GEDENKOR.DAT in the user's data folder (test_datalocation, e2e_cli)");
         const std::string home = folder() + "/\xFF\xFE-Gedenkor";
         const std::string elsewhere = folder() + "/anderswo";
         QCOMPARE(::mkdir(home.c_str(), 0755), 0);
