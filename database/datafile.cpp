@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <random>
 #include <thread>
 
@@ -602,6 +603,16 @@ void EntryFile::read(std::uint64_t begin, std::uint64_t end, EntryLineSplitter& 
     splitter.finish();
 }
 
+bool EntryFile::contains(char byte) const {
+    std::string buffer(std::size_t{1} << 17, '\0');
+    for (std::uint64_t at = 0;;) {
+        const std::size_t n = readAt(at, buffer.data(), buffer.size());
+        if (n == 0) return false;
+        if (std::memchr(buffer.data(), byte, n)) return true;
+        at += n;
+    }
+}
+
 std::uint64_t EntryFile::lineStartFrom(std::uint64_t offset) const {
     if (offset == 0) return 0;
     // Look from the byte before offset for the first line end; a CR LF is one end. A file
@@ -657,23 +668,29 @@ EntryLines readLines(const std::string& path, std::size_t maxLine) {
 EntryLines ReadEntryLines(const std::string& path) { return readLines(path, MaxLineLength); }
 
 EntryLines ReadEntryFileForUpdate(const std::string& path) {
-    EntryLines file = readLines(path, SIZE_MAX);
-    bool separator = false;
-    bool anyLine = false;
-    for (const std::string& line : file.lines) {
-        if (line.find('\0') != std::string::npos)
-            throw FileError("Die Datei \"" + describe(path) +
-                            "\" ist keine Gedenkor-Datendatei (sie enthält Null-Bytes) und wird nicht verändert.");
-        separator = separator || line.find(';') != std::string::npos;
-        anyLine = true;
+    EntryLines result;
+    const EntryFile file(path);
+    if (!file.found()) return result;
+    result.found = true;
+    // Before a single line is held: a 2 GB file of zeros must not be taken in first.
+    if (file.contains('\0'))
+        throw FileError("Die Datei \"" + describe(path) +
+                        "\" ist keine Gedenkor-Datendatei (sie enthält Null-Bytes) und wird nicht verändert.");
+    try {
+        EntryLineSplitter splitter([&](std::string_view line) { result.lines.emplace_back(line); }, SIZE_MAX);
+        file.read(0, UINT64_MAX, splitter);
+    } catch (const std::bad_alloc&) {
+        throw FileError("Die Datei \"" + describe(path) +
+                        "\" kann nicht gelesen werden: nicht genug Arbeitsspeicher für ihre Zeilen.");
     }
+    const bool anyLine = !result.lines.empty();
+    const bool separator = std::any_of(result.lines.begin(), result.lines.end(),
+                                       [](const std::string& l) { return l.find(';') != std::string::npos; });
     // An address book or a calendar has ";" in many lines, but never begins as a data file could.
-    const auto begins = [&](const char* word) {
-        const std::string& first = file.lines.empty() ? std::string() : file.lines.front();
-        const std::size_t n = std::strlen(word);
-        return first.size() >= n &&
-               std::equal(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(n), word,
-                          [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; });
+    const auto begins = [&](std::string_view word) {
+        if (!anyLine || result.lines.front().size() < word.size()) return false;
+        return std::equal(word.begin(), word.end(), result.lines.front().begin(),
+                          [](char w, char c) { return std::toupper(static_cast<unsigned char>(c)) == w; });
     };
     if (begins("BEGIN:VCARD") || begins("BEGIN:VCALENDAR"))
         throw FileError("Die Datei \"" + describe(path) +
@@ -683,7 +700,7 @@ EntryLines ReadEntryFileForUpdate(const std::string& path) {
         throw FileError(
             "Die Datei \"" + describe(path) +
             "\" ist keine Gedenkor-Datendatei (keine ihrer Zeilen enthält ein \";\") und wird nicht verändert.");
-    return file;
+    return result;
 }
 
 EntryFields SplitEntryLine(std::string_view line) {

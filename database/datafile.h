@@ -116,6 +116,8 @@ public:
     // [0, end), and the search costs the same for a file with no line end at all.
     std::uint64_t lineStartFrom(std::uint64_t offset) const;
     static constexpr std::uint64_t LineSearchWindow = std::uint64_t{1} << 16;
+    // Whether the byte is anywhere in the file (read in pieces, none of them kept).
+    bool contains(char byte) const;
     // Feeds the bytes of [begin, end) to the splitter, then finishes it.
     void read(std::uint64_t begin, std::uint64_t end, EntryLineSplitter& splitter) const;
 

@@ -20,6 +20,7 @@ struct ChildOptions {
     std::string folder;            // where stdout and stderr are kept (the test's own folder)
     std::string workingFolder;     // empty: the test's own
     long long fileSizeLimit = -1;  // RLIMIT_FSIZE in bytes, -1 none
+    long long memoryLimit = -1;    // RLIMIT_AS in bytes, -1 none
     bool asNobody = false;         // uid and gid 65534, no other groups
     std::string input;             // on stdin
 };
@@ -57,6 +58,10 @@ public:
         if (options.fileSizeLimit >= 0) {
             const rlimit lim{static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit)};
             if (::setrlimit(RLIMIT_FSIZE, &lim) != 0) ::_exit(121);
+        }
+        if (options.memoryLimit >= 0) {
+            const rlimit lim{static_cast<rlim_t>(options.memoryLimit), static_cast<rlim_t>(options.memoryLimit)};
+            if (::setrlimit(RLIMIT_AS, &lim) != 0) ::_exit(121);
         }
         if (!options.workingFolder.empty() && ::chdir(options.workingFolder.c_str()) != 0) ::_exit(122);
         if (options.asNobody && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))

@@ -236,6 +236,25 @@ private slots:
         }
     }
 
+    void importRefusesTwoGigabytesOfZerosWithoutTakingThemIn() {
+        // A sparse 2 GiB file as the target, and 400 MiB of address space: the import must
+        // see the NUL bytes before it holds the file's lines.
+        {
+            QFile f(QFile::decodeName(data().c_str()));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.resize(qint64{2} << 30));
+        }
+        ChildOptions o = options();
+        o.memoryLimit = 400ll << 20;
+        const std::string anna = cardFile("anna.vcf", card("Anna", "A", "1970-02-03"));
+        const ChildResult r = RunChild({kCli, "import-vcard", anna, "--file", data()}, o);
+        QVERIFY2(r.exited, qPrintable(QStringLiteral("ended by signal %1").arg(r.status)));
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.find("sie enthält Null-Bytes") != std::string::npos, r.err.c_str());
+        QCOMPARE(QFileInfo(QFile::decodeName(data().c_str())).size(), qint64{2} << 30);
+        QFile::remove(QFile::decodeName(data().c_str()));
+    }
+
     void editorOpenWhileAnImportAddsEntries() {
         // The editor is open; an import adds three entries; the user adds one and presses OK.
         QVERIFY(writeFile(data(), kOld + "\r\n"));
