@@ -181,12 +181,11 @@ struct SaveNotes {
 
 // Replaces the file at path with bytes: they are written to a new file beside it, flushed
 // to disk and renamed over it, so the old file stays whole until the new one is. A symbolic
-// link is kept and the file it points to replaced. The new file is created readable by its
-// owner only and gets the old file's owner, group, mode, extended attributes and access
-// control list before it is renamed; a file that is new gets what any new file gets (0666
-// narrowed by the umask). While it is written the temporary file (".NAME.<random>.tmp")
-// holds an flock; temporary files of earlier saves that no one holds any more (their
-// writer was killed) are removed. Throws FileError.
+// link is kept and the file it points to replaced. The new file is created with the owner's
+// bits of the old mode only, and gets the old file's owner and group (where permitted),
+// extended attributes, access control list and then its mode before it is renamed; a file that is new gets what any new
+// file gets (0666 narrowed by the umask). While it is written the temporary file (".NAME.<random>.tmp") holds an flock;
+// temporary files of earlier saves that no one holds any more (their writer was killed) are removed. Throws FileError.
 SaveNotes SaveFileAtomically(const std::string& path, const std::string& bytes);
 // The same for bytes that are made while they are written (a long export): produce hands
 // them to write piece by piece; write returns false once a write has failed (nothing more is
