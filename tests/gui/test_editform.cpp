@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -21,19 +20,16 @@
 #include <optional>
 
 #include "database/editform.h"
+#include "guitestmain.h"
 #include "shell/haupt.h"
 #include "shell/startup.h"
 #include "ui/application.h"
 #include "ui/endprogram.h"
 #include "ui/updown.h"
 #include "ui/warningbox.h"
+#include "windowfixture.h"
 
 namespace {
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 // While it lives, no file of this process can grow past a few bytes: every save fails.
 class FileSizeLimit {
@@ -59,13 +55,11 @@ const char* const kFieldNames[] = {"Edit2",     "Edit3",     "ComboBox1", "Combo
 class TestEditForm : public QObject {
     Q_OBJECT
 
-    QTemporaryDir* dir_ = nullptr;
+    WindowFixture fx;
     TEditForm* form_ = nullptr;
-    WarningAnswerSeam* questions_ = nullptr;
-    ErrorBoxSeam* errors_ = nullptr;
 
-    QString path() const { return dir_->filePath(QStringLiteral("GEDENKOR.DAT")); }
-    QByteArray fileBytes() const { return readFile(path()); }
+    QString path() const { return fx.dataPath(); }
+    QByteArray fileBytes() const { return fx.readData(); }
     static QString fixture(const QString& name) { return QStringLiteral(GEDENKOR_TEST_DATA "/editor/") + name; }
 
     template <class T>
@@ -156,26 +150,19 @@ class TestEditForm : public QObject {
     }
     // The next questions get these answers, in turn.
     void answer(const QList<bool>& answers) {
-        for (bool yes : answers) questions_->answerNext(yes);
+        for (bool yes : answers) fx.answers().answerNext(yes);
     }
-    QStringList asked() const { return questions_->questions(); }
+    QStringList asked() const { return fx.answers().questions(); }
 
 private slots:
     void init() {
-        dir_ = new QTemporaryDir;
-        QVERIFY(dir_->isValid());
-        CreateWindows();
+        fx.start();
+        QVERIFY(fx.folder().isValid());
         form_ = EditForm;
-        form_->SetDataFilePathSource([this] { return QFile::encodeName(path()).toStdString(); });
-        questions_ = new WarningAnswerSeam;
-        errors_ = new ErrorBoxSeam;
     }
     void cleanup() {
-        DestroyWindows();
+        fx.stop();
         form_ = nullptr;
-        delete errors_;
-        delete questions_;
-        delete dir_;
     }
 
     void opening_without_file_then_adding_creates_it() {
@@ -889,12 +876,12 @@ private slots:
             FileSizeLimit limit;
             clickButton("ExplorerButton5");
         }
-        QCOMPARE(errors_->messages().size(), 1);
-        QVERIFY2(errors_->messages().at(0).contains(path()), qPrintable(errors_->messages().at(0)));
+        QCOMPARE(fx.errors().messages().size(), 1);
+        QVERIFY2(fx.errors().messages().at(0).contains(path()), qPrintable(fx.errors().messages().at(0)));
         QVERIFY(form_->isVisible());
         QVERIFY(form_->state().DatabaseChanged);
         QCOMPARE(fileBytes(), before);
-        QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"GEDENKOR.DAT"});
+        QCOMPARE(QDir(fx.folder().path()).entryList(QDir::Files | QDir::Hidden), QStringList{"GEDENKOR.DAT"});
         // Once the disk takes it again, the same close saves.
         clickButton("ExplorerButton5");
         QVERIFY(!form_->isVisible());
@@ -902,16 +889,16 @@ private slots:
     }
 
     void unreadable_file_is_reported_and_never_written() {
-        QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("GEDENKOR.DAT")));
+        QVERIFY(QDir(fx.folder().path()).mkdir(QStringLiteral("GEDENKOR.DAT")));
         open();
-        QCOMPARE(errors_->messages().size(), 1);
+        QCOMPARE(fx.errors().messages().size(), 1);
         QCOMPARE(list()->count(), 0);
         QVERIFY(!child<QAbstractButton>("ExplorerButton2")->isEnabled());
         clickButton("ExplorerButton5");
         QVERIFY(!form_->isVisible());
         QVERIFY(QFileInfo(path()).isDir());
         // A readable file at the next opening is loaded and may be changed again.
-        QVERIFY(QDir(dir_->path()).rmdir(QStringLiteral("GEDENKOR.DAT")));
+        QVERIFY(QDir(fx.folder().path()).rmdir(QStringLiteral("GEDENKOR.DAT")));
         QVERIFY(QFile::copy(fixture(QStringLiteral("one.dat")), path()));
         open();
         QCOMPARE(list()->count(), 1);
@@ -945,14 +932,14 @@ private slots:
         }
         if (diskFull) {
             QCOMPARE(ended.calls(), 0);
-            QCOMPARE(errors_->messages().size(), 1);
+            QCOMPARE(fx.errors().messages().size(), 1);
             QVERIFY(Haupt && Haupt->isVisible());
             QVERIFY(form_->isVisible());
             QVERIFY(form_->state().DatabaseChanged);
             QCOMPARE(fileBytes(), before);
         } else {
             QCOMPARE(ended.calls(), 1);
-            QVERIFY(errors_->messages().isEmpty());
+            QVERIFY(fx.errors().messages().isEmpty());
             QVERIFY(fileBytes().endsWith("Zimmer;Anne;;24;12;1950;45;0\r\n"));
         }
     }
@@ -978,9 +965,5 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
-    TApplication app(argc, argv);
-    TestEditForm test;
-    return QTest::qExec(&test, argc, argv);
-}
+GEDENKOR_GUI_TEST_MAIN(TestEditForm)
 #include "test_editform.moc"

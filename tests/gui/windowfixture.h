@@ -59,10 +59,13 @@ public:
 
     // The error boxes shown so far, as texts.
     ErrorBoxSeam& errors() { return *errors_; }
+    const ErrorBoxSeam& errors() const { return *errors_; }
     // Answers the next questions ("Nein" when none is queued) and records them.
     WarningAnswerSeam& answers() { return *answers_; }
+    const WarningAnswerSeam& answers() const { return *answers_; }
     // Counts the ends of the program, each of which unwinds as ProgramEnded.
     EndProgramSeam& ended() { return *ended_; }
+    const EndProgramSeam& ended() const { return *ended_; }
 
     // The program started with these arguments (after its own path).
     static void commandLine(const std::vector<std::string>& args) {
