@@ -8,24 +8,29 @@ namespace {
 
 class FixedHeightDelegate : public QStyledItemDelegate {
 public:
-    FixedHeightDelegate(TBitmapListBox* list) : QStyledItemDelegate(list), list_(list) {}
+    FixedHeightDelegate(QListView* list, std::function<int()> itemHeight)
+        : QStyledItemDelegate(list), itemHeight_(std::move(itemHeight)) {}
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), list_->itemHeight());
+        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), itemHeight_());
     }
 
 private:
-    TBitmapListBox* list_;
+    std::function<int()> itemHeight_;
 };
 
 }  // namespace
 
-TBitmapListBox::TBitmapListBox(QWidget* parent) : QListWidget(parent) {
-    setItemDelegate(new FixedHeightDelegate(this));
-    setUniformItemSizes(true);
+void SetUpFixedHeightList(QListView* list, std::function<int()> itemHeight) {
+    list->setItemDelegate(new FixedHeightDelegate(list, std::move(itemHeight)));
+    list->setUniformItemSizes(true);
     // A line too long for the list goes on in a second line of its item instead of being
     // cut off: an item holds two lines of text at the usual heights.
-    setWordWrap(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setWordWrap(true);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+TBitmapListBox::TBitmapListBox(QWidget* parent) : QListWidget(parent) {
+    SetUpFixedHeightList(this, [this] { return itemHeight_; });
     setIconSize(QSize(itemHeight_, itemHeight_));
 }
 

@@ -3,6 +3,11 @@
 #pragma once
 
 #include <QListWidget>
+#include <functional>
+
+// Gives every row of the list the height that itemHeight tells, and lets a long line wrap
+// inside its item instead of scrolling sideways.
+void SetUpFixedHeightList(QListView* list, std::function<int()> itemHeight);
 
 // The height at which a list of items of one height shows whole items only: its frame and
 // as many items as fit, at least one.

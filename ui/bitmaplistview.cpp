@@ -5,7 +5,6 @@
 #include <QAbstractListModel>
 #include <QFocusEvent>
 #include <QScrollBar>
-#include <QStyledItemDelegate>
 
 #include "ui/bitmaplistbox.h"
 #include "ui/cp850text.h"
@@ -74,30 +73,10 @@ private:
     std::vector<QPixmap> pictures_;
 };
 
-namespace {
-
-class FixedHeightDelegate : public QStyledItemDelegate {
-public:
-    FixedHeightDelegate(TBitmapListView* list) : QStyledItemDelegate(list), list_(list) {}
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), list_->itemHeight());
-    }
-
-private:
-    TBitmapListView* list_;
-};
-
-}  // namespace
-
 TBitmapListView::TBitmapListView(QWidget* parent) : QListView(parent), model_(new BitmapListViewModel(this)) {
     setModel(model_);
-    setItemDelegate(new FixedHeightDelegate(this));
-    setUniformItemSizes(true);
+    SetUpFixedHeightList(this, [this] { return itemHeight_; });
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // A line too long for the list goes on in a second line of its item instead of being
-    // cut off: an item holds two lines of text at the usual heights.
-    setWordWrap(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setIconSize(QSize(itemHeight_, itemHeight_));
 }
 
