@@ -16,15 +16,6 @@ namespace {
 std::atomic<int> stdoutError{0};
 bool stdoutFinished = false;
 
-void writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-}
-
 // Flushes and closes stdout once; the errno of the first failure, or 0.
 int closeStdout() {
     int err = stdoutError.load();
@@ -58,24 +49,6 @@ void reportWriteError(int err, const std::string& note) {
 }
 
 }  // namespace
-
-void CliError(const std::string& message) {
-    // A file name or a line of a file in a message must not act on the terminal.
-    std::string line = "gedenkor-cli: ";
-    for (const char c : message) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x20 || b == 0x7F) {
-            static const char* const hex = "0123456789ABCDEF";
-            line += "\\x";
-            line += hex[b >> 4];
-            line += hex[b & 15];
-        } else {
-            line += c;
-        }
-    }
-    std::fflush(stderr);
-    writeAll(STDERR_FILENO, line + "\n");
-}
 
 bool WriteStdout(std::string_view bytes) {
     if (stdoutError.load() != 0) return false;

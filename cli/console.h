@@ -5,9 +5,7 @@
 #include <string>
 #include <string_view>
 
-// Writes "gedenkor-cli: message" and a line end to stderr, in one piece; control characters
-// (from a file name, a line of a file, an argument) are written as \xNN.
-void CliError(const std::string& message);
+#include "database/errorline.h"  // CliError, for the verbs
 
 // An argument as messages show it: in double quotes, cut after about 60 characters with "…"
 // (a 100 MB argument must not become 100 MB of message); CliError escapes its control characters.

@@ -15,8 +15,7 @@ namespace {
 // type" while it sets up its types on a loaded machine) are not for the user: stderr keeps
 // the one line that says what happened. Critical messages still go out.
 void keepStderrForOurLines(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "gedenkor-cli: %s\n", message.toLocal8Bit().constData());
+    if (type == QtCriticalMsg || type == QtFatalMsg) CliError(message.toStdString());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "database/datafile.h"
+#include "database/errorline.h"
 #include "interchange/ics_export.h"
 
 namespace {
@@ -187,11 +188,11 @@ int PublishToCalDav(const CalDavPublishOptions& options) {
     try {
         file = ReadEntryLines(options.dataPath);
     } catch (const FileError& e) {
-        std::fprintf(stderr, "gedenkor-cli: %s\n", e.what());
+        CliError(e.what());
         return 1;
     }
     if (!file.found) {
-        std::fprintf(stderr, "gedenkor-cli: Die Datei \"%s\" wurde nicht gefunden.\n", options.dataPath.c_str());
+        CliError("Die Datei \"" + options.dataPath + "\" wurde nicht gefunden.");
         return 1;
     }
     const CalendarEvents events = ExportEvents(file.lines, QDateTime::currentDateTimeUtc());
@@ -251,12 +252,12 @@ int PublishToCalDav(const CalDavPublishOptions& options) {
             for (const Step& s : steps) Execute(client, s);
         }
     } catch (const DavError& e) {
-        std::fprintf(stderr, "gedenkor-cli: %s\n", e.what());
+        CliError(e.what());
         return 1;
     }
 
     // Only now, so that a failed run says one thing only.
-    for (const SkippedEntry& s : events.skipped) std::fprintf(stderr, "gedenkor-cli: %s\n", SkippedMessage(s).c_str());
+    for (const SkippedEntry& s : events.skipped) CliError(SkippedMessage(s));
     std::size_t counts[3] = {0, 0, 0};
     for (const Step& s : steps) {
         ++counts[static_cast<int>(s.change)];

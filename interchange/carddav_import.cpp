@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "database/errorline.h"
+
 int ImportFromCardDav(const CardDavImportOptions& options) {
     std::vector<VCard> all;
     try {
@@ -22,7 +24,7 @@ int ImportFromCardDav(const CardDavImportOptions& options) {
                 all.push_back(std::move(c));
         }
     } catch (const DavError& e) {
-        std::fprintf(stderr, "gedenkor-cli: %s\n", e.what());
+        CliError(e.what());
         return 1;
     }
     return MergeVCardsIntoDataFile(all, options.url, options.merge);

@@ -7,11 +7,12 @@
 
 #include "database/cp850.h"
 #include "database/datafile.h"
+#include "database/errorline.h"
 
 int MergeVCardsIntoDataFile(const std::vector<VCard>& cards, const std::string& source,
                             const VCardMergeOptions& options) {
     if (cards.empty()) {
-        std::fprintf(stderr, "gedenkor-cli: In \"%s\" steht keine vCard.\n", source.c_str());
+        CliError("In \"" + source + "\" steht keine vCard.");
         return 1;
     }
     try {
@@ -28,22 +29,19 @@ int MergeVCardsIntoDataFile(const std::vector<VCard>& cards, const std::string& 
             planAgainst(ReadEntryFileForUpdate(options.dataPath).lines);
         else
             saved = UpdateEntryFile(options.dataPath, planAgainst);
-        for (const ImportRefusal& r : plan.refused)
-            std::fprintf(stderr, "gedenkor-cli: %s\n", RefusalMessage(r).c_str());
-        for (const std::string& note : saved.notes) std::fprintf(stderr, "gedenkor-cli: Hinweis: %s\n", note.c_str());
+        for (const ImportRefusal& r : plan.refused) CliError(RefusalMessage(r));
+        for (const std::string& note : saved.notes) CliError("Hinweis: " + note);
         if (options.dryRun)
             for (const std::string& line : plan.added) std::printf("%s\n", cp850::toPrintableUtf8(line).c_str());
         std::printf("%s%zu %s, %zu schon vorhanden, %zu abgelehnt.\n", options.dryRun ? "Probelauf: " : "",
                     plan.added.size(), options.dryRun ? "würden hinzugefügt" : "hinzugefügt", plan.duplicates,
                     plan.refused.size());
     } catch (const FileError& e) {
-        std::fprintf(stderr, "gedenkor-cli: %s\n", e.what());
+        CliError(e.what());
         return 1;
     } catch (const std::bad_alloc&) {
         // Nothing was written: the save comes after the plan.
-        std::fprintf(stderr,
-                     "gedenkor-cli: Nicht genug Arbeitsspeicher für den Import; die Datei \"%s\" ist unverändert.\n",
-                     options.dataPath.c_str());
+        CliError("Nicht genug Arbeitsspeicher für den Import; die Datei \"" + options.dataPath + "\" ist unverändert.");
         return 1;
     }
     return 0;  // the caller checks the end of stdout

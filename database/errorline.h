@@ -1,0 +1,10 @@
+// The one way gedenkor-cli and the libraries under it say what went wrong: a line
+// "gedenkor-cli: ..." on stderr. The core and interchange report through it, so that every
+// message of the command line looks alike and none can act on the terminal.
+#pragma once
+
+#include <string>
+
+// Writes "gedenkor-cli: message" and a line end to stderr, in one piece; control characters
+// (from a file name, a line of a file, an argument) are written as \xNN.
+void CliError(const std::string& message);
