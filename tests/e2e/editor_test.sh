@@ -9,19 +9,7 @@ program=$1
 manager=${2:-}
 . "$(dirname "$0")/testlib.sh"
 
-if [ "$manager" = openbox ]; then
-    # Its settings and caches in the test's folder, not the user's.
-    mkdir -p "$work/home/config" "$work/home/cache"
-    HOME=$work/home XDG_CONFIG_HOME=$work/home/config XDG_CACHE_HOME=$work/home/cache \
-        openbox --sm-disable >"$work/openbox.log" 2>&1 &
-    wm=$!
-    trap 'kill "$wm" 2>/dev/null; if [ -n "$pid" ]; then kill "$pid" 2>/dev/null; fi; rm -rf "$work"' EXIT
-    # Running once it owns the screen's window-manager selection.
-    for _ in $(seq 50); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-        sleep 0.1
-    done
-fi
+[ "$manager" = openbox ] && start_openbox
 
 three='Beispiel;Hans;Hochzeitstag;03;05;1980;3;1\r\nMuster;Erika;Geburtstag;12;08;1964;7;2\r\nZimmer;Anna;;24;12;1950;45;0\r\n'
 

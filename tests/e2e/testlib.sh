@@ -109,16 +109,18 @@ watch_names() {
 click() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.3; }
 
 # start_openbox: a window manager on the X server, its settings and caches in the private
-# folder; stopped at the end. Returns once it owns the screen.
+# folder; stopped at the end. Returns once it manages the screen: it announces itself
+# (_NET_SUPPORTING_WM_CHECK) some 200 ms before it has taken over the windows there
+# (_NET_CLIENT_LIST), and a window mapped in between was seen never to be shown.
 start_openbox() {
     command -v openbox >/dev/null || fatal "openbox missing (scripts/setup.sh installs it)"
-    mkdir -p "$work/home"
+    mkdir -p "$work/home/config" "$work/home/cache"
     HOME=$work/home XDG_CONFIG_HOME=$work/home/config XDG_CACHE_HOME=$work/home/cache \
         openbox --sm-disable >"$work/openbox.log" 2>&1 &
     wm=$!
     trap 'kill "$wm" 2>/dev/null; if [ -n "$pid" ]; then kill "$pid" 2>/dev/null; fi; rm -rf "$work"' EXIT
     for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -qv 'not found' && return 0
         sleep 0.1
     done
     fatal "openbox did not start ($(cat "$work/openbox.log"))"
