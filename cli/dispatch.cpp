@@ -25,22 +25,33 @@ int usageError(const std::string& message, const std::string& usage) {
 }
 
 // The other executable of the pair, in the folder of this one (links resolved, so a link
-// to gedenkor-cli on the user's path finds the helper in the program's own folder).
-std::string sibling(VerbHome home) {
+// to gedenkor-cli on the user's path finds the helper in the program's own folder). Empty
+// when the program's own path cannot be had: then nothing is started, least of all a
+// program of that name in the current folder.
+std::string sibling(VerbHome home, int& err) {
     std::string exe(PATH_MAX, '\0');
     const ssize_t n = ::readlink("/proc/self/exe", exe.data(), exe.size());
-    if (n <= 0 || static_cast<std::size_t>(n) >= exe.size()) return programName(home);
+    if (n <= 0 || static_cast<std::size_t>(n) >= exe.size() || exe[0] != '/') {
+        err = n < 0 ? errno : ENAMETOOLONG;
+        return {};
+    }
     exe.resize(static_cast<std::size_t>(n));
     return exe.substr(0, exe.find_last_of('/') + 1) + programName(home);
 }
 
 // Becomes the executable that runs the verb, with the same arguments; returns only on failure.
 int becomeHome(VerbHome home, char** argv) {
-    const std::string path = sibling(home);
+    int err = 0;
+    const std::string path = sibling(home, err);
+    if (path.empty()) {
+        CliError(std::string("Der Ordner des Programms ist unbekannt, so dass ") + programName(home) +
+                 " nicht gestartet werden kann: " + FileErrorCause(err));
+        return 1;
+    }
     std::fflush(stdout);
     std::fflush(stderr);
     ::execv(path.c_str(), argv);
-    const int err = errno;
+    err = errno;
     CliError("Das Programm \"" + path + "\" fehlt oder kann nicht gestartet werden: " + FileErrorCause(err));
     return 1;
 }

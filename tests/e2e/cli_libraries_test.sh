@@ -83,4 +83,20 @@ run 0 "$work/alone/gedenkor-cli" check --date 2024-03-13 --file "$data/worked-20
 run 1 "$work/alone/gedenkor-cli" export-ics --file "$work/none.dat"
 grep -q "$work/alone/gedenkor-cli-helper" "$work/err" || fail "missing helper not named: $(cat "$work/err")"
 
+# Where the program cannot learn its own folder (no /proc), it starts nothing, least of all a
+# program of the helper's name in the current folder.
+mkdir "$work/here"
+printf '#!/bin/sh\ntouch "%s/ran"\n' "$work" >"$work/here/gedenkor-cli-helper"
+chmod +x "$work/here/gedenkor-cli-helper"
+if unshare -m true 2>/dev/null; then
+    unshare -m sh -c 'mount -t tmpfs none /proc && cd "$1" && exec "$2" export-ics --file "$3"' sh \
+        "$work/here" "$cli" "$work/none.dat" >"$work/out" 2>"$work/err"
+    status=$?
+    [ -e "$work/ran" ] && fail "without /proc, a gedenkor-cli-helper in the current folder was started"
+    [ "$status" = 1 ] || fail "without /proc: status $status, expected 1"
+    grep -q "Der Ordner des Programms ist unbekannt" "$work/err" || fail "without /proc: $(cat "$work/err")"
+else
+    echo "skipped: no mount namespace here for the check without /proc"
+fi
+
 passed cli_libraries
