@@ -33,7 +33,7 @@ std::string NoAnniversariesNotice() {
 
 std::int64_t DayNumber(std::int64_t year, std::int64_t month, std::int64_t day) {
     if (year > 9999 || month < 1 || month > 12 || day < 1 || day > 31) {
-        std::string msg = "Ung\xC3\xBCltiges Datum: ";
+        std::string msg = "Ungültiges Datum: ";
         appendInt(msg, day);
         msg += '.';
         appendInt(msg, month);

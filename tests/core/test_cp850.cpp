@@ -31,7 +31,7 @@ private slots:
         bool ok = false;
         QCOMPARE(cp850::fromUnicode(cp850::toUnicode(all), &ok), all);
         QVERIFY(ok);
-        QCOMPARE(cp850::fromUnicode(QString::fromUtf8("M\xC3\xBCller \xC3\x84rger \xC3\x9F"), &ok),
+        QCOMPARE(cp850::fromUnicode(QString::fromUtf8("Müller Ärger ß"), &ok),
                  std::string("M\x81ller \x8Erger \xE1"));
         QVERIFY(ok);
         // The euro sign and CJK have no CP850 byte.
@@ -67,7 +67,7 @@ private slots:
     // ordinary UTF-8 form.
     void printableUtf8() {
         QCOMPARE(cp850::toPrintableUtf8(std::string("J\x94rg\x1b[31m\tX\x7F\x00;\x81", 15)),
-                 std::string("J\xC3\xB6rg\xEF\xBF\xBD[31m\tX\xEF\xBF\xBD\xEF\xBF\xBD;\xC3\xBC"));
+                 std::string("Jörg\xEF\xBF\xBD[31m\tX\xEF\xBF\xBD\xEF\xBF\xBD;ü"));
         QCOMPARE(cp850::toPrintableUtf8(""), std::string());
     }
 };

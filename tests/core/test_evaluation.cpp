@@ -164,7 +164,7 @@ private slots:
         QCOMPARE(r.Lines.size(), std::size_t{1});
         QCOMPARE(r.Lines[0].PictureIndex, 1);
         QCOMPARE(QString::fromStdString(cp850::toUtf8(r.Lines[0].LineText)),
-                 QString::fromUtf8("Innerhalb der eingestellten Vor und R\xC3\xBC"
+                 QString::fromUtf8("Innerhalb der eingestellten Vor und Rü"
                                    "cklaufzeiten sind keine Termine vorhanden"));
     }
 

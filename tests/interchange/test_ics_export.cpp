@@ -263,9 +263,9 @@ private slots:
         QCOMPARE(summary(1), QStringLiteral("Jahrestag: Otto Muster"));
         QCOMPARE(description(1), QStringLiteral("Jahrestag von Otto Muster am 01.05."));
         QCOMPARE(summary(2), QStringLiteral("Jahrestag"));
-        QCOMPARE(summary(3), QString::fromUtf8("Firmen-Jubil\u00e4um: J\u00f6rg \\ \"Dr.\", Sohn M\u00fcller"));
+        QCOMPARE(summary(3), QString::fromUtf8("Firmen-Jubiläum: Jörg \\ \"Dr.\", Sohn Müller"));
         QCOMPARE(description(3),
-                 QString::fromUtf8("Firmen-Jubil\u00e4um von J\u00f6rg \\ \"Dr.\", Sohn M\u00fcller am 1.4.2001"));
+                 QString::fromUtf8("Firmen-Jubiläum von Jörg \\ \"Dr.\", Sohn Müller am 1.4.2001"));
         QCOMPARE(summary(4), QString::fromUtf8("Jahrestag: Zeichen Steuer\uFFFD[31m"));
         QCOMPARE(icaltime_as_ical_string(icalcomponent_get_dtstamp(cal.events[0])), "20240313T120000Z");
         QVERIFY(icalcomponent_get_first_property(cal.events[0], ICAL_TRANSP_PROPERTY) != nullptr);

@@ -14,7 +14,7 @@
 namespace {
 
 const QByteArray kNotice =
-    "Innerhalb der eingestellten Vor und R\xC3\xBC"
+    "Innerhalb der eingestellten Vor und Rü"
     "cklaufzeiten sind keine Termine vorhanden\n";
 
 struct Run {
@@ -97,7 +97,7 @@ private slots:
         QTest::newRow("CP850 control characters")
             << &hostile::cp850Controls << 0
             << QByteArray(
-                   "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xC2\xA0\xC3\xBC \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"
+                   "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xC2\xA0ü \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"
                    "\xEF\xBF\xBD[2J\xEF\xBF\xBD\n"
                    "hat heute (Mittwoch) \tArt ! (13.03.1960)  64 Jahr(e)\n")
             << QByteArray();
