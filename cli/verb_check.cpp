@@ -126,7 +126,7 @@ int RunCheckVerb(const VerbArgs& args) {
     std::function<TodayClock()> makeClock = [] { return SystemToday(); };
     if (const std::optional<CalendarDate> date = args.date("date"))
         makeClock = [fixed = *date] { return FixedToday(fixed); };
-    const std::string path = args.flag("file") ? args.path("file") : DataFilePath();
+    const std::string path = args.dataFile();
     if (args.flag("json")) return RunCheckJson(path, makeClock());
 
     Output out;

@@ -10,7 +10,7 @@
 int RunCaldavPublishVerb(const VerbArgs& args) {
     CalDavPublishOptions o;
     o.url = args.operands[0];
-    o.dataPath = args.path("file", DataFilePath());
+    o.dataPath = args.dataFile();
     o.dryRun = args.flag("dry-run");
     o.connect.netrcFile = args.path("netrc-file");
     const int status = PublishToCalDav(o);
@@ -23,7 +23,7 @@ int RunCaldavPublishVerb(const VerbArgs& args) {
 int RunImportCarddavVerb(const VerbArgs& args) {
     CardDavImportOptions o;
     o.url = args.operands[0];
-    o.merge.dataPath = args.path("file", DataFilePath());
+    o.merge.dataPath = args.dataFile();
     o.merge.dryRun = args.flag("dry-run");
     o.connect.netrcFile = args.path("netrc-file");
     const int status = ImportFromCardDav(o);

@@ -9,7 +9,7 @@
 #include "interchange/ics_export.h"
 
 int RunExportIcsVerb(const VerbArgs& args) {
-    const std::string path = args.path("file", DataFilePath());
+    const std::string path = args.dataFile();
     const std::string output = args.path("output");
 
     try {

@@ -10,7 +10,7 @@
 #include "interchange/vcard_merge.h"
 
 int RunImportVcardVerb(const VerbArgs& args) {
-    const std::string path = args.path("file", DataFilePath());
+    const std::string path = args.dataFile();
     const bool dryRun = args.flag("dry-run");
     // One .vcf file or a folder of them, read with a bound and never from a device.
     std::vector<VCard> cards;

@@ -23,7 +23,7 @@ void keepStderrForOurLines(QtMsgType type, const QMessageLogContext&, const QStr
 int RunNotifyVerb(const VerbArgs& args) {
     qInstallMessageHandler(keepStderrForOurLines);
     const int wait = static_cast<int>(args.count("wait", 600));  // 0..86400 by the table
-    const std::string path = args.path("file", DataFilePath());
+    const std::string path = args.dataFile();
     const std::optional<CalendarDate> date = args.date("date");
     const TodayClock clock = date ? FixedToday(*date) : SystemToday();
     std::string error;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "cli/console.h"
+#include "database/datafile.h"
 
 namespace {
 
@@ -115,6 +116,8 @@ std::string VerbArgs::path(const std::string& name, const std::string& fallback)
     const auto it = values.find(name);
     return it == values.end() ? fallback : it->second;
 }
+
+std::string VerbArgs::dataFile() const { return flag("file") ? path("file") : DataFilePath(); }
 
 std::string VerbArgs::text(const std::string& name, const std::string& fallback) const { return path(name, fallback); }
 

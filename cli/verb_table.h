@@ -54,7 +54,7 @@ struct VerbSpec {
 //     cli/verbs.h, and list it in the runners of its home: cli/main.cpp (home Cli: the core
 //     only, no Qt) or cli/helper_main.cpp (home Helper); add the file to that executable in
 //     cli/CMakeLists.txt.
-//  3. The verb reads only args (args.path("file"), args.date("date"), args.flag("dry-run"),
+//  3. The verb reads only args (args.dataFile(), args.date("date"), args.flag("dry-run"),
 //     args.count("days", 30), args.operands), writes stdout through WriteStdout() or stdio,
 //     errors through CliError(), and returns 0 done, 1 a file, date or server error. Usage
 //     errors (2) are the table's business; the dispatcher checks the end of stdout.
@@ -72,6 +72,9 @@ struct VerbArgs {
     bool flag(const std::string& name) const { return values.count(name) > 0; }
     // The path given, or fallback when the option was not given.
     std::string path(const std::string& name, const std::string& fallback = std::string()) const;
+    // The data file: --file when given, else GEDENKOR.DAT where this build keeps it (asked
+    // for only then, so a --file works where that place cannot be found). Throws FileError.
+    std::string dataFile() const;
     std::string text(const std::string& name, const std::string& fallback = std::string()) const;
     std::optional<CalendarDate> date(const std::string& name) const;
     long count(const std::string& name, long fallback) const;

@@ -52,7 +52,7 @@ void appendTextEntry(const UpcomingEntry& e, std::string& out) {
 int RunUpcomingVerb(const VerbArgs& args) {
     const int days = static_cast<int>(args.count("days", DefaultUpcomingDays));  // 0..366 by the table
     const bool json = args.flag("json");
-    const std::string path = args.path("file", DataFilePath());
+    const std::string path = args.dataFile();
     const std::optional<CalendarDate> date = args.date("date");
     const CalendarDate today = date ? *date : SystemToday()();
 

@@ -95,6 +95,12 @@ if unshare -m true 2>/dev/null; then
     [ -e "$work/ran" ] && fail "without /proc, a gedenkor-cli-helper in the current folder was started"
     [ "$status" = 1 ] || fail "without /proc: status $status, expected 1"
     grep -q "Der Ordner des Programms ist unbekannt" "$work/err" || fail "without /proc: $(cat "$work/err")"
+    # ... while a verb given its data file does not need to know the program's folder.
+    for verb in check upcoming; do
+        unshare -m sh -c 'mount -t tmpfs none /proc && exec "$1" "$2" --date 2024-03-13 --file "$3"' sh \
+            "$cli" "$verb" "$data/worked-2024-03-13.dat" >"$work/out" 2>"$work/err" ||
+            fail "$verb --file without /proc: $(cat "$work/err")"
+    done
 else
     echo "skipped: no mount namespace here for the check without /proc"
 fi
