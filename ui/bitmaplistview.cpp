@@ -5,6 +5,9 @@
 #include <QAbstractListModel>
 #include <QFocusEvent>
 #include <QScrollBar>
+#include <algorithm>
+#include <cstdint>
+#include <memory>
 
 #include "ui/bitmaplistbox.h"
 #include "ui/cp850text.h"
@@ -13,23 +16,17 @@ class BitmapListViewModel : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    struct Item {
-        std::string text;  // code page 850
-        unsigned char picture;
-    };
-
     int rowCount(const QModelIndex& parent = QModelIndex()) const override {
         return parent.isValid() ? 0 : static_cast<int>(announced_);
     }
 
     QVariant data(const QModelIndex& index, int role) const override {
         if (!index.isValid() || index.row() >= rowCount()) return QVariant();
-        const Item& item = items_[static_cast<std::size_t>(index.row())];
         switch (role) {
             case Qt::DisplayRole:
-                return cp850::toUnicode(item.text);
+                return cp850::toUnicode(text(index.row()));
             case Qt::DecorationRole:
-                return item.picture < pictures_.size() ? QVariant(pictures_[item.picture]) : QVariant();
+                return QVariant(picture(pictureNumber(index.row())));
             default:
                 return QVariant();
         }
@@ -40,36 +37,65 @@ public:
         if (announced_ > 0) emit dataChanged(index(0), index(rowCount() - 1), {Qt::DecorationRole});
     }
 
-    void add(int picture, std::string text) {
-        items_.push_back(Item{std::move(text), static_cast<unsigned char>(qBound(0, picture, 255))});
+    // Appends the item to the blocks: its picture number, its length in two bytes, its
+    // bytes. Strong guarantee: when memory runs out, nothing of it is kept.
+    void add(int picture, std::string_view text) {
+        text = text.substr(0, 0xFFFF);
+        const std::size_t need = 3 + text.size();
+        if (blocks_.empty() || used_ + need > kBlockSize) {
+            blocks_.push_back(std::make_unique<char[]>(kBlockSize));
+            used_ = 0;
+        }
+        starts_.push_back((static_cast<std::uint64_t>(blocks_.size() - 1) << 32) | used_);
+        char* at = blocks_.back().get() + used_;
+        at[0] = static_cast<char>(qBound(0, picture, 255));
+        at[1] = static_cast<char>(text.size() & 0xFF);
+        at[2] = static_cast<char>(text.size() >> 8);
+        std::copy(text.begin(), text.end(), at + 3);
+        used_ += need;
         if (batches_ == 0) announce();
     }
 
     // The items added since the last announcement become rows of the model.
     void announce() {
-        if (items_.size() == announced_) return;
-        beginInsertRows(QModelIndex(), static_cast<int>(announced_), static_cast<int>(items_.size()) - 1);
-        announced_ = items_.size();
+        if (starts_.size() == announced_) return;
+        beginInsertRows(QModelIndex(), static_cast<int>(announced_), static_cast<int>(starts_.size()) - 1);
+        announced_ = starts_.size();
         endInsertRows();
     }
 
     void clear() {
         beginResetModel();
-        std::vector<Item>().swap(items_);  // gives the memory back, too
+        std::vector<std::uint64_t>().swap(starts_);  // gives the memory back, and takes none
+        std::vector<std::unique_ptr<char[]>>().swap(blocks_);
+        used_ = 0;
         announced_ = 0;
         endResetModel();
     }
 
-    const Item* item(int row) const {
-        return row >= 0 && row < rowCount() ? &items_[static_cast<std::size_t>(row)] : nullptr;
+    bool has(int row) const { return row >= 0 && row < rowCount(); }
+    std::string_view text(int row) const {
+        const unsigned char* at = item(row);
+        return std::string_view(reinterpret_cast<const char*>(at + 3), at[1] | (at[2] << 8));
     }
+    int pictureNumber(int row) const { return item(row)[0]; }
     QPixmap picture(std::size_t n) const { return n < pictures_.size() ? pictures_[n] : QPixmap(); }
 
     int batches_ = 0;
 
 private:
-    std::vector<Item> items_;
-    std::size_t announced_ = 0;  // items_ beyond this are not yet rows of the model
+    static constexpr std::size_t kBlockSize = 1 << 20;
+
+    const unsigned char* item(int row) const {
+        const std::uint64_t start = starts_[static_cast<std::size_t>(row)];
+        return reinterpret_cast<const unsigned char*>(blocks_[start >> 32].get() + (start & 0xFFFFFFFFu));
+    }
+
+    // The items' bytes, in blocks that never move; where each item starts (block, offset).
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    std::size_t used_ = 0;  // of the last block
+    std::vector<std::uint64_t> starts_;
+    std::size_t announced_ = 0;  // items beyond this are not yet rows of the model
     std::vector<QPixmap> pictures_;
 };
 
@@ -103,7 +129,7 @@ void TBitmapListView::SetPictures(const std::vector<QPixmap>& pictures) {
     model_->setPictures(std::move(shown));
 }
 
-void TBitmapListView::AddItem(int picture, std::string text) { model_->add(picture, std::move(text)); }
+void TBitmapListView::AddItem(int picture, std::string_view text) { model_->add(picture, text); }
 
 void TBitmapListView::Clear() {
     model_->clear();
@@ -113,18 +139,13 @@ void TBitmapListView::Clear() {
 int TBitmapListView::Count() const { return model_->rowCount(); }
 
 QString TBitmapListView::ItemText(int row) const {
-    const BitmapListViewModel::Item* item = model_->item(row);
-    return item ? cp850::toUnicode(item->text) : QString();
+    return model_->has(row) ? cp850::toUnicode(model_->text(row)) : QString();
 }
 
-int TBitmapListView::ItemPictureNumber(int row) const {
-    const BitmapListViewModel::Item* item = model_->item(row);
-    return item ? item->picture : -1;
-}
+int TBitmapListView::ItemPictureNumber(int row) const { return model_->has(row) ? model_->pictureNumber(row) : -1; }
 
 QPixmap TBitmapListView::ItemPicture(int row) const {
-    const BitmapListViewModel::Item* item = model_->item(row);
-    return item ? model_->picture(item->picture) : QPixmap();
+    return model_->has(row) ? model_->picture(static_cast<std::size_t>(model_->pictureNumber(row))) : QPixmap();
 }
 
 int TBitmapListView::CurrentRow() const { return currentIndex().isValid() ? currentIndex().row() : -1; }

@@ -1,13 +1,13 @@
 // The bitmap list box of a list that only shows its items (the results): a picture and a
 // text each, all of one fixed height. The list holds a few pictures, scaled once to the
-// item height, and every item names one of them by its number; the texts are kept as the
-// code page 850 bytes they came in, and turned into QString only for the rows on the
-// screen. So a list of a million lines costs the lines and little more. With integral
+// item height, and every item names one of them by its number; the texts are kept packed
+// as the code page 850 bytes they came in, and turned into QString only for the rows on
+// the screen. So a list of a million lines costs the lines and little more. With integral
 // height the list shows whole items only.
 #pragma once
 
 #include <QListView>
-#include <string>
+#include <string_view>
 #include <vector>
 
 class BitmapListViewModel;
@@ -29,7 +29,7 @@ public:
     void SetPictures(const std::vector<QPixmap>& pictures);
     // Appends an item: the number of its picture and its text in code page 850. Throws
     // std::bad_alloc when memory runs out; the items before it stay.
-    void AddItem(int picture, std::string text);
+    void AddItem(int picture, std::string_view text);
     // Removes every item; nothing is current afterwards.
     void Clear();
 
