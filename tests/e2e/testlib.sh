@@ -120,7 +120,7 @@ start_openbox() {
     wm=$!
     trap 'kill "$wm" 2>/dev/null; if [ -n "$pid" ]; then kill "$pid" 2>/dev/null; fi; rm -rf "$work"' EXIT
     for _ in $(seq 100); do
-        xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -qv 'not found' && return 0
+        xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q 'window id' && return 0
         sleep 0.1
     done
     fatal "openbox did not start ($(cat "$work/openbox.log"))"
