@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // The check over generated lists of 10^3, 10^5 and 10^6 entries: reading the file and
 // evaluating every line, as gedenkor-cli check does, and the evaluation alone.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // Times the editor on a large data file: opening until the list is painted, saving, and
 // stepping the list page by page. A measurement to run by hand, not a test.
 #include <QCoreApplication>

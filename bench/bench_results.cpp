@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // The results window on a huge check: every entry of the list due today, so a list of N
 // entries gives 2 N result lines. Prints the time of the check until the list is painted
 // and the memory it takes (peak resident size, and the growth over the program before the

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 # Times "gedenkor-cli check" against remind, BSD calendar and cat on the same lists of
 # 10^3, 10^5 and 10^6 anniversaries, side by side in one run, and prints a Markdown table
 # with the ratios and the peak memory. A second gedenkor-cli (an older build) may be given

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 # Times "gedenkor-cli upcoming" against "gedenkor-cli check" on the same generated lists of
 # 10^3 and 10^6 anniversaries, and prints a Markdown table with peak memory.
 # Usage: bench/compare_upcoming.sh [BUILD_DIR]   (needs hyperfine; scripts/setup.sh bench)

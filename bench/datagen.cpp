@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // Names, kinds and dates drawn from small pools, so the lists look like real ones
 // (umlauts included) without any real person in them.
 #include "bench/datagen.h"

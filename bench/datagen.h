@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // Made-up anniversary lists of any size, for the benchmarks and the comparison runs.
 // The same seed gives the same list.
 #pragma once

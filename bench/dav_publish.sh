@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 # Times gedenkor-cli caldav-publish of 1,000 anniversaries against a Radicale of its own on
 # 127.0.0.1: the first publish into an empty calendar (each run a new calendar), an unchanged
 # re-publish, and a re-publish with one entry changed; prints a Markdown table (medians) with

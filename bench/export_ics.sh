@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 # Time and peak memory of "gedenkor-cli export-ics" on lists of 10^4 to 10^6 anniversaries,
 # to stdout (/dev/null) and with --output, for a file in the order the program writes it and
 # for the same lines shuffled (the UIDs' running numbers then take the slower road), and

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // gedenkor-gendata COUNT DIR: writes DIR/GEDENKOR.DAT (as a save would: sorted, CR LF) and
 // the same list for remind (DIR/reminders.rem) and BSD calendar (DIR/calendar.txt).
 #include <QCoreApplication>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // For the start-up benchmark: ends the process as soon as a window of the given title is
 // mapped: its first expose event, which comes when the window system has put it on the
 // screen.

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 # The start-up benchmark, in an X server of its own (Xvfb): normal mode until the main
 # window is shown against a minimal Qt window, check mode with nothing due on 1,000
 # entries less its 1.5 s pause, and the peak memory of normal mode.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // The smallest Qt Widgets program with a window of the main window's size, ended the moment
 // it is on the screen: the yardstick of the start-up benchmark.
 #include <QApplication>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // Where the start-up's time goes: the program's own steps (application object, each window
 // object, the main window's show) timed one by one, until its main window is exposed.
 // Prints one line per step in ms since main() was entered (what comes before it, the loading

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 # Alternates two start-up programs, RUNS times each after 5 warm-ups, and prints their
 # medians and the ratio. Each run is timed from the fork to the program's exit, which
 # comes the moment its window is mapped (bench/shownwatcher.h).

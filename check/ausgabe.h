@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // The results window: runs a check from the data file to the list of result lines with
 // their pictures, and shows it; in check mode it also decides how the program ends.
 #pragma once

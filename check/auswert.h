@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // The search-in-progress window of check mode: a title bar that says the program is going
 // through the database, until the results take over or the program ends.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // The anniversary evaluation, step by step as the check needs it.
 #include "check/evaluation.h"
 

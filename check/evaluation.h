@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // The anniversary evaluation: which entries fall inside their own window around today,
 // and the German result lines that say so. No widgets, no files, no real clock.
 #pragma once

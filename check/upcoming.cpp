@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // What is coming within the next days, in date order, read in as few passes over the file
 // as the memory bound allows.
 #include "check/upcoming.h"

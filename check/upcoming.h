@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // What is coming: every entry whose next anniversary falls within the next days, today
 // included, in date order, whatever its own DaysAhead and DaysBack. The day of an
 // anniversary, its weekday and its age follow the check's rules (check/evaluation.h).

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // What gedenkor-cli says to its user: error lines on stderr, and the output on stdout with
 // every write and its end checked, so that a full disk or a closed pipe is never a success.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // One road for every call of gedenkor-cli, in both of its executables.
 #include "cli/dispatch.h"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // The main of gedenkor-cli and of gedenkor-cli-helper: finds the verb in the table, parses its
 // arguments, runs it here or becomes the executable that runs it, and checks the end of stdout.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // A small JSON writer for the command-line tool's --json output: UTF-8, the standard
 // library only. It appends to a string that the caller may write out and empty at any
 // point, so a long document goes out in pieces.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // gedenkor-cli check: streams the data file through the evaluation onto stdout.
 #include <algorithm>
 #include <condition_variable>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // gedenkor-cli check --json: the check's hits as one JSON document, for status bars and
 // scripts; the notice when nothing is due.
 #include <cstdio>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // gedenkor-cli caldav-publish and import-carddav: the anniversaries to a calendar server, the
 // birthdays from an address-book server. Both take the same arguments; passwords only ever
 // come from a netrc file, never from the command line, where ps would show them.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // gedenkor-cli export-ics: the data file as an iCalendar file for calendar programs and phones,
 // on stdout or replacing a file whole.
 #include <QDateTime>

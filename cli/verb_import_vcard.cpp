@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // gedenkor-cli import-vcard: birthdays and wedding days of an address book export added to the
 // data file, which is written as the editor writes it (sorted, replaced whole).
 #include <cstdio>

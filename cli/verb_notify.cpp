@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // gedenkor-cli notify: the check as `check` runs it, and when anything is due one desktop
 // notification; its action "Anzeigen" starts `gedenkor /C` to show the results window.
 #include <QtGlobal>

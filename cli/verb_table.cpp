@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // The verb table of gedenkor-cli and everything made from it: parsing, usage lines, help.
 #include "cli/verb_table.h"
 

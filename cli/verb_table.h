@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // The verbs of gedenkor-cli, declared once: name, operands, options, help texts, and which of
 // the two executables runs it. Parsing, usage lines and --help are all made from this table.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // gedenkor-cli upcoming: every entry whose next anniversary falls within the next days, by
 // date, as lines for a terminal or as one JSON document.
 #include <string>

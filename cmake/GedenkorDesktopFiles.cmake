@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 # Writes the desktop entry, the autostart entries and the AppStream metainfo for one install
 # prefix. Run at install time (the prefix of `cmake --install --prefix` is known only then),
 # also usable on its own:

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 # Install layout. The programs get a folder of their own (for `--prefix ~/.local`:
 # ~/.local/lib/gedenkor), with relative links from the bin folder: gedenkor-cli finds
 # gedenkor-cli-helper beside itself there, and a build that keeps GEDENKOR.DAT beside the

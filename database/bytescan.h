@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // Finding line ends and field separators in data file text, sixty-four bytes at a time.
 // The data file can hold a million lines; this scan is most of what reading it costs.
 #pragma once

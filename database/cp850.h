@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // Code page 850, the encoding of the data file.
 // The program keeps texts as CP850 bytes and converts only where they meet widgets and terminals.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // The anniversary data file GEDENKOR.DAT: where it lives, how its lines are read,
 // split, joined and written. Texts are CP850 bytes throughout (see cp850.h).
 #pragma once

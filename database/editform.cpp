@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // The database editor window. The fields show the entry at CurrentIndex; a commit writes
 // them back into that entry's line, never into another one, whatever order the focus and
 // selection events come in.

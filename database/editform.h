@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // The database editor window: every entry of the data file in a list, one entry at a time
 // in fields; entries are changed, added and removed there, and closing saves them.
 #pragma once

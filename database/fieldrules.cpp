@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // The number rule of the fields and the length budget of an entry's free texts.
 #include "database/fieldrules.h"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // The rules of an entry's fields: how numbers are read from them, and how long their
 // texts may grow so that a line fits the data file and reads back as the same fields.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // Multiset differences of sorted line lists: std::set_difference keeps every copy of a line
 // that one side holds more often than the other.
 #include "database/merge.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // The editor's changes and another program's, in one data file. The editor holds its copy
 // of the list for as long as its window is open; a program that saved the file meanwhile
 // (an import, a second copy of the program) must not lose its entries at the editor's save.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // caldav-publish: what the server holds is read back (PROPFIND for the names and ETags, a
 // multiget for our events), compared with the export event by event, and only the difference
 // is sent, each write conditional on the ETag that was read.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // The anniversaries published to a calendar on a CalDAV server (Radicale, Nextcloud, a mail
 // provider), from where phones and calendar programs keep them: one event resource per entry.
 #pragma once

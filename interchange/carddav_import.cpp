@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // import-carddav: PROPFIND Depth 1 for the cards of the address book, addressbook-multiget for
 // their text, then the same road into the data file as a vCard file takes.
 #include "interchange/carddav_import.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // Birthdays and wedding days from an address book on a CardDAV server (the one a phone keeps
 // its contacts in), imported as import-vcard imports a file.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // HTTP through libcurl and multistatus answers through libxml2 for the CalDAV and CardDAV
 // verbs. What a server sends is bounded in size and time before anything reads it.
 #include "interchange/dav_client.h"

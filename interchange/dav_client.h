@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // The conversation with calendar and address-book servers (WebDAV, CalDAV, CardDAV): HTTP by
 // libcurl over one reused connection, credentials from a netrc file only, every answer bounded.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // The iCalendar export: which day of the year an entry falls on, as the check counts it, the
 // UIDs, and the content lines of the events, escaped and folded as libical writes them.
 //

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // The anniversaries as an iCalendar file (RFC 5545) that calendar programs and phones import
 // or subscribe to: one yearly all-day event per entry, on exactly the days the check reports it.
 #pragma once

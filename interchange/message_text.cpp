@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // Values inside messages: cut, and with the characters that a terminal would obey or that
 // would reorder or hide the text around them replaced.
 #include "interchange/message_text.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // Values from outside (a name in a card, a line of the data file) as they appear inside a
 // message: short enough for one line, and unable to act on the terminal or to hide text.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // The desktop notification of what the check found: one notification through the
 // freedesktop Notifications service on the session bus (QtDBus), with an action that
 // opens the results window.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // Address books from the file system: one .vcf file or a folder of them, read with a bound
 // and never from a device or a FIFO.
 #include <dirent.h>

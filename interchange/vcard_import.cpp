@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // vCard reading (unfolding, quoted-printable soft line breaks, groups, parameters, encodings
 // and character sets, escapes, the date forms exporters write) and the rules for the entries
 // an import adds.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // Birthdays and wedding days from address books: vCard 2.1, 3.0 and 4.0 files as phones,
 // address books and mail programs export them, turned into new lines of the data file.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // Cards into the data file: planned against its lines, written as the editor writes it
 // (sorted, replaced whole), or only shown in a dry run.
 #include "interchange/vcard_merge.h"

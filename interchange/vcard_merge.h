@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // The one road by which address-book cards reach the data file, for import-vcard and
 // import-carddav alike: the plan, its refusals, one atomic write and the summary line.
 #pragma once

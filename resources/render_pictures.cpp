@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // Build tool: draws the pictures' SVG files as PNG files, in two ways.
 //   gedenkor_render_pictures pictures OUTDIR PICTURE.svg...
 //       each picture at its own size, reduced to the 16 colours of the classic palette (and

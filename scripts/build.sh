@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 # Configures and builds into the folder given (default: build), passing further CMake options.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 # Builds and renders every window of the program to docs/screenshots/*.png, each with its
 # title bar: in an X server of its own (Xvfb) with the window manager openbox. The results
 # window shows the check of docs/screenshots/beispiel.dat on 13.03.2024, the editor that list.

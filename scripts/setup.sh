@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 # Installs the Debian packages of scripts/packages.txt that are missing; quiet when all are there.
 # "setup.sh bench" also installs those of scripts/packages-bench.txt (the comparison programs).
 # "setup.sh package" also installs the tools of scripts/packages-package.txt and the

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 # Installs what is missing, builds and runs every test: once as built for users, once
 # under AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer, then each fuzz
 # target for a short while (GEDENKOR_FUZZ_SECONDS, default 25). Between the first two it

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // The main window: menu, toolbar strip and picture panel; the starting point of normal mode,
 // and the window whose set-up decides the start mode.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // The about window: which program this is, its version and the platforms it is made for,
 // shown modally from the main window and closed with its OK button.
 #pragma once

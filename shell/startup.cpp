@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // Start-up: the creation order of the windows and the run of the program.
 #include "shell/startup.h"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // Start-up and shutdown: the five windows of the program, the first command-line argument
 // that decides the start mode, and the run from the first show to the end.
 #pragma once

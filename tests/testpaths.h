@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // What the tests share about files: paths as the program's file functions take them, whole
 // files read and written, and a temporary folder holding a data file.
 #pragma once

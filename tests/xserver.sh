@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 # Runs a command in an X server of its own: Xvfb picks a free display itself and names it
 # (-displayfd), so two tests started at once never share one, and it keeps running when its
 # last client disconnects (-noreset), so a client connecting at that moment is not refused.

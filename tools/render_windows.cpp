@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // Renders every window of the program to a PNG, for the screenshots of the documentation:
 // the results window shows the check of a sample file on a fixed date. Under a window
 // manager (the xcb platform, as scripts/screenshots.sh runs it) each picture is the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // The standard error box and the catching of errors at the edge of Qt's event handling.
 #include "ui/application.h"
 

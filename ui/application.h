@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // The application object and the standard error box: every error raised in a handler ends
 // up in one box, the event loop goes on, and no exception ever travels through Qt's code.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // The bitmap list box: a delegate gives every row the same height, the icon size gives
 // every picture the same square.
 #include "ui/bitmaplistbox.h"

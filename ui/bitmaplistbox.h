@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // A list whose items are a picture and a text, all of one fixed height; every picture is
 // scaled to that height. With integral height the list shows whole items only.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // The bitmap list box: a list model over the item texts and picture numbers, shown by a
 // uniform-height QListView.
 #include "ui/bitmaplistview.h"

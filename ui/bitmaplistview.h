@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // The bitmap list box of a list that only shows its items (the results): a picture and a
 // text each, all of one fixed height. The list holds a few pictures, scaled once to the
 // item height, and every item names one of them by its number; the texts are kept packed

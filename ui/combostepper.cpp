@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // The drop-down's own stepping works from its current index, which typing and setting
 // its text leave where it was; here the index follows the text instead.
 #include "ui/combostepper.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // Keeps an editable drop-down to the text it shows: its items never complete what is
 // typed, and the arrow keys, the wheel and the opened list start from the shown text.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // Code page 850 where it meets Qt's strings: the windows show and take QString, the
 // data file holds CP850 bytes. Every CP850 character is one UTF-16 unit.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // Ending the program, and the seam through which tests watch it happen.
 #include "ui/endprogram.h"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // Ending the program: the one way out, exit code 0, never returning.
 // Tests replace the exit with a recorded call that unwinds back to them.
 #pragma once

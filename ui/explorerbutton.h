@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // The flat picture button of the program's toolbars: a glyph, an optional caption and a
 // hint; it never takes the input focus, so a click leaves the focus where it was.
 #pragma once

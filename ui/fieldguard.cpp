@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // Only what a change inserts is checked, so a stored text the field shows is never altered.
 #include "ui/fieldguard.h"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // Guards one text field of the editor: keeps out what the data file cannot hold, typed or
 // pasted, and tells the user in a hint beside the fields why a character or keystroke was
 // refused.

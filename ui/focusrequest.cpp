@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // Posted through the event queue; a widget gone by then is left alone.
 #include "ui/focusrequest.h"
 

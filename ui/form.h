@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // The base of every window of the program: the set-up event when the on-screen window is
 // made, the close handling with its query and action, and the modal show.
 #pragma once

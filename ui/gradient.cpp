@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // The gradient: explicit one-pixel bands rather than QLinearGradient, so the colours are
 // exactly the linear steps between the two ends whatever the paint engine interpolates.
 #include "ui/gradient.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // A colour ramp behind its siblings: the background of the program's windows.
 // It paints one-pixel bands from the start colour at one edge to the end colour at the other.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // The image list: the pictures are the 16-colour PNG files made at build time; another size
 // is scaled pixel by pixel, so that the picture keeps its colours.
 #include "ui/imagelist.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // A numbered set of pictures of one window: each picture is copied out by its number, at
 // its own size or at another one.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // The counter lives in a dynamic property of the widget, so any widget can be suspended.
 #include "ui/repaintsuspension.h"
 

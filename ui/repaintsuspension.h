@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // Counted suspension of a widget's repainting while it is filled: nested suspensions need
 // as many resumptions, and the widget repaints once when the last one ends.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // The up-down spinner: two auto-repeating arrow buttons, never a focus target.
 #include "ui/updown.h"
 

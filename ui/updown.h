@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // The up-down spinner beside a day-count field: two arrow buttons that step a position
 // within a small range and write it into the field they are tied to.
 #pragma once

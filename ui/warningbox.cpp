@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // The warning box: QMessageBox with our own two buttons, so no translation of Qt's
 // standard buttons is needed. Both have the action role, which every desktop's button
 // order keeps as added: with the yes and no roles a GNOME session would put "Nein" first.

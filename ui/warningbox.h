@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // The program's questions: a modal warning box "Warnung" with "Ja" and "Nein", "Ja" first
 // and focused; only "Ja" counts as consent. Tests answer the next question through a seam.
 #pragma once

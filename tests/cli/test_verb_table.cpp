@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // The parser of the verb table with a verb made up for the test, so that the kinds no verb
 // of today uses (numbers, texts) and abbreviations that fit two options are held to the
 // rules as well; and the program's help, which must name every verb and option.

@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // Code page 850 conversions agree with the C library's own table.
-#include "ui/cp850text.h"
+#include <iconv.h>
 
 #include <QTest>
 
-#include <iconv.h>
+#include "ui/cp850text.h"
 
 class TestCp850 : public QObject {
     Q_OBJECT
@@ -31,8 +33,7 @@ private slots:
         bool ok = false;
         QCOMPARE(cp850::fromUnicode(cp850::toUnicode(all), &ok), all);
         QVERIFY(ok);
-        QCOMPARE(cp850::fromUnicode(QString::fromUtf8("Müller Ärger ß"), &ok),
-                 std::string("M\x81ller \x8Erger \xE1"));
+        QCOMPARE(cp850::fromUnicode(QString::fromUtf8("Müller Ärger ß"), &ok), std::string("M\x81ller \x8Erger \xE1"));
         QVERIFY(ok);
         // The euro sign and CJK have no CP850 byte.
         QCOMPARE(cp850::fromUnicode(QString::fromUtf8("5 \xE2\x82\xAC"), &ok), std::string("5 ?"));
@@ -51,7 +52,10 @@ private slots:
         QTest::newRow("box drawing, three bytes") << QByteArray("╬") << QByteArray("\xCE") << true;
         QTest::newRow("euro sign") << QByteArray("5 €") << QByteArray("5 ?") << false;
         QTest::newRow("four-byte character") << QByteArray("a😀b") << QByteArray("a?b") << false;
-        QTest::newRow("stray continuation byte") << QByteArray("a\x80" "b") << QByteArray("a?b") << false;
+        QTest::newRow("stray continuation byte") << QByteArray(
+                                                        "a\x80"
+                                                        "b")
+                                                 << QByteArray("a?b") << false;
         QTest::newRow("cut sequence at the end") << QByteArray("a\xC3") << QByteArray("a?") << false;
     }
     void fromUtf8() {

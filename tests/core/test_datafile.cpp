@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // The data file: splitting, joining, line ends, order, CP850 round trip, atomic save.
 #include <fcntl.h>
 #include <sys/file.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // The evaluation: the worked examples, the edge cases of the calendar and the windows,
 // number reading, and the clock read once per line.
 #include <QDate>
@@ -238,7 +240,11 @@ private slots:
             const CalendarDate c = DateOfDayNumber(n);
             if (c.year != d.year() || c.month != d.month() || c.day != d.day())
                 QFAIL(qPrintable(QString("%1 gives %2-%3-%4, expected %5")
-                                     .arg(n).arg(c.year).arg(c.month).arg(c.day).arg(d.toString(Qt::ISODate))));
+                                     .arg(n)
+                                     .arg(c.year)
+                                     .arg(c.month)
+                                     .arg(c.day)
+                                     .arg(d.toString(Qt::ISODate))));
             if (DayNumber(c.year, c.month, c.day) != n) QFAIL(qPrintable(QString("%1 does not go back").arg(n)));
         }
     }

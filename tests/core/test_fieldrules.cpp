@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // The free-text budget of an entry: every entry it lets through reads back unchanged,
 // and one character more would not.
 #include <QTest>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // What is coming: the calendar edges over fixed dates, the order, lines that are never
 // reported, the passes a small memory bound forces, the terminal columns, and agreement
 // with the check.

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 # gedenkor-cli caldav-publish against a real Radicale: what an independent client reads back
 # agrees with the check, a second run sends nothing, one change of each kind sends exactly that,
 # other events survive, and a resource changed by someone else is handled (the 412 road).

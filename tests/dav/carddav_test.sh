@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 # gedenkor-cli import-carddav against a real Radicale: the cards of an address book (vCard 3.0,
 # 4.0, 2.1 quoted-printable, a yearless birthday, a wedding day, a name code page 850 cannot
 # hold) are imported exactly as import-vcard imports the same cards from a file, and a second

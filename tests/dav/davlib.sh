@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 # What the server tests share, sourced after tests/e2e/testlib.sh: a Radicale of their own on
 # 127.0.0.1 with its storage and htpasswd file in the private folder, the helper servers of
 # davtool.py, a netrc, and a HOME inside the private folder. Every server is stopped at the end.

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 """What the server tests need besides Radicale itself, all on 127.0.0.1 only.
 
   davtool.py proxy TARGET_PORT PORTFILE MODE [N]

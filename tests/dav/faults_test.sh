@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 # What can go wrong on the way to a server, for caldav-publish and import-carddav: each ends
 # with status 1, one German line on stderr and the data file byte for byte as it was, and a
 # publish broken off in the middle is repaired by the next run.

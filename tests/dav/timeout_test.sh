@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 # Servers that never answer: one that takes the connection and stays silent (each verb gives
 # up after the whole request's time, 60 s), and one whose connection queue is full (the
 # connection is given up after 10 s). One German line each, status 1, the data file as it was.

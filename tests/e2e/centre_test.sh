@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 # The windows that open centred on the screen are centred by their frame, under a window
 # manager (openbox, which adds a title bar and borders) as without one: the main window, the
 # about window and the search window of check mode. Run in an X server of its own; $1 is

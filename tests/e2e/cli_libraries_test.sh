@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 # gedenkor-cli loads nothing but the C library and the C++ runtime for the verbs that need only
 # the program's core: no Qt, ICU, glib, libical, libcurl, libxml2 or D-Bus. The dynamic loader
 # says what it loads (LD_DEBUG=libs: one "calling init" line per library, dlopen() included).

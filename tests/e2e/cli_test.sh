@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 # gedenkor-cli as a user runs it: output, exit status, errors, the file beside the program.
 set -u
 cli=$1

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 # The real program in a real X window (Xvfb; with "openbox" as second argument under that
 # window manager, otherwise with none): the editor adds an entry and saves it; an edit
 # typed after the editor was activated again is saved by OK and asked about by Cancel; a

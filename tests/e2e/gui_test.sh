@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 # The real gedenkor in a real X server (Xvfb, no window manager), copied with its data
 # file into a temporary folder: check mode's endings and pause, normal mode's window.
 # Run in an X server of its own (tests/xserver.sh); $1 is the program, $2 the folder of the

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 """Reads an export of gedenkor-cli with two independent readers, python3-icalendar (with
 dateutil) and python3-vobject, as calendar programs would, and holds it against the check:
 in the given years every event falls on exactly the days on which `gedenkor-cli check --date`

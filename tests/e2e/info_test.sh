@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 # The real program in a real X window (Xvfb, no window manager): "Über Gedenkor" opens the
 # about window, the main window stays deaf while it is open, OK closes it, and it opens again.
 set -u

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 # gedenkor-cli export-ics and import-vcard as a user runs them: the export read by an
 # independent reader and held against the check, the import of address-book files, and
 # failed writes that must leave the old files whole.

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 # The cases of notify_test.sh, run on its private session bus with DISPLAY set: dunst is
 # started here and what it received is read back from `dunstctl history` once the
 # notifications are closed.

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 # gedenkor-cli notify against a real notification service: dunst on a private session bus
 # (dbus-run-session with no service folders, so nothing is started behind the test's back)
 # in an X server of the test's own (Xvfb -displayfd -noreset). The cases on the bus are in

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 # What the end-to-end scripts share: a private folder (removed at the end, with the
 # program of $pid stopped), failures counted, programs run with their output kept, and for
 # the tests in an X server, programs started and waited for, windows waited for and

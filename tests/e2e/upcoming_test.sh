@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 # gedenkor-cli upcoming and the --json documents as scripts meet them: the lines, the JSON
 # read by Python's parser, the summary of skipped lines, errors and exit status, and the
 # check and upcoming telling the same story.

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 # Asks a window to close the way a window manager does: a WM_DELETE_WINDOW message of the
 # WM_PROTOCOLS kind, sent to the window itself (xdotool only destroys or kills). Works with
 # no window manager running. Usage: xclose.py WINDOW_ID

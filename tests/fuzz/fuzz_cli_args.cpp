@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // Fuzz target: the arguments of "gedenkor-cli check", NUL-separated in the input, through the
 // verb table's parser, against a small model of the GNU rules written out here: options in any
 // place among operands, "--" ends them, --opt=value or --opt value, unique abbreviations,

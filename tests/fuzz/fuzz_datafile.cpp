@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // Fuzz target: arbitrary bytes as the data file, read the way the check and the editor read it,
 // split into fields and evaluated against a date taken from the input.
 //

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // Fuzz target: arbitrary bytes as a server's multistatus answer, read as a calendar's and as
 // an address book's. Either the answer is refused with a DavError (one German sentence that
 // names where it came from) or every member it yields has an href whose name can be taken.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // Fuzz target: an entry whose fields hold no ";" and keep within the lengths the editor allows
 // comes back field for field, both from its line and from a saved and re-read file.
 #include <fuzzer/FuzzedDataProvider.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // Fuzz target: arbitrary bytes as an address book for import-vcard. The reader never fails,
 // and what the import would add are lines the data file holds as they are: at most 255
 // characters that read back field for field, a name without ";" or control characters, a

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 """Writes the seed corpus of the fuzz targets into tests/data/fuzz-seeds/.
 
 Run it again after changing a seed here; the files it writes are kept in the repository."""

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // The main of every window test: the program's own application object, so the tests see
 // its error handling, on whatever platform the environment names (offscreen in CTest).
 #pragma once

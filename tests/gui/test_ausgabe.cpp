@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // The results window: what a check puts into the list, how it treats a missing or
 // unreadable file and a date error, and how the window comes back at the next check.
 #include <sys/resource.h>

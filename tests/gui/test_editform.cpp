@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // The database editor as its user meets it: scenarios on the offscreen platform, from
 // fixture files copied into a temporary folder, checked in the window and in the saved file.
 #include <sys/resource.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // The field guard: what it keeps out of a field, typed or pasted, what it lets stand,
 // and that it says why.
 #include <QComboBox>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // The main window: its layout and behaviour on resizing, the menu and the buttons doing
 // the same, and every way out through it ending the program.
 #include <QMenu>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // The about window: opened modally from the main window, closed by OK, the main window
 // deaf while it is open, and the fixed look of its description.
 #include <QApplication>

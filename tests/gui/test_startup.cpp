@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // Start-up: the five windows, the first argument that decides the mode, and the endings
 // of check mode.
 #include <QDir>

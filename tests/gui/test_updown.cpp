@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // The up-down spinner: its range, when it writes into its field, and the announcement
 // that comes before every step.
 #include <QLineEdit>

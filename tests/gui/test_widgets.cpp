@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // The widget layer: set-up on the on-screen window, close handling, modal show, errors in
 // handlers, ending the program, questions, the gradient, the flat button, the bitmap list,
 // repaint suspension, the posted focus request, and the pictures compiled in.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // The fixture of every window test: fresh windows for each test case, every one of them
 // pointed at a data file in the case's own temporary folder and at a fixed date, the check
 // mode's pause cut to nothing, and the three seams (error box, question answers, end of

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 # A per-user install as `cmake --install build --prefix ~/.local` makes it, checked the way
 # a desktop reads it: layout, links, the entries and metainfo validated, the icons, and the
 # data file found in the program's real folder when started through the link.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // The multistatus answers of calendar and address-book servers as libxml2 reads them: any
 // namespace prefix, properties that a propstat of 404 lacks, data in CDATA, and answers that
 // are no multistatus or not XML at all; and the names of members taken from their hrefs.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // The iCalendar export, read back with libical: events on the days the check reports them,
 // the 29 February rule in both forms, alarms, stable UIDs, escaping, folding and skipped lines.
 #include <libical/ical.h>
@@ -264,8 +266,7 @@ private slots:
         QCOMPARE(description(1), QStringLiteral("Jahrestag von Otto Muster am 01.05."));
         QCOMPARE(summary(2), QStringLiteral("Jahrestag"));
         QCOMPARE(summary(3), QString::fromUtf8("Firmen-Jubiläum: Jörg \\ \"Dr.\", Sohn Müller"));
-        QCOMPARE(description(3),
-                 QString::fromUtf8("Firmen-Jubiläum von Jörg \\ \"Dr.\", Sohn Müller am 1.4.2001"));
+        QCOMPARE(description(3), QString::fromUtf8("Firmen-Jubiläum von Jörg \\ \"Dr.\", Sohn Müller am 1.4.2001"));
         QCOMPARE(summary(4), QString::fromUtf8("Jahrestag: Zeichen Steuer\uFFFD[31m"));
         QCOMPARE(icaltime_as_ical_string(icalcomponent_get_dtstamp(cal.events[0])), "20240313T120000Z");
         QVERIFY(icalcomponent_get_first_property(cal.events[0], ICAL_TRANSP_PROPERTY) != nullptr);

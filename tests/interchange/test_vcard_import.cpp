@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // The vCard import: content lines as exporters write them, the date forms, the entries added
 // for files in the styles of several address books, the duplicate rule and refused names.
 #include <sys/stat.h>

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 """Checks the include rule of the layers over the program's own files.
 
 The build writes one line per source file, "layer<TAB>path"; a file may include the

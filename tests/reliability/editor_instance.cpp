@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // One copy of the program with its editor window, driven line by line on stdin, so that a
 // test can have two of them, or one beside a gedenkor-cli, at the same data file:
 //

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // The lists that the save tests write over each other: generation g is a list whose every
 // line names g, so a file that mixes two saves, or holds a cut one, is told apart at once.
 #pragma once

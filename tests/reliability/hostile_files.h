@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // Data files no editor would write: the makers that put each one under the data file's
 // name, shared by the tests that feed them to the check and to the windows.
 #pragma once

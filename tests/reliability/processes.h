@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // Real processes for the writer tests, started from the bytes of their paths and arguments
 // (a folder name that is not UTF-8 stays what it is), with what a test needs set in the
 // child only: a file size limit with SIGXFSZ at its default, another user, a folder.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // A process that does nothing but save: the tests kill it in the middle of a save, or
 // let a check read the file while it saves, or save onto a full disk.
 //

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // Another local user watching a folder while a save runs there: every temporary file that
 // appears is opened for reading at once (inotify), as an intruder would try to.
 //

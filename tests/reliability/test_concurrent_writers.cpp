@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // Writers of one data file at the same time, each a real process: two imports, an import
 // beside an open editor, two copies of the program with their editors; the writers' lock
 // and its time limit; a file size limit; a second local user watching the saves; a program

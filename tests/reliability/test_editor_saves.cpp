@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // The editor's save when the disk is full, and a check that reads the file while the editor
 // saves it: the window keeps its changes, and every reader sees one whole list.
 #include <sched.h>

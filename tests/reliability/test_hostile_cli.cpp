@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // Hostile data files through gedenkor-cli check, and hostile arguments, the real program in
 // its own process: no crash, no hang, an error only where the file cannot be read or the call
 // is wrong (one short line that a terminal cannot take for a command), and nothing written.

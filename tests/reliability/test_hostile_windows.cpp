@@ -1,19 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // Hostile data files through the windows that read the data file: the check of the results
 // window and the opening of the editor. No crash, no hang, the error box where the file
 // cannot be read, and nothing written.
-#include <QFile>
 #include <QAbstractButton>
+#include <QFile>
 #include <QListWidget>
 #include <QTest>
 
 #include "check/evaluation.h"
-#include "ui/cp850text.h"
 #include "database/datafile.h"
 #include "guitestmain.h"
 #include "hostile_files.h"
-#include "ui/application.h"
-#include "windowfixture.h"
 #include "tests/testpaths.h"
+#include "ui/application.h"
+#include "ui/cp850text.h"
+#include "windowfixture.h"
 
 Q_DECLARE_METATYPE(std::string)
 
@@ -28,7 +30,8 @@ QStringList texts(const TBitmapListView* list) {
 // What the results list must hold for a file, worked out the slow way.
 QStringList expectedResults(const QString& file) {
     QStringList out;
-    for (const ResultLine& l : EvaluateAnniversaries(ReadEntryLines(NativePath(file)).lines, FixedToday({2024, 3, 13})).Lines)
+    for (const ResultLine& l :
+         EvaluateAnniversaries(ReadEntryLines(NativePath(file)).lines, FixedToday({2024, 3, 13})).Lines)
         out << cp850::toUnicode(l.LineText);
     return out;
 }

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // Saves that go wrong: the saving process killed at any moment, a disk that fills up, a
 // check that reads while a save is under way. The data file must always be one whole list.
 #include <sched.h>

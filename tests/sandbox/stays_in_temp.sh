@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 # Runs test programs under strace and fails when one of them touches a file outside the
 # temporary folders it was given: any write, creation, removal or renaming outside them, and
 # any look at a data file (GEDENKOR.DAT or its hidden temporary files) anywhere else, such
