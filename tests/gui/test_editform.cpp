@@ -167,7 +167,7 @@ private slots:
         form_ = nullptr;
     }
 
-    void opening_without_file_then_adding_creates_it() {
+    void openingWithoutFileThenAddingCreatesIt() {
         open();
         QCOMPARE(list()->count(), 0);
         QVERIFY(!edit("Edit2")->isEnabled());
@@ -184,7 +184,7 @@ private slots:
         QCOMPARE(fileBytes(), QByteArray(";;;01;01;1960;3;1\r\n"));
     }
 
-    void new_entry_keeps_two_spaces_until_its_name_is_committed() {
+    void newEntryKeepsTwoSpacesUntilItsNameIsCommitted() {
         open(QStringLiteral("one.dat"));
         clickButton("ExplorerButton2");
         QTRY_VERIFY(edit("Edit2")->hasFocus());
@@ -195,7 +195,7 @@ private slots:
         QCOMPARE(lines().last(), QStringLiteral("Neu;;;01;01;1960;3;1"));
     }
 
-    void edits_of_one_field_data() {
+    void editsOfOneField_data() {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("listText");
@@ -227,7 +227,7 @@ private slots:
                                     << ""
                                     << "Muster Erika" << QByteArray("Muster;Erika;Geburtstag;12;08;;7;2");
     }
-    void edits_of_one_field() {
+    void editsOfOneField() {
         QFETCH(QString, field);
         QFETCH(QString, typed);
         QFETCH(QString, listText);
@@ -248,7 +248,7 @@ private slots:
     }
 
     // A drop-down stores what was typed into it: no item of its list completes the text.
-    void typed_text_is_not_completed_data() {
+    void typedTextIsNotCompleted_data() {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QByteArray>("line");
@@ -265,7 +265,7 @@ private slots:
         QTest::newRow("kind Ge is not Geburtstag") << "ComboBox1"
                                                    << "Ge" << QByteArray("Muster;Erika;Ge;12;08;1964;7;2");
     }
-    void typed_text_is_not_completed() {
+    void typedTextIsNotCompleted() {
         QFETCH(QString, field);
         QFETCH(QString, typed);
         QFETCH(QByteArray, line);
@@ -280,7 +280,7 @@ private slots:
 
     // Arrow keys and the wheel move a drop-down from the value it shows; a text that is not
     // in its list stays as it is.
-    void stepping_moves_from_the_shown_value_data() {
+    void steppingMovesFromTheShownValue_data() {
         QTest::addColumn<int>("row");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("step");  // "Down", "Up", "wheel down", "wheel up"
@@ -312,7 +312,7 @@ private slots:
         QTest::newRow("day 013 is not in the list: Up keeps it") << 2 << "ComboBox2"
                                                                  << "Up" << true << "013";
     }
-    void stepping_moves_from_the_shown_value() {
+    void steppingMovesFromTheShownValue() {
         QFETCH(int, row);
         QFETCH(QString, field);
         QFETCH(QString, step);
@@ -345,7 +345,7 @@ private slots:
         QCOMPARE(QString::fromStdString(shown[field.back().digitValue() - 1]), after);
     }
 
-    void opened_list_starts_at_the_shown_value_data() {
+    void openedListStartsAtTheShownValue_data() {
         QTest::addColumn<int>("row");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("current");  // empty: no item is current
@@ -362,7 +362,7 @@ private slots:
         QTest::newRow("year 1890 is no item") << 1 << "ComboBox4"
                                               << "";
     }
-    void opened_list_starts_at_the_shown_value() {
+    void openedListStartsAtTheShownValue() {
         QFETCH(int, row);
         QFETCH(QString, field);
         QFETCH(QString, current);
@@ -379,7 +379,7 @@ private slots:
 
     // What a user does not touch keeps its stored text, however long; the width of a field
     // limits only what is typed into it.
-    void untouched_fields_keep_their_stored_text_data() {
+    void untouchedFieldsKeepTheirStoredText_data() {
         QTest::addColumn<int>("row");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("typed");
@@ -394,7 +394,7 @@ private slots:
             << 1 << "ComboBox1"
             << "Feier" << QByteArray("Bbb;Day2;Feier;5;45;1890;45;1");
     }
-    void untouched_fields_keep_their_stored_text() {
+    void untouchedFieldsKeepTheirStoredText() {
         QFETCH(int, row);
         QFETCH(QString, field);
         QFETCH(QString, typed);
@@ -416,7 +416,7 @@ private slots:
         QVERIFY2(fileBytes().contains(line + "\r\n"), fileBytes().constData());
     }
 
-    void width_limits_what_is_typed() {
+    void widthLimitsWhatIsTyped() {
         open(QStringLiteral("handedited.dat"));
         clickRow(2);
         QComboBox* day = combo("ComboBox2");
@@ -438,7 +438,7 @@ private slots:
 
     // An edit typed after the editor was activated again (no focus change inside the window
     // tells of it) counts like any other: OK and the title bar save it, Cancel asks.
-    void edit_after_reactivation_counts_data() {
+    void editAfterReactivationCounts_data() {
         QTest::addColumn<QString>("closeBy");
         QTest::addColumn<bool>("saved");
         QTest::addColumn<int>("questions");
@@ -446,7 +446,7 @@ private slots:
         QTest::newRow("the title bar saves it") << "title bar" << true << 0;
         QTest::newRow("Cancel asks, Ja drops it") << "Cancel" << false << 1;
     }
-    void edit_after_reactivation_counts() {
+    void editAfterReactivationCounts() {
         QFETCH(QString, closeBy);
         QFETCH(bool, saved);
         open(QStringLiteral("three.dat"));
@@ -480,7 +480,7 @@ private slots:
             QCOMPARE(fileBytes(), before);
     }
 
-    void closing_after_only_looking_writes_nothing() {
+    void closingAfterOnlyLookingWritesNothing() {
         // Showing an entry is no change: OK after selecting one leaves the file alone.
         open(QStringLiteral("mixed.dat"));
         const QByteArray before = fileBytes();
@@ -492,7 +492,7 @@ private slots:
 
     // The hint of a refused character lies where it covers no field, and closes at the
     // next click or key without taking it.
-    void refusal_hint_covers_no_field_data() {
+    void refusalHintCoversNoField_data() {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("typed");
         QTest::newRow("semicolon in Name") << "Edit2"
@@ -510,7 +510,7 @@ private slots:
         QTest::newRow("letter in Rück") << "Edit5"
                                         << "x";
     }
-    void refusal_hint_covers_no_field() {
+    void refusalHintCoversNoField() {
         QFETCH(QString, field);
         QFETCH(QString, typed);
         open(QStringLiteral("three.dat"));
@@ -530,12 +530,12 @@ private slots:
         }
     }
 
-    void refusal_hint_closes_at_the_next_click_or_key_data() {
+    void refusalHintClosesAtTheNextClickOrKey_data() {
         QTest::addColumn<bool>("byClick");
         QTest::newRow("a click into Vorname lands there") << true;
         QTest::newRow("a key closes it") << false;
     }
-    void refusal_hint_closes_at_the_next_click_or_key() {
+    void refusalHintClosesAtTheNextClickOrKey() {
         QFETCH(bool, byClick);
         open(QStringLiteral("three.dat"));
         clickRow(1);
@@ -559,7 +559,7 @@ private slots:
     }
 
     // The fields of a removed or not yet chosen entry are greyed but readable.
-    void disabled_fields_are_readable() {
+    void disabledFieldsAreReadable() {
         open(QStringLiteral("one.dat"));
         clickRow(0);
         QHash<QString, double> enabledContrast;
@@ -587,12 +587,12 @@ private slots:
         }
     }
 
-    void first_down_after_opening_selects_the_first_entry_data() {
+    void firstDownAfterOpeningSelectsTheFirstEntry_data() {
         QTest::addColumn<int>("reason");
         QTest::newRow("list entered by Tab") << int(Qt::TabFocusReason);
         QTest::newRow("list focused when the window opens") << int(Qt::ActiveWindowFocusReason);
     }
-    void first_down_after_opening_selects_the_first_entry() {
+    void firstDownAfterOpeningSelectsTheFirstEntry() {
         QFETCH(int, reason);
         open(QStringLiteral("three.dat"));
         list()->setFocus(static_cast<Qt::FocusReason>(reason));
@@ -607,7 +607,7 @@ private slots:
         QCOMPARE(selectedRow(), 1);
     }
 
-    void typed_surname_goes_in_before_adding() {
+    void typedSurnameGoesInBeforeAdding() {
         open(QStringLiteral("three.dat"));
         clickRow(1);
         typeInto(edit("Edit2"), QStringLiteral("Neumann"));
@@ -619,7 +619,7 @@ private slots:
         QCOMPARE(edit("Edit2")->text(), QString());
     }
 
-    void commit_goes_to_the_shown_entry_whatever_the_event_order() {
+    void commitGoesToTheShownEntryWhateverTheEventOrder() {
         open(QStringLiteral("three.dat"));
         clickRow(0);
         typeInto(edit("Edit2"), QStringLiteral("Anders"));
@@ -672,7 +672,7 @@ private slots:
         QCOMPARE(fileBytes().count('\n'), list()->count());
     }
 
-    void dropping_on_the_remove_button_removes_the_selected() {
+    void droppingOnTheRemoveButtonRemovesTheSelected() {
         open(QStringLiteral("three.dat"));
         clickRow(1);
         QAbstractButton* remove = child<QAbstractButton>("ExplorerButton1");
@@ -695,7 +695,7 @@ private slots:
         delete mime;
     }
 
-    void declining_changes_nothing() {
+    void decliningChangesNothing() {
         open(QStringLiteral("three.dat"));
         clickRow(1);
         answer({false});
@@ -740,7 +740,7 @@ private slots:
         QCOMPARE(listTexts(), (QStringList{"Alt Otto", "Sommer Eva", "Sommer Eva"}));
     }
 
-    void title_bar_close_saves_without_asking() {
+    void titleBarCloseSavesWithoutAsking() {
         open(QStringLiteral("three.dat"));
         clickRow(2);
         typeInto(edit("Edit3"), QStringLiteral("Anne"));
@@ -752,7 +752,7 @@ private slots:
                                          "Zimmer;Anne;;24;12;1950;45;0\r\n"));
     }
 
-    void select_and_click_into_a_field_marks_changed() {
+    void selectAndClickIntoAFieldMarksChanged() {
         // LF line ends, out of order, a seven-field line: a rewrite shows in every byte.
         open(QStringLiteral("mixed.dat"));
         clickRow(0);
@@ -770,7 +770,7 @@ private slots:
                                          "Sommer;Eva;Namenstag;26;07;1990;5;1\r\n"));
     }
 
-    void same_names_are_edited_separately() {
+    void sameNamesAreEditedSeparately() {
         open(QStringLiteral("mixed.dat"));
         QCOMPARE(listTexts(), (QStringList{"Alt Otto", "Sommer Eva", "Sommer Eva"}));
         clickRow(2);
@@ -781,7 +781,7 @@ private slots:
         QCOMPARE(lines().at(2), QStringLiteral("Sommer;Eva;Namenstag;27;07;1990;5;1"));
     }
 
-    void spinner_steps_into_its_field() {
+    void spinnerStepsIntoItsField() {
         open(QStringLiteral("three.dat"));
         clickRow(1);  // days ahead 7, days back 2
         auto* ahead = child<UpDown>("UpDown1");
@@ -795,7 +795,7 @@ private slots:
         QCOMPARE(lines().at(1), QStringLiteral("Muster;Erika;Geburtstag;12;08;1964;8;1"));
     }
 
-    void stored_45_is_kept_until_the_user_steps() {
+    void stored45IsKeptUntilTheUserSteps() {
         open(QStringLiteral("three.dat"));
         clickRow(1);  // the spinner stands at 7 before the entry with 45 is shown
         clickRow(2);
@@ -810,7 +810,7 @@ private slots:
         QCOMPARE(lines().at(2), QStringLiteral("Zimmer;Anna;;24;12;1950;27;0"));
     }
 
-    void fields_keep_out_what_the_file_cannot_hold() {
+    void fieldsKeepOutWhatTheFileCannotHold() {
         open(QStringLiteral("three.dat"));
         clickRow(0);  // first name "Hans" and kind "Hochzeitstag" leave 218 for the surname
         typeInto(edit("Edit2"), QStringLiteral("A;B€"));
@@ -831,7 +831,7 @@ private slots:
         QCOMPARE(FormatEntryLine(ParseEntryLine(line.toStdString())), line.toStdString());
     }
 
-    void long_stored_dates_leave_less_room_for_names() {
+    void longStoredDatesLeaveLessRoomForNames() {
         open(QStringLiteral("handedited.dat"));
         // Ccc;Day3;;013;03;01960;3;1: day and year each one past their width, which the
         // surname gives up: 230 characters for it otherwise, 228 here.
@@ -851,7 +851,7 @@ private slots:
         QCOMPARE(FormatEntryLine(ParseEntryLine(line.toStdString())), line.toStdString());
     }
 
-    void opening_again_while_open_does_not_reload() {
+    void openingAgainWhileOpenDoesNotReload() {
         QVERIFY(QFile::copy(fixture(QStringLiteral("three.dat")), path()));
         Haupt->ui.MenuItem2->trigger();  // "Öffnen"
         QVERIFY(QTest::qWaitForWindowActive(form_));
@@ -869,7 +869,7 @@ private slots:
         QCOMPARE(listTexts(), QStringList{"Muster Erika"});
     }
 
-    void failed_save_keeps_window_and_changes() {
+    void failedSaveKeepsWindowAndChanges() {
         open(QStringLiteral("three.dat"));
         const QByteArray before = fileBytes();
         clickRow(1);
@@ -890,7 +890,7 @@ private slots:
         QVERIFY(fileBytes().contains("Neumann;Erika;Geburtstag;12;08;1964;7;2\r\n"));
     }
 
-    void unreadable_file_is_reported_and_never_written() {
+    void unreadableFileIsReportedAndNeverWritten() {
         QVERIFY(QDir(fx.folder().path()).mkdir(QStringLiteral("GEDENKOR.DAT")));
         open();
         QCOMPARE(fx.errors().messages().size(), 1);
@@ -907,7 +907,7 @@ private slots:
         QVERIFY(child<QAbstractButton>("ExplorerButton2")->isEnabled());
     }
 
-    void ending_the_program_saves_pending_changes_data() {
+    void endingTheProgramSavesPendingChanges_data() {
         QTest::addColumn<bool>("byMenu");
         QTest::addColumn<bool>("diskFull");
         QTest::newRow("Beenden saves") << true << false;
@@ -915,7 +915,7 @@ private slots:
         QTest::newRow("Beenden: a failed save keeps the program running") << true << true;
         QTest::newRow("closing: a failed save keeps the program running") << false << true;
     }
-    void ending_the_program_saves_pending_changes() {
+    void endingTheProgramSavesPendingChanges() {
         QFETCH(bool, byMenu);
         QFETCH(bool, diskFull);
         EndProgramSeam ended;
@@ -946,7 +946,7 @@ private slots:
         }
     }
 
-    void saved_file_is_in_byte_order() {
+    void savedFileIsInByteOrder() {
         open(QStringLiteral("one.dat"));
         for (const QString name : {"Zeta", "alpha", "Ärger", "Zeta"}) {
             clickButton("ExplorerButton2");

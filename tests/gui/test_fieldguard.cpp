@@ -73,7 +73,7 @@ private slots:
             QVERIFY2(guard->lastRefusal().contains(why), qPrintable(guard->lastRefusal()));
     }
 
-    void growth_refused_whole_shrinking_allowed() {
+    void growthRefusedWholeShrinkingAllowed() {
         QLineEdit field;
         auto* guard = new FieldGuard(&field);
         guard->setGrowthCheck([](const QString& t) { return t.size() <= 5; }, QStringLiteral("voll"));
@@ -99,7 +99,7 @@ private slots:
 
     // The width limits what is typed or pasted; a longer text the program put in stays and
     // may shrink, but never grow.
-    void width_limits_only_typing_data() {
+    void widthLimitsOnlyTyping_data() {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<int>("selectFrom");  // -1: cursor at the end, nothing selected
         QTest::addColumn<int>("selectLength");
@@ -121,7 +121,7 @@ private slots:
         QTest::newRow("within the width") << "1" << -1 << 0 << "2"
                                           << "12" << false;
     }
-    void width_limits_only_typing() {
+    void widthLimitsOnlyTyping() {
         QFETCH(QString, stored);
         QFETCH(int, selectFrom);
         QFETCH(int, selectLength);
@@ -140,7 +140,7 @@ private slots:
         QCOMPARE(guard->lastRefusal().contains(QLatin1String("2 Zeichen")), refused);
     }
 
-    void hint_lies_beside_and_goes_at_the_next_key() {
+    void hintLiesBesideAndGoesAtTheNextKey() {
         QWidget window;
         window.resize(400, 200);
         QWidget beside(&window);
@@ -168,7 +168,7 @@ private slots:
         QCOMPARE(field.text(), QStringLiteral("ab"));
     }
 
-    void full_field_says_why() {
+    void fullFieldSaysWhy() {
         QComboBox day;
         day.setEditable(true);
         day.lineEdit()->setMaxLength(2);

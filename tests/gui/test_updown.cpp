@@ -40,7 +40,7 @@ private slots:
         QTEST(edit.text(), "fieldAfter");
     }
 
-    void keep_text_moves_without_writing() {
+    void keepTextMovesWithoutWriting() {
         QLineEdit edit;
         UpDown spin;
         spin.setMaximum(28);
@@ -53,7 +53,7 @@ private slots:
         QCOMPARE(moved.count(), 1);
     }
 
-    void clicks_announce_then_step_data() {
+    void clicksAnnounceThenStep_data() {
         QTest::addColumn<int>("start");
         QTest::addColumn<bool>("up");
         QTest::addColumn<int>("position");
@@ -63,7 +63,7 @@ private slots:
         QTest::newRow("up at 28 writes nothing") << 28 << true << 28 << "old";
         QTest::newRow("down at 0 writes nothing") << 0 << false << 0 << "old";
     }
-    void clicks_announce_then_step() {
+    void clicksAnnounceThenStep() {
         QFETCH(int, start);
         QFETCH(bool, up);
         QLineEdit edit;
