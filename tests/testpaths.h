@@ -10,6 +10,21 @@
 #include <QTemporaryDir>
 #include <string>
 
+// Whether this test was built with AddressSanitizer, which reserves terabytes of address
+// space for its shadow memory: no cap on the address space can hold under it, and its
+// LeakSanitizer stops a process that runs under ptrace (strace).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 // The bytes the system uses for the path.
 inline std::string NativePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 

@@ -422,8 +422,8 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("refused");
         QTest::newRow("a NUL byte in an entry")
-            << QByteArray("a;b;;01;01;1960;3;1\r\nc;d\0e;;1;1;1;1;1\r\n", 42) << true;
-        QTest::newRow("a PNG") << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10", 24) << true;
+            << QByteArray("a;b;;01;01;1960;3;1\r\nc;d\0e;;1;1;1;1;1\r\n", 39) << true;
+        QTest::newRow("a PNG") << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10", 20) << true;
         QTest::newRow("a vCard") << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Erika\r\nEND:VCARD\r\n") << true;
         QTest::newRow("only line ends") << QByteArray("\r\n\r\n") << true;
         QTest::newRow("empty file") << QByteArray() << false;

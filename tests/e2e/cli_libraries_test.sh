@@ -11,6 +11,10 @@ cli=$1
 data=$2
 . "$(dirname "$0")/testlib.sh"
 
+# In a sanitizer build, LeakSanitizer stops a process that runs under ptrace (strace) or
+# without /proc; leaks are not this test's question.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}${ASAN_OPTIONS:+:}detect_leaks=0"
+
 heavy='libQt|libicu|libglib|libgobject|libical|libcurl|libxml2|libdbus|libsystemd'
 
 # loaded STATUS ARGS...: runs gedenkor-cli under LD_DEBUG=libs; the libraries it initialised
@@ -97,8 +101,15 @@ if unshare -m true 2>/dev/null; then
     [ -e "$work/ran" ] && fail "without /proc, a gedenkor-cli-helper in the current folder was started"
     [ "$status" = 1 ] || fail "without /proc: status $status, expected 1"
     grep -q "Der Ordner des Programms ist unbekannt" "$work/err" || fail "without /proc: $(cat "$work/err")"
-    # ... while a verb given its data file does not need to know the program's folder.
-    for verb in check upcoming; do
+    # ... while a verb given its data file does not need to know the program's folder. (Not
+    # in a sanitizer build: its runtime reads its options from /proc/self/environ, so without
+    # /proc LeakSanitizer runs whatever ASAN_OPTIONS says, and cannot work there.)
+    verbs="check upcoming"
+    if ldd "$cli" | grep -q libasan; then
+        verbs=
+        echo "skipped in a sanitizer build: the check without /proc"
+    fi
+    for verb in $verbs; do
         unshare -m sh -c 'mount -t tmpfs none /proc && exec "$1" "$2" --date 2024-03-13 --file "$3"' sh \
             "$cli" "$verb" "$data/worked-2024-03-13.dat" >"$work/out" 2>"$work/err" ||
             fail "$verb --file without /proc: $(cat "$work/err")"

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "guitestmain.h"
+#include "tests/testpaths.h"
 #include "ui/application.h"
 #include "ui/cp850text.h"
 #include "ui/endprogram.h"
@@ -150,6 +151,7 @@ private slots:
     // Memory running out in the middle of a check: the error box instead of a crash, the
     // memory given back, and the program goes on.
     void runningOutOfMemoryIsReportedAndTheProgramGoesOn() {
+        if (kAddressSanitizer) QSKIP("no address-space cap holds under AddressSanitizer (the normal build runs this)");
         QByteArray due;
         for (int i = 0; i < 300000; ++i) due += "Beispielname;Vorname;Geburtstag;13;03;1960;3;1\r\n";
         QVERIFY(fx.writeData(due));

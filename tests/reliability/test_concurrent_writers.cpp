@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -214,7 +215,7 @@ private slots:
             << QByteArray("Lang;" + QByteArray(393, 'x') + "\r\n" + QByteArray::fromStdString(kOld) + "\r\n") << false;
         QTest::newRow("a vCard named as the data file")
             << QByteArray::fromStdString(card("Otto", "O", "1950-01-01")) << true;
-        QTest::newRow("a PNG") << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x02", 28) << true;
+        QTest::newRow("a PNG") << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x02", 26) << true;
         QTest::newRow("NUL bytes") << QByteArray("A;B;;01;01;1960;3;1\r\n\0\0\0\0\r\n", 27) << true;
     }
     void importKeepsLinesOrRefusesTheTarget() {
@@ -241,6 +242,7 @@ private slots:
     void importRefusesTwoGigabytesOfZerosWithoutTakingThemIn() {
         // A sparse 2 GiB file as the target, and 400 MiB of address space: the import must
         // see the NUL bytes before it holds the file's lines.
+        if (kAddressSanitizer) QSKIP("no address-space cap holds under AddressSanitizer (the normal build runs this)");
         {
             QFile f(QFile::decodeName(data().c_str()));
             QVERIFY(f.open(QIODevice::WriteOnly));
@@ -318,6 +320,13 @@ private slots:
         Child observer({observerCopy, folder(), "60"}, watcher, "observer");
         QTRY_VERIFY_WITH_TIMEOUT(readFile(folder() + "/.observer.out").find("watching") != std::string::npos, 10000);
         const int saves = 30;
+        // The saves run under strace, where LeakSanitizer cannot work: leaks are not its
+        // question here.
+        const QByteArray asanOptions = qgetenv("ASAN_OPTIONS");
+        if (kAddressSanitizer) qputenv("ASAN_OPTIONS", asanOptions + ":detect_leaks=0");
+        const auto restore = qScopeGuard([&] {
+            if (kAddressSanitizer) qputenv("ASAN_OPTIONS", asanOptions);
+        });
         for (int g = 0; g < saves; ++g) {
             ChildOptions o = options();
             o.workingFolder = folder();

@@ -9,6 +9,9 @@
 set -u
 . "$(dirname "$0")/../e2e/testlib.sh"
 command -v strace >/dev/null || fatal "strace missing (scripts/setup.sh installs it)"
+# In a sanitizer build, LeakSanitizer stops a process that runs under ptrace; the files a
+# test touches are this script's question, not its leaks (the plain run of each test checks those).
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}${ASAN_OPTIONS:+:}detect_leaks=0"
 
 for program in "$@"; do
     name=$(basename "$program")
