@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
-// The notification through org.freedesktop.Notifications (Desktop Notifications
-// Specification 1.2) on the session bus, by QtDBus.
+// The notification through org.freedesktop.Notifications (the freedesktop.org
+// notification interface, version 1.2) on the session bus, by QtDBus.
 #include "interchange/notification.h"
 
 #include <spawn.h>
