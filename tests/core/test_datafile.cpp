@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <optional>
 
 #include "database/datafile.h"
@@ -86,6 +87,24 @@ class TestDataFile : public QObject {
     Q_OBJECT
     QTemporaryDir dir_;
     QString path() const { return dir_.filePath(QStringLiteral("GEDENKOR.DAT")); }
+    // Runs save in a child process under a file size limit of 16 bytes, SIGXFSZ ignored as
+    // both programs do at start-up. The child must end with 3 (the save failed as it
+    // should), the file must still hold old, and no temporary file may remain.
+    void saveFailsUnderAFileSizeLimit(const QByteArray& old, const std::function<int()>& save) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            IgnoreFileSizeSignal();
+            rlimit lim{16, 16};
+            ::setrlimit(RLIMIT_FSIZE, &lim);
+            ::_exit(save());
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(pid, &status, 0), pid);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 3);
+        QCOMPARE(readAll(path()), old);
+        QCOMPARE(QDir(dir_.path()).entryList(QDir::Files), QStringList{"GEDENKOR.DAT"});
+    }
 
 private slots:
     void init() { QFile::remove(path()); }
@@ -322,26 +341,16 @@ private slots:
     void failedWriteLeavesOldFile() {
         const QByteArray old("alt;1\r\n");
         writeAll(path(), old);
-        // A file size limit in a child process: the write of the new file fails, the old
-        // file must stay exactly as it was and no temporary file may remain.
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            IgnoreFileSizeSignal();  // as both programs do at start-up
-            rlimit lim{16, 16};
-            ::setrlimit(RLIMIT_FSIZE, &lim);
+        // The write of the new file fails, the old file must stay exactly as it was and no
+        // temporary file may remain.
+        saveFailsUnderAFileSizeLimit(old, [this] {
             try {
                 WriteEntryLines(NativePath(path()), {std::string(200, 'n'), std::string(200, 'm')});
             } catch (const FileError&) {
-                ::_exit(3);
+                return 3;
             }
-            ::_exit(0);
-        }
-        int status = 0;
-        QCOMPARE(::waitpid(pid, &status, 0), pid);
-        QVERIFY(WIFEXITED(status));
-        QCOMPARE(WEXITSTATUS(status), 3);
-        QCOMPARE(readAll(path()), old);
-        QCOMPARE(QDir(dir_.path()).entryList(QDir::Files), QStringList{"GEDENKOR.DAT"});
+            return 0;
+        });
     }
 
     // Bytes made while they are written (the calendar export): all pieces land in the new
@@ -365,11 +374,7 @@ private slots:
         QCOMPARE(readAll(path()), old);
         QCOMPARE(QDir(dir_.path()).entryList(QDir::Files), QStringList{"GEDENKOR.DAT"});
 
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            IgnoreFileSizeSignal();
-            rlimit lim{16, 16};
-            ::setrlimit(RLIMIT_FSIZE, &lim);
+        saveFailsUnderAFileSizeLimit(old, [this] {
             bool failed = false, tookMoreAfterFailing = false;
             try {
                 SaveFileAtomically(NativePath(path()), [&](const ByteWriter& write) {
@@ -380,16 +385,10 @@ private slots:
                     }
                 });
             } catch (const FileError&) {
-                ::_exit(failed && !tookMoreAfterFailing ? 3 : 4);
+                return failed && !tookMoreAfterFailing ? 3 : 4;
             }
-            ::_exit(0);
-        }
-        int status = 0;
-        QCOMPARE(::waitpid(pid, &status, 0), pid);
-        QVERIFY(WIFEXITED(status));
-        QCOMPARE(WEXITSTATUS(status), 3);
-        QCOMPARE(readAll(path()), old);
-        QCOMPARE(QDir(dir_.path()).entryList(QDir::Files), QStringList{"GEDENKOR.DAT"});
+            return 0;
+        });
     }
 
     void writeIntoMissingFolderFails() {
