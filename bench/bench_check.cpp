@@ -9,9 +9,9 @@
 #include <map>
 
 #include "bench/datagen.h"
-#include "check/evaluation.h"
-#include "check/upcoming.h"
-#include "database/datafile.h"
+#include "core/datafile.h"
+#include "core/evaluation.h"
+#include "core/upcoming.h"
 
 namespace {
 

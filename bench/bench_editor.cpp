@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "bench/datagen.h"
-#include "database/datafile.h"
-#include "database/editform.h"
+#include "core/datafile.h"
 #include "shell/startup.h"
 #include "tests/testpaths.h"
 #include "ui/application.h"
+#include "windows/editform.h"
 
 namespace {
 

@@ -19,11 +19,11 @@
 #include <vector>
 
 #include "bench/datagen.h"
-#include "check/ausgabe.h"
-#include "database/datafile.h"
+#include "core/datafile.h"
 #include "shell/startup.h"
 #include "tests/testpaths.h"
 #include "ui/application.h"
+#include "windows/ausgabe.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <array>
 #include <random>
 
-#include "database/cp850.h"
+#include "core/cp850.h"
 
 namespace {
 

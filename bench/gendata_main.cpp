@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "bench/datagen.h"
-#include "database/datafile.h"
+#include "core/datafile.h"
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

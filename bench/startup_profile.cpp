@@ -12,13 +12,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "check/ausgabe.h"
-#include "check/auswert.h"
-#include "database/editform.h"
 #include "shell/haupt.h"
 #include "shell/info.h"
 #include "shell/startup.h"
 #include "ui/application.h"
+#include "windows/ausgabe.h"
+#include "windows/auswert.h"
+#include "windows/editform.h"
 
 namespace {
 

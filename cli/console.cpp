@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "database/datafile.h"
+#include "core/datafile.h"
 
 namespace {
 

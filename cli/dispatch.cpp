@@ -13,8 +13,8 @@
 #include <string>
 
 #include "cli/console.h"
-#include "database/datafile.h"
-#include "database/datalocation.h"
+#include "core/datafile.h"
+#include "core/datalocation.h"
 
 namespace {
 

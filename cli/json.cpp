@@ -6,7 +6,7 @@
 #include <charconv>
 #include <stdexcept>
 
-#include "database/cp850.h"
+#include "core/cp850.h"
 
 void JsonWriter::beforeValue() {
     if (afterKey_) {

@@ -8,11 +8,11 @@
 #include <mutex>
 #include <thread>
 
-#include "check/evaluation.h"
 #include "cli/console.h"
 #include "cli/verbs.h"
-#include "database/cp850.h"
-#include "database/datafile.h"
+#include "core/cp850.h"
+#include "core/datafile.h"
+#include "core/evaluation.h"
 
 namespace {
 

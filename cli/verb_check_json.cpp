@@ -4,11 +4,11 @@
 // scripts; the notice when nothing is due.
 #include <cstdio>
 
-#include "check/evaluation.h"
 #include "cli/console.h"
 #include "cli/json.h"
 #include "cli/verbs.h"
-#include "database/datafile.h"
+#include "core/datafile.h"
+#include "core/evaluation.h"
 
 std::string IsoDate(const CalendarDate& d) {
     // Years 1 to 9999, as every date of the program.

@@ -5,7 +5,7 @@
 // come from a netrc file, never from the command line, where ps would show them.
 #include "cli/console.h"
 #include "cli/verbs.h"
-#include "database/datafile.h"
+#include "core/datafile.h"
 #include "interchange/caldav_publish.h"
 #include "interchange/carddav_import.h"
 

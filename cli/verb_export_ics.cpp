@@ -7,7 +7,7 @@
 
 #include "cli/console.h"
 #include "cli/verbs.h"
-#include "database/datafile.h"
+#include "core/datafile.h"
 #include "interchange/ics_export.h"
 
 int RunExportIcsVerb(const VerbArgs& args) {

@@ -7,7 +7,7 @@
 
 #include "cli/console.h"
 #include "cli/verbs.h"
-#include "database/datafile.h"
+#include "core/datafile.h"
 #include "interchange/vcard_import.h"
 #include "interchange/vcard_merge.h"
 

@@ -5,10 +5,10 @@
 #include <QtGlobal>
 #include <cstdio>
 
-#include "check/evaluation.h"
 #include "cli/console.h"
 #include "cli/verbs.h"
-#include "database/datafile.h"
+#include "core/datafile.h"
+#include "core/evaluation.h"
 #include "interchange/notification.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <cstdlib>
 
 #include "cli/console.h"
-#include "database/datafile.h"
+#include "core/datafile.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "check/evaluation.h"
+#include "core/evaluation.h"
 
 // gedenkor-cli itself loads nothing but the C library and the C++ runtime, so that the check
 // starts as fast as a small Unix tool. A verb that needs more (Qt, libical, libcurl, D-Bus)

@@ -4,12 +4,12 @@
 // date, as lines for a terminal or as one JSON document.
 #include <string>
 
-#include "check/upcoming.h"
 #include "cli/console.h"
 #include "cli/json.h"
 #include "cli/verbs.h"
-#include "database/cp850.h"
-#include "database/datafile.h"
+#include "core/cp850.h"
+#include "core/datafile.h"
+#include "core/upcoming.h"
 
 namespace {
 

@@ -14,6 +14,6 @@ if(NOT GEDENKOR_DATA_LOCATION MATCHES "^(beside-program|user)$")
   message(FATAL_ERROR "GEDENKOR_DATA_LOCATION must be beside-program or user, not \"${GEDENKOR_DATA_LOCATION}\"")
 endif()
 if(GEDENKOR_DATA_LOCATION STREQUAL "user")
-  # Read by database/datalocation.cpp alone.
+  # Read by core/datalocation.cpp alone.
   target_compile_definitions(gedenkor_core PRIVATE GEDENKOR_DATA_LOCATION_USER=1)
 endif()

@@ -15,8 +15,8 @@
 #include <memory>
 #include <optional>
 
-#include "database/datafile.h"
-#include "database/errorline.h"
+#include "core/datafile.h"
+#include "core/errorline.h"
 #include "interchange/ics_export.h"
 
 namespace {

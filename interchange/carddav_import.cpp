@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "database/errorline.h"
+#include "core/errorline.h"
 
 int ImportFromCardDav(const CardDavImportOptions& options) {
     std::vector<VCard> all;

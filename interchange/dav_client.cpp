@@ -19,7 +19,7 @@
 #include <cstring>
 #include <map>
 
-#include "database/datafile.h"
+#include "core/datafile.h"
 
 namespace {
 

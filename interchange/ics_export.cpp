@@ -20,10 +20,10 @@
 #include <map>
 #include <optional>
 
-#include "check/evaluation.h"
-#include "database/cp850.h"
-#include "database/datafile.h"
-#include "database/fieldrules.h"
+#include "core/cp850.h"
+#include "core/datafile.h"
+#include "core/evaluation.h"
+#include "core/fieldrules.h"
 #include "interchange/message_text.h"
 
 namespace {

@@ -21,8 +21,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "database/cp850.h"
-#include "database/datafile.h"
+#include "core/cp850.h"
+#include "core/datafile.h"
 
 extern char** environ;
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "database/datafile.h"
+#include "core/datafile.h"
 #include "interchange/vcard_import.h"
 
 namespace {

@@ -12,10 +12,10 @@
 #include <set>
 #include <tuple>
 
-#include "check/evaluation.h"
-#include "database/cp850.h"
-#include "database/datafile.h"
-#include "database/fieldrules.h"
+#include "core/cp850.h"
+#include "core/datafile.h"
+#include "core/evaluation.h"
+#include "core/fieldrules.h"
 #include "interchange/message_text.h"
 
 QString VCardProperty::param(const QString& upperName) const {

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <new>
 
-#include "database/cp850.h"
-#include "database/datafile.h"
-#include "database/errorline.h"
+#include "core/cp850.h"
+#include "core/datafile.h"
+#include "core/errorline.h"
 
 int MergeVCardsIntoDataFile(const std::vector<VCard>& cards, const std::string& source,
                             const VCardMergeOptions& options) {

@@ -6,14 +6,14 @@
 #include <algorithm>
 #include <thread>
 
-#include "check/ausgabe.h"
-#include "check/auswert.h"
-#include "database/editform.h"
 #include "shell/info.h"
 #include "shell/startup.h"
 #include "ui/application.h"
 #include "ui/endprogram.h"
 #include "ui/focusrequest.h"
+#include "windows/ausgabe.h"
+#include "windows/auswert.h"
+#include "windows/editform.h"
 
 THaupt* Haupt = nullptr;
 

@@ -6,13 +6,13 @@
 #include <QApplication>
 #include <vector>
 
-#include "check/ausgabe.h"
-#include "check/auswert.h"
-#include "database/editform.h"
 #include "shell/haupt.h"
 #include "shell/info.h"
 #include "ui/application.h"
 #include "ui/endprogram.h"
+#include "windows/ausgabe.h"
+#include "windows/auswert.h"
+#include "windows/editform.h"
 
 namespace {
 std::vector<std::string> arguments;

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "check/startmode.h"
+#include "windows/startmode.h"
 
 // Keeps the command line as the system gave it, before Qt takes out the options it knows.
 void KeepCommandLine(int argc, const char* const* argv);

@@ -14,13 +14,13 @@
 #include <QWindow>
 #include <cstdio>
 
-#include "check/ausgabe.h"
-#include "check/auswert.h"
-#include "database/editform.h"
 #include "shell/haupt.h"
 #include "shell/info.h"
 #include "shell/startup.h"
 #include "ui/application.h"
+#include "windows/ausgabe.h"
+#include "windows/auswert.h"
+#include "windows/editform.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "database/cp850.h"
+#include "core/cp850.h"
 
 namespace cp850 {
 

@@ -13,7 +13,7 @@
 #include "cli/console.h"
 #include "cli/dispatch.h"
 #include "cli/verb_table.h"
-#include "database/datafile.h"
+#include "core/datafile.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include <functional>
 #include <optional>
 
-#include "database/datafile.h"
+#include "core/datafile.h"
 #include "tests/testpaths.h"
 
 using Lines = std::vector<std::string>;

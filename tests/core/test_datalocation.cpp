@@ -14,8 +14,8 @@
 #include <cstdlib>
 #include <optional>
 
-#include "database/datafile.h"
-#include "database/datalocation.h"
+#include "core/datafile.h"
+#include "core/datalocation.h"
 #include "tests/testpaths.h"
 
 namespace {

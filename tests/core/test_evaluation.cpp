@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "check/evaluation.h"
-#include "database/cp850.h"
+#include "core/cp850.h"
+#include "core/evaluation.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // and one character more would not.
 #include <QTest>
 
-#include "database/datafile.h"
-#include "database/fieldrules.h"
+#include "core/datafile.h"
+#include "core/fieldrules.h"
 
 class TestFieldRules : public QObject {
     Q_OBJECT

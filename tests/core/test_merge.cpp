@@ -3,7 +3,7 @@
 // The editor's changes applied to a file that another program saved meanwhile.
 #include <QTest>
 
-#include "database/merge.h"
+#include "core/merge.h"
 
 using Lines = std::vector<std::string>;
 Q_DECLARE_METATYPE(Lines)

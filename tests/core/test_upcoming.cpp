@@ -8,9 +8,9 @@
 #include <map>
 #include <vector>
 
-#include "check/evaluation.h"
-#include "check/upcoming.h"
-#include "database/fieldrules.h"
+#include "core/evaluation.h"
+#include "core/fieldrules.h"
+#include "core/upcoming.h"
 #include "tests/testpaths.h"
 
 namespace {

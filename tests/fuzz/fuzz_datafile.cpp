@@ -20,8 +20,8 @@
 #include <string_view>
 #include <vector>
 
-#include "check/evaluation.h"
-#include "database/datafile.h"
+#include "core/datafile.h"
+#include "core/evaluation.h"
 
 namespace {
 

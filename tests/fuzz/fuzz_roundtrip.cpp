@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "database/datafile.h"
+#include "core/datafile.h"
 
 namespace {
 

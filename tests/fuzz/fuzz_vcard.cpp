@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "database/datafile.h"
+#include "core/datafile.h"
 #include "interchange/message_text.h"
 #include "interchange/vcard_import.h"
 

@@ -21,7 +21,6 @@
 #include <csignal>
 #include <optional>
 
-#include "database/editform.h"
 #include "guitestmain.h"
 #include "shell/haupt.h"
 #include "shell/startup.h"
@@ -30,6 +29,7 @@
 #include "ui/updown.h"
 #include "ui/warningbox.h"
 #include "windowfixture.h"
+#include "windows/editform.h"
 
 namespace {
 

@@ -12,9 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "check/ausgabe.h"
-#include "check/auswert.h"
-#include "database/editform.h"
 #include "shell/haupt.h"
 #include "shell/info.h"
 #include "shell/startup.h"
@@ -22,6 +19,9 @@
 #include "ui/application.h"
 #include "ui/endprogram.h"
 #include "ui/warningbox.h"
+#include "windows/ausgabe.h"
+#include "windows/auswert.h"
+#include "windows/editform.h"
 
 class WindowFixture {
 public:

@@ -17,8 +17,8 @@
 #include <memory>
 #include <set>
 
-#include "check/evaluation.h"
-#include "database/datafile.h"
+#include "core/datafile.h"
+#include "core/evaluation.h"
 #include "interchange/ics_export.h"
 #include "interchange/message_text.h"
 #include "tests/testpaths.h"

@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "database/datafile.h"
+#include "core/datafile.h"
 #include "interchange/vcard_import.h"
 #include "tests/testpaths.h"
 

@@ -17,10 +17,10 @@
 #include <iostream>
 #include <string>
 
-#include "database/editform.h"
 #include "shell/startup.h"
 #include "ui/application.h"
 #include "ui/warningbox.h"
+#include "windows/editform.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include <QThread>
 #include <optional>
 
-#include "database/datafile.h"
-#include "database/datalocation.h"
+#include "core/datafile.h"
+#include "core/datalocation.h"
 #include "processes.h"
 #include "tests/testpaths.h"
 

@@ -14,7 +14,7 @@
 #include <cstring>
 #include <thread>
 
-#include "database/datafile.h"
+#include "core/datafile.h"
 #include "generations.h"
 #include "guitestmain.h"
 #include "tests/testpaths.h"

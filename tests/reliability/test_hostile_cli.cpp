@@ -7,9 +7,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "check/evaluation.h"
-#include "database/cp850.h"
-#include "database/datafile.h"
+#include "core/cp850.h"
+#include "core/datafile.h"
+#include "core/evaluation.h"
 #include "hostile_files.h"
 #include "tests/testpaths.h"
 

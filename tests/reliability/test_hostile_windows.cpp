@@ -8,8 +8,8 @@
 #include <QListWidget>
 #include <QTest>
 
-#include "check/evaluation.h"
-#include "database/datafile.h"
+#include "core/datafile.h"
+#include "core/evaluation.h"
 #include "guitestmain.h"
 #include "hostile_files.h"
 #include "tests/testpaths.h"

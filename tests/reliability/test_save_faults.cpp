@@ -17,7 +17,7 @@
 #include <QThread>
 #include <csignal>
 
-#include "database/datafile.h"
+#include "core/datafile.h"
 #include "generations.h"
 #include "tests/testpaths.h"
 

@@ -52,7 +52,7 @@ std::string FileErrorCause(int err);
 // call it at start-up.
 void IgnoreFileSizeSignal();
 
-// GEDENKOR.DAT by the rule this build was made with (database/datalocation.h), as the
+// GEDENKOR.DAT by the rule this build was made with (core/datalocation.h), as the
 // bytes of a file-system path. Throws FileError when the program's folder (or, by the user
 // rule, the home folder) cannot be found.
 std::string DataFilePath();

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // Code page 850 tables and conversions.
 // Bytes 0x00 to 0x7F are ASCII; the table gives the upper half.
-#include "database/cp850.h"
+#include "core/cp850.h"
 
 #include <array>
 

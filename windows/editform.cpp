@@ -3,16 +3,16 @@
 // The database editor window. The fields show the entry at CurrentIndex; a commit writes
 // them back into that entry's line, never into another one, whatever order the focus and
 // selection events come in.
-#include "database/editform.h"
+#include "windows/editform.h"
 
 #include <QDropEvent>
 #include <QProxyStyle>
 #include <QStyleOptionComplex>
 #include <QTimer>
 
-#include "check/evaluation.h"
-#include "database/fieldrules.h"
-#include "database/merge.h"
+#include "core/evaluation.h"
+#include "core/fieldrules.h"
+#include "core/merge.h"
 #include "ui/application.h"
 #include "ui/combostepper.h"
 #include "ui/cp850text.h"

@@ -1,19 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // The results window and the check it runs.
-#include "check/ausgabe.h"
+#include "windows/ausgabe.h"
 
 #include <new>
 #include <stdexcept>
 
-#include "check/auswert.h"
-#include "check/startmode.h"
-#include "database/datafile.h"
+#include "core/datafile.h"
 #include "ui/application.h"
 #include "ui/cp850text.h"
 #include "ui/endprogram.h"
 #include "ui/focusrequest.h"
 #include "ui/repaintsuspension.h"
+#include "windows/auswert.h"
+#include "windows/startmode.h"
 
 TAusgabe* Ausgabe = nullptr;
 

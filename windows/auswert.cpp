@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // The search-in-progress window.
-#include "check/auswert.h"
+#include "windows/auswert.h"
 
 #include "ui/endprogram.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "check/evaluation.h"
+#include "core/evaluation.h"
 #include "ui/form.h"
 #include "ui/imagelist.h"
 #include "ui_ausgabe.h"

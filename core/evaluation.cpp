@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // The anniversary evaluation, step by step as the check needs it.
-#include "check/evaluation.h"
+#include "core/evaluation.h"
 
 #include <algorithm>
 #include <charconv>
@@ -9,7 +9,7 @@
 #include <limits>
 #include <memory>
 
-#include "database/datafile.h"
+#include "core/datafile.h"
 
 namespace {
 

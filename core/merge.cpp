@@ -2,12 +2,12 @@
 // SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // Multiset differences of sorted line lists: std::set_difference keeps every copy of a line
 // that one side holds more often than the other.
-#include "database/merge.h"
+#include "core/merge.h"
 
 #include <algorithm>
 #include <iterator>
 
-#include "database/datafile.h"
+#include "core/datafile.h"
 
 namespace {
 

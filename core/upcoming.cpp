@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // What is coming within the next days, in date order, read in as few passes over the file
 // as the memory bound allows.
-#include "check/upcoming.h"
+#include "core/upcoming.h"
 
 #include <algorithm>
 #include <charconv>
@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "database/fieldrules.h"
+#include "core/fieldrules.h"
 
 namespace {
 

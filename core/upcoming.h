@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // What is coming: every entry whose next anniversary falls within the next days, today
 // included, in date order, whatever its own DaysAhead and DaysBack. The day of an
-// anniversary, its weekday and its age follow the check's rules (check/evaluation.h).
+// anniversary, its weekday and its age follow the check's rules (core/evaluation.h).
 #pragma once
 
 #include <cstddef>
@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "check/evaluation.h"
-#include "database/datafile.h"
+#include "core/datafile.h"
+#include "core/evaluation.h"
 
 constexpr int DefaultUpcomingDays = 30;
 constexpr int MaxUpcomingDays = 366;

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "database/datafile.h"
-#include "database/fieldrules.h"
+#include "core/datafile.h"
+#include "core/fieldrules.h"
 
 struct CalendarDate {
     int year = 1;

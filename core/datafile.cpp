@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // The data file: location, reading, splitting, joining and the atomic save.
-#include "database/datafile.h"
+#include "core/datafile.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -25,8 +25,8 @@
 #include <random>
 #include <thread>
 
-#include "database/bytescan.h"
-#include "database/datalocation.h"
+#include "core/bytescan.h"
+#include "core/datalocation.h"
 
 bool AnniversaryEntry::operator==(const AnniversaryEntry& o) const {
     return Surname == o.Surname && FirstName == o.FirstName && Kind == o.Kind && Day == o.Day && Month == o.Month &&

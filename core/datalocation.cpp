@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 //
 // The two rules for the place of GEDENKOR.DAT, and the folder made at the first save.
-#include "database/datalocation.h"
+#include "core/datalocation.h"
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "database/datafile.h"
+#include "core/datafile.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // The number rule of the fields and the length budget of an entry's free texts.
-#include "database/fieldrules.h"
+#include "core/fieldrules.h"
 
 #include <limits>
 
-#include "database/datafile.h"
+#include "core/datafile.h"
 
 namespace {
 constexpr std::size_t kShortFields = MaxDayLength + MaxMonthLength + MaxYearLength + 2 * MaxDayCountLength;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "database/datafile.h"
+#include "core/datafile.h"
 #include "ui/form.h"
 #include "ui/imagelist.h"
 #include "ui_editform.h"
