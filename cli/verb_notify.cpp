@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // gedenkor-cli notify: the check as `check` runs it, and when anything is due one desktop
-// notification; its action "Anzeigen" starts `gedenkor /C` to show the results window.
+// notification of the hits not shown yet that day; its action "Anzeigen" starts `gedenkor /C`.
 #include <QtGlobal>
 #include <cstdio>
 
@@ -9,6 +9,7 @@
 #include "cli/verbs.h"
 #include "core/datafile.h"
 #include "core/evaluation.h"
+#include "core/notify_state.h"
 #include "interchange/notification.h"
 
 namespace {
@@ -35,17 +36,30 @@ int RunNotifyVerb(const VerbArgs& args) {
         return 2;
     }
 
-    // The check, as check runs it; the first lines are kept for the body, all hits counted.
+    // What was shown today already; a second notify waits here until the first has written.
+    std::string stateError;
+    const std::string statePath = NotifyStatePath(stateError);
+    NotifyState state(statePath, stateError);
+    const bool all = args.flag("all");
+
+    // The check, as check runs it; the hits not shown today are kept (the first lines for the
+    // body, the keys of all of them to mark them shown).
     std::vector<DueLines> lines;
-    std::size_t hits = 0;
+    std::vector<std::uint64_t> keys;
+    std::int64_t today = 0;
     try {
+        const CalendarDate todayDate = clock();
+        today = DayNumber(todayDate.year, todayDate.month, todayDate.day);
         const EntryFile file(path);
         if (!file.found()) {
             CliError("Die Datei \"" + path + "\" wurde nicht gefunden.");
             return 1;
         }
         AnniversaryEvaluation eval(clock, [&](const CheckHit& h) {
-            if (++hits <= MaxNotificationLines) lines.push_back({h.nameLine, h.detailLine});
+            const std::uint64_t key = NotifyHitKey(h.nameLine, h.detailLine);
+            if (!all && state.wasShown(today, key)) return;
+            keys.push_back(key);
+            if (keys.size() <= MaxNotificationLines) lines.push_back({h.nameLine, h.detailLine});
         });
         EntryLineSplitter splitter(
             [&](std::string_view line, int separators) { eval.addCountedLine(line, separators); });
@@ -57,7 +71,11 @@ int RunNotifyVerb(const VerbArgs& args) {
         CliError(e.what());
         return 1;
     }
+    const std::size_t hits = keys.size();
     if (hits == 0) return 0;
+    // The state's trouble is told only when it matters, once, and never stops the notification.
+    const std::string toldProblem = state.problem();
+    if (!toldProblem.empty()) CliError(toldProblem);
 
     DesktopNotification notification;
     QString sendError;
@@ -65,6 +83,9 @@ int RunNotifyVerb(const VerbArgs& args) {
         CliError(sendError.toStdString());
         return 1;
     }
+    // Shown: it counts for the day, whatever becomes of the notification.
+    for (const std::uint64_t key : keys) state.markShown(today, key);
+    if (!state.save(today) && toldProblem.empty()) CliError(state.problem());
     if (!notification.hasAction() || notification.wait(wait) != DesktopNotification::Ending::ActionInvoked) return 0;
     if (!StartShowProgram(program, error)) {
         CliError(error);

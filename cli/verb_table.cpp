@@ -52,9 +52,12 @@ const std::vector<VerbSpec>& CliVerbTable() {
         {"notify",
          VerbHome::Helper,
          "Prüft wie check und zeigt, wenn etwas fällig ist, eine Desktop-Benachrichtigung;\n"
-         "ihre Aktion \"Anzeigen\" öffnet das Ergebnisfenster (gedenkor /C).\n",
+         "ihre Aktion \"Anzeigen\" öffnet das Ergebnisfenster (gedenkor /C). Was an einem\n"
+         "Tag schon gezeigt wurde, kommt an dem Tag nicht noch einmal\n"
+         "($XDG_STATE_HOME/gedenkor/notify-shown).\n",
          {},
          {
+             {"all", OptionKind::Flag, nullptr, "alles Fällige zeigen, auch was heute schon gezeigt wurde"},
              kDateOption,
              kFileOption,
              {"wait", OptionKind::Count, "SEKUNDEN",

@@ -18,8 +18,9 @@ namespace {
 
 bool isAbsolute(const char* path) { return path && path[0] == '/'; }
 
-// The user's home folder: HOME when it is an absolute path, else the user database's entry.
-std::string homeFolder() {
+}  // namespace
+
+std::string HomeFolder() {
     const char* home = std::getenv("HOME");
     if (isAbsolute(home)) return home;
     long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
@@ -32,10 +33,12 @@ std::string homeFolder() {
     return {};
 }
 
+namespace {
+
 std::string userDataFolder() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (isAbsolute(xdg)) return xdg;
-    const std::string home = homeFolder();
+    const std::string home = HomeFolder();
     if (home.empty())
         throw FileError(
             "Der Ordner für GEDENKOR.DAT ist unbekannt: weder XDG_DATA_HOME noch HOME ist gesetzt, und "

@@ -21,6 +21,10 @@ DataLocation BuiltDataLocation();
 // FileError when no home folder can be found at all.
 std::string DataFilePathFor(DataLocation rule);
 
+// The user's home folder: HOME when it is an absolute path, else the user database's entry;
+// empty when neither names one.
+std::string HomeFolder();
+
 // The rule of this build in German words, for `gedenkor-cli --version`.
 std::string DataLocationDescription();
 

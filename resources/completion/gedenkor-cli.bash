@@ -10,7 +10,7 @@ _gedenkor_cli_options() {
         upcoming) echo "--days --date --file --json --help" ;;
         export-ics) echo "--file --output --help" ;;
         import-vcard) echo "--file --dry-run --help" ;;
-        notify) echo "--date --file --wait --help" ;;
+        notify) echo "--all --date --file --wait --help" ;;
         caldav-publish | import-carddav) echo "--file --dry-run --netrc-file --help" ;;
     esac
 }

@@ -22,7 +22,12 @@ printf 'Spaeter;Sepp;X;20;03;1960;3;1\r\n' >"$work/none.dat"
 printf '#!/bin/sh\nprintf "%%s|" "$#" "$@" >"%s/started"\n' "$work" >"$work/show"
 chmod +x "$work/show"
 export GEDENKOR_SHOW_PROGRAM=$work/show
-notify() { "$cli" notify --date 2024-03-13 "$@"; }
+# What notify has shown is kept here; the cases that are not about it start without any.
+export XDG_STATE_HOME=$work/state
+notify() {
+    rm -rf "$XDG_STATE_HOME"
+    "$cli" notify --date 2024-03-13 "$@"
+}
 
 # A bus without the notification service.
 run 1 notify --file "$work/two.dat" --wait 0
@@ -40,6 +45,8 @@ PY
 cat >"$work/dunstrc" <<EOF
 [global]
     icon_path = $work/icons
+    # Every notification is counted on its own, even one just like the one before.
+    stack_duplicates = false
 [urgency_normal]
     timeout = 0
 [mark_normal]
@@ -101,6 +108,7 @@ history "$work/h"
 dbus-monitor "type='method_call',interface='org.freedesktop.Notifications',member='Notify'" >"$work/monitor" 2>&1 &
 monitor_pid=$!
 sleep 0.5
+rm -rf "$XDG_STATE_HOME"
 run 0 timeout 10 "$cli" notify --date 2024-03-13 --file "$work/two.dat" --wait 0
 history "$work/h"
 sleep 0.3
@@ -134,6 +142,84 @@ lines=$(head -n 1 "$work/h" | cut -d'|' -f2 | sed 's/\\n/\n/g')
 [ "$(echo "$lines" | wc -l)" = 21 ] && [ "$(echo "$lines" | tail -n 1)" = "… und 5 weitere" ] &&
     [ "$(echo "$lines" | sed -n 20p)" = "V N20 hat heute (Mittwoch) X ! (13.03.1960)  64 Jahr(e)" ] ||
     fail "many hits: body $lines"
+
+# Once per hit and day. kept DATE FILE: notify as the login entry and the timer run it, with
+# the state of the runs before. shown FILE: what dunst received since the last call, one
+# notification per line as history writes it.
+kept() { "$cli" notify --date "$@" --wait 0; }
+seen=0
+shown() {
+    history "$work/all"
+    head -n $(($(wc -l <"$work/all") - seen)) "$work/all" >"$1"
+    seen=$(wc -l <"$work/all")
+}
+shown "$work/h"
+rm -rf "$XDG_STATE_HOME"
+cp "$work/two.dat" "$work/day.dat"
+run 0 kept 2024-03-13 --file "$work/day.dat"
+run 0 kept 2024-03-13 --file "$work/day.dat"
+[ -s "$work/err" ] && fail "second run: $(cat "$work/err")"
+shown "$work/h"
+[ "$(wc -l <"$work/h")" = 1 ] && grep -q '^Gedenkor: 2 Jubiläen|' "$work/h" || fail "two runs on one day: $(cat "$work/h")"
+[ "$(stat -c %a "$XDG_STATE_HOME/gedenkor")" = 700 ] || fail "state folder: $(stat -c %a "$XDG_STATE_HOME/gedenkor")"
+# An entry due today, added at noon, is the only one of the next run.
+printf 'Neu;Nina;Namenstag;13;03;1990;0;0\r\n' >>"$work/day.dat"
+run 0 kept 2024-03-13 --file "$work/day.dat"
+shown "$work/h"
+[ "$(cut -d'|' -f1,2 "$work/h")" = "Gedenkor: 1 Jubiläum|Nina Neu hat heute (Mittwoch) Namenstag ! (13.03.1990)  34 Jahr(e)" ] ||
+    fail "entry added during the day: $(cat "$work/h")"
+# The next day everything due is new again (Anna today, Otto yesterday); --all shows all again.
+run 0 kept 2024-03-14 --file "$work/day.dat"
+run 0 kept 2024-03-14 --file "$work/day.dat"
+run 0 kept 2024-03-14 --file "$work/day.dat" --all
+shown "$work/h"
+[ "$(cut -d'|' -f1 "$work/h" | tr '\n' ,)" = "Gedenkor: 2 Jubiläen,Gedenkor: 2 Jubiläen," ] &&
+    grep -q '^Gedenkor: 2 Jubiläen|Anna Beispiel hat heute (Donnerstag)' "$work/h" || fail "next day, --all: $(cat "$work/h")"
+[ "$(grep -c '^2024-03-1[34] ' "$XDG_STATE_HOME/gedenkor/notify-shown")" = 5 ] ||
+    fail "state after two days: $(cat "$XDG_STATE_HOME/gedenkor/notify-shown")"
+
+# A state that cannot be used never stops the notification: one line on stderr (none for a
+# first run), the notification all the same, status 0; a corrupt one is good again after.
+while IFS='|' read -r case_name make_it said; do
+    rm -rf "$XDG_STATE_HOME"
+    mkdir -p "$XDG_STATE_HOME/gedenkor"
+    state=$XDG_STATE_HOME/gedenkor/notify-shown
+    limit=unlimited
+    case $make_it in
+        missing) rm -rf "$XDG_STATE_HOME" ;;
+        corrupt) printf 'gedenkor notify-shown 1\n2024-03-13 kaputt\n' >"$state" ;;
+        folder) mkdir "$state" && touch "$state/x" ;;
+        file) rm -rf "$XDG_STATE_HOME/gedenkor" && : >"$XDG_STATE_HOME/gedenkor" ;;
+        # A write past the file-size limit fails as on a full disk.
+        full) limit=0 ;;
+        unreadable) printf 'gedenkor notify-shown 1\n' >"$state" && chmod 000 "$state" ;;
+    esac
+    [ "$make_it" = unreadable ] && [ "$(id -u)" = 0 ] && continue # root reads it all the same
+    # stderr through a pipe, which the file-size limit does not touch.
+    (ulimit -f $limit && exec "$cli" notify --date 2024-03-13 --file "$work/two.dat" --wait 0 2>&1 >/dev/null) |
+        cat >"$work/err"
+    rc=${PIPESTATUS[0]}
+    shown "$work/h"
+    [ $rc = 0 ] || fail "$case_name: status $rc ($(cat "$work/err"))"
+    [ "$(wc -l <"$work/h")" = 1 ] && grep -q '^Gedenkor: 2 Jubiläen|' "$work/h" || fail "$case_name: notification $(cat "$work/h")"
+    if [ -z "$said" ]; then
+        [ -s "$work/err" ] && fail "$case_name: $(cat "$work/err")"
+    else
+        [ "$(wc -l <"$work/err")" = 1 ] && grep -q "^gedenkor-cli: .*$said" "$work/err" || fail "$case_name: stderr $(cat "$work/err")"
+    fi
+    if [ "$make_it" = corrupt ] || [ "$make_it" = missing ]; then
+        run 0 kept 2024-03-13 --file "$work/two.dat"
+        shown "$work/h"
+        [ -s "$work/h" ] || [ -s "$work/err" ] && fail "$case_name: the state written was not kept: $(cat "$work/h" "$work/err")"
+    fi
+done <<'CASES'
+missing state file and folder|missing|
+corrupt state file|corrupt|ist beschädigt (Zeile 2 ist unlesbar)
+a folder in the state file's place|folder|ist keine Datei
+the state folder is a file|file|ist kein Ordner
+a full disk|full|kann nicht geschrieben werden: Datei zu groß. Dieselben Jubiläen
+an unreadable state file|unreadable|kann nicht gelesen werden: keine Berechtigung
+CASES
 
 # The action "Anzeigen" starts the program with the one argument /C; notify then ends, 0.
 clear
@@ -193,6 +279,7 @@ mkdir "$work/prog"
 cp "$cli" "$(dirname "$cli")/gedenkor-cli-helper" "$work/prog/"
 cp "$work/show" "$work/prog/gedenkor"
 rm -f "$work/started"
+rm -rf "$XDG_STATE_HOME"
 (unset GEDENKOR_SHOW_PROGRAM && exec "$work/prog/gedenkor-cli" notify --date 2024-03-13 --file "$work/two.dat" --wait 30) \
     >"$work/out" 2>"$work/err" &
 notify_pid=$!
