@@ -34,6 +34,8 @@ foreach(program gedenkor gedenkor-cli)
   list(APPEND _gedenkor_links "${link}")
 endforeach()
 install(FILES ${_gedenkor_links} DESTINATION "${CMAKE_INSTALL_BINDIR}")
+# The status bar module is a script on the path; it finds gedenkor-cli beside itself.
+install(PROGRAMS "${PROJECT_SOURCE_DIR}/resources/statusbar/gedenkor-waybar" DESTINATION "${CMAKE_INSTALL_BINDIR}")
 
 # Icons: the window icon's own SVG, and PNGs drawn from it in full colour by the pictures'
 # build tool (resources/render_pictures.cpp).
@@ -81,7 +83,8 @@ install(CODE "
   file(INSTALL \"${_gedenkor_desktop_out}/${GEDENKOR_APP_ID}.metainfo.xml\"
     DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/metainfo\")
   # Every autostart entry the generator wrote (one per resources/desktop/*autostart.desktop.in).
-  # Not enabled by installing: the user copies one into ~/.config/autostart (see README).
+  # Not enabled by installing: the user copies one into ~/.config/autostart
+  # (docs/schnellstart.md).
   file(GLOB _autostart \"${_gedenkor_desktop_out}/*autostart.desktop\")
   file(INSTALL \${_autostart} DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/gedenkor\")
 ")

@@ -17,7 +17,7 @@ in
 jeder Benutzer hat seine eigene Liste.
 Der Ordner wird beim ersten Speichern angelegt, nur für seinen Benutzer zugänglich
 (Modus 0700).
-Dieser Build folgt dieser Regel;
+Diese Installation folgt dieser Regel;
 .B gedenkor\-cli \-\-version
 nennt sie.]=])
   set(GEDENKOR_MAN_DATA_ENVIRONMENT [=[
@@ -39,9 +39,7 @@ der Ordner aus der Benutzerdatenbank).]=])
 .I $XDG_DATA_HOME/gedenkor/GEDENKOR.DAT
 .TQ
 .I ~/.local/share/gedenkor/GEDENKOR.DAT
-Die Liste der Jahrestage (siehe
-.BR "DIE DATENDATEI " in
-.BR gedenkor (1)).]=])
+Die Liste der Jahrestage (siehe @GEDENKOR_MAN_DATA_FILE_SEE@).]=])
 else()
   set(GEDENKOR_MAN_DATA_LOCATION [=[
 Die Liste steht in einer einzigen Textdatei,
@@ -53,7 +51,7 @@ Nach einer Installation für einen Benutzer mit
 ist das
 .IR ~/.local/lib/gedenkor/GEDENKOR.DAT ;
 eine Liste, die im Build\-Ordner lag, wird nicht mitgenommen.
-Dieser Build folgt dieser Regel;
+Diese Installation folgt dieser Regel;
 .B gedenkor\-cli \-\-version
 nennt sie.]=])
   set(GEDENKOR_MAN_DATA_ENVIRONMENT [=[
@@ -64,14 +62,26 @@ Der Ort der Datendatei hängt von keiner Variablen ab.]=])
   set(GEDENKOR_MAN_DATA_FILES [=[
 .TP
 .I GEDENKOR.DAT
-Im Ordner des Programms: die Liste der Jahrestage (siehe
-.BR "DIE DATENDATEI " in
-.BR gedenkor (1)).]=])
+Im Ordner des Programms: die Liste der Jahrestage (siehe @GEDENKOR_MAN_DATA_FILE_SEE@).]=])
 endif()
 
 set(GEDENKOR_MAN_DATE "${GEDENKOR_RELEASE_DATE}")
 set(GEDENKOR_MAN_PAGES "")
-foreach(page gedenkor gedenkor-cli)
+# gedenkor(1) describes the data file itself; the other pages point there.
+set(_gedenkor_see_self [=[
+.BR "DIE DATENDATEI" ]=])
+set(_gedenkor_see_other [=[
+.B "DIE DATENDATEI"
+in
+.BR gedenkor (1)]=])
+set(_gedenkor_data_files "${GEDENKOR_MAN_DATA_FILES}")
+foreach(page gedenkor gedenkor-cli gedenkor-waybar)
+  if(page STREQUAL "gedenkor")
+    set(GEDENKOR_MAN_DATA_FILE_SEE "${_gedenkor_see_self}")
+  else()
+    set(GEDENKOR_MAN_DATA_FILE_SEE "${_gedenkor_see_other}")
+  endif()
+  string(CONFIGURE "${_gedenkor_data_files}" GEDENKOR_MAN_DATA_FILES @ONLY)
   configure_file("${PROJECT_SOURCE_DIR}/docs/man/${page}.1.in" "${PROJECT_BINARY_DIR}/man/${page}.1" @ONLY)
   list(APPEND GEDENKOR_MAN_PAGES "${PROJECT_BINARY_DIR}/man/${page}.1")
 endforeach()

@@ -92,6 +92,12 @@ PATH="$(dirname "$cli"):$PATH" "$(dirname "$0")/../../resources/statusbar/gedenk
     --file "$work/mixed.dat" >"$work/waybar" 2>"$work/err"
 printf '%s\n' '{"text":"Jubiläen: 3","tooltip":"14.03. Jörg Müller: Jahrestag morgen\n14.03. Anton Alpha: Hochzeitstag morgen, wird 34\n20.03. Zora Zeta: Geburtstag in 7 Tagen, wird 64","class":"bald"}' >"$work/waybar.expected"
 cmp -s "$work/waybar" "$work/waybar.expected" || fail "waybar module: $(cat "$work/waybar" "$work/err")"
+# A list it cannot read is a failure a status bar can see, with the reason on stderr.
+PATH="$(dirname "$cli"):$PATH" "$(dirname "$0")/../../resources/statusbar/gedenkor-waybar" \
+    --file "$work/fehlt.dat" >"$work/waybar" 2>"$work/err"
+rc=$?
+[ "$rc" -ne 0 ] || fail "waybar module on a missing list: status 0"
+grep -q "nicht gefunden" "$work/err" || fail "waybar module on a missing list: $(cat "$work/err")"
 
 # Errors as the check has them: missing file 1, wrong arguments 2 with the usage line.
 run 1 "$cli" upcoming --file "$work/fehlt.dat"

@@ -96,5 +96,34 @@ appstreamcli validate --pedantic --no-net "$metainfo" >"$work/asv" 2>&1 || fail 
 grep -E '^[EWIP]: ' "$work/asv" | grep -vE ': (cid-maybe-not-rdns|unknown-tag developer)( |$)' >"$work/asv-left"
 [ -s "$work/asv-left" ] && fail "appstreamcli validate --pedantic: $(cat "$work/asv-left")"
 
+# The user's documentation: the quick start and the guides, German, in the package's doc
+# folder (dh_compress may have compressed the longer ones).
+for guide in schnellstart server statusleiste installation; do
+    f=$usr/share/doc/gedenkor/$guide.md
+    [ -f "$f" ] || f=$f.gz
+    [ -f "$f" ] || { fail "no $guide.md in /usr/share/doc/gedenkor"; continue; }
+    zcat -f "$f" | head -1 | grep -q '^# ' || fail "$guide.md does not open with its title"
+done
+zcat -f "$usr/share/doc/gedenkor/schnellstart.md"* | grep -q 'gedenkor-notify.timer' || fail "the quick start does not name the timer"
+
+# The status bar module on the path, with its page; a list it cannot read is not status 0.
+waybar=$usr/bin/gedenkor-waybar
+[ -x "$waybar" ] || fail "no executable $waybar"
+[ -f "$usr/share/man/man1/gedenkor-waybar.1.gz" ] || fail "no manual page of gedenkor-waybar"
+XDG_DATA_HOME=$work/leer "$waybar" --file "$work/fehlt.dat" >"$work/waybar.out" 2>"$work/waybar.err"
+[ $? -ne 0 ] || fail "gedenkor-waybar on a missing list: status 0"
+grep -q "nicht gefunden" "$work/waybar.err" || fail "gedenkor-waybar on a missing list: $(cat "$work/waybar.err")"
+XDG_DATA_HOME=$work/xdg "$waybar" --date 2024-03-13 >"$work/waybar.out" 2>"$work/waybar.err" ||
+    fail "gedenkor-waybar on the list: $(cat "$work/waybar.err")"
+grep -q '"class":' "$work/waybar.out" || fail "gedenkor-waybar: $(cat "$work/waybar.out")"
+
+# The relations: Qt's own German texts recommended, not required; what the verbs can use
+# suggested.
+dpkg-deb -f "$deb" Depends | grep -q qt6-translations-l10n && fail "qt6-translations-l10n is a Depends, not a Recommends"
+dpkg-deb -f "$deb" Recommends | grep -q qt6-translations-l10n || fail "Recommends: $(dpkg-deb -f "$deb" Recommends)"
+for s in jq notification-daemon radicale; do
+    dpkg-deb -f "$deb" Suggests | grep -qw "$s" || fail "Suggests lacks $s: $(dpkg-deb -f "$deb" Suggests)"
+done
+
 [ "$fails" = 0 ] && echo "package checks passed: $(basename "$deb"), $(grep -c '^[IP]:' "$work/package.log") lintian informations"
 exit $((fails > 0))

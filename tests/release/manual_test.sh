@@ -16,7 +16,7 @@ trap 'rm -rf "$work"' EXIT
 fails=0
 fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
 
-for page in "$man_dir/gedenkor.1" "$man_dir/gedenkor-cli.1"; do
+for page in "$man_dir/gedenkor.1" "$man_dir/gedenkor-cli.1" "$man_dir/gedenkor-waybar.1"; do
     # What lintian runs for manpage-has-errors-from-man.
     LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" >/dev/null 2>"$work/warn"
     [ -s "$work/warn" ] && fail "$page: $(cat "$work/warn")"
@@ -42,6 +42,34 @@ while read -r verb; do
     verb_options "$cli" "$verb" >"$work/help-verb"
     diff "$work/help-verb" "$work/page-verb" >"$work/d" ||
         fail "options of $verb (<) and of its page section (>) differ: $(cat "$work/d")"
+done <"$work/help-verbs"
+
+# Every JSON key the program writes is described in the page: in its JSON section or in the
+# section of the verb that writes it, as a bold word of a line of its own (.B, .BR, .TP).
+printf 'Beispiel;Anna;Geburtstag;14;03;1960;3;1\r\nOhnejahr;Otto;;15;03;;3;1\r\n' >"$work/json.dat"
+while read -r verb; do
+    verb_options "$cli" "$verb" | grep -qx -- --json || continue
+    args=("$verb" --json --file "$work/json.dat")
+    verb_options "$cli" "$verb" | grep -qx -- --date && args+=(--date 2024-03-13)
+    "$cli" "${args[@]}" >"$work/json.out" 2>"$work/json.err" ||
+        { fail "$verb --json on a two-line list failed: $(cat "$work/json.err")"; continue; }
+    /usr/bin/python3 - "$work/json.out" >"$work/keys" <<'PY' || fail "$verb --json: not one JSON document"
+import json, sys
+def keys(v):
+    if isinstance(v, dict):
+        for k, x in v.items():
+            yield k
+            yield from keys(x)
+    elif isinstance(v, list):
+        for x in v:
+            yield from keys(x)
+print("\n".join(sorted(set(keys(json.load(open(sys.argv[1], encoding="utf-8")))))))
+PY
+    [ -s "$work/keys" ] || fail "$verb --json wrote no keys"
+    page_text "$page" | awk -v verb="$verb" '/^\.SH /{j=($2=="JSON")} /^\.S[HS] /{t=$0; gsub(/"/,"",t); split(t,w," "); v=(w[1]==".SS" && w[2]==verb)} (j||v) && /^\.(B|BR|TP) /' |
+        tr -c 'a-z_\n' ' ' | tr ' ' '\n' | sort -u >"$work/page-words"
+    missing=$(comm -23 "$work/keys" "$work/page-words" | tr '\n' ' ')
+    [ -z "$missing" ] || fail "JSON keys of $verb missing in the page: $missing"
 done <"$work/help-verbs"
 
 # The data file rule the page describes is the one the program reports.
