@@ -101,3 +101,9 @@ std::string Quoted(const std::string& text) {
     }
     return out + "\"";
 }
+
+void ReportMissingList(const std::string& path) {
+    CliError("Die Datei \"" + path +
+             "\" wurde nicht gefunden. Eine Liste legt der Editor an (gedenkor, „Öffnen“), "
+             "oder gedenkor-cli add, import-vcard oder import-csv.");
+}

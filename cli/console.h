@@ -13,6 +13,10 @@
 // (a 100 MB argument must not become 100 MB of message); CliError escapes its control characters.
 std::string Quoted(const std::string& text);
 
+// Says that the list to read is missing, and how a first list is made: the editor, add and
+// the imports (the first thing a new user meets is this line).
+void ReportMissingList(const std::string& path);
+
 // Writes bytes to stdout (after whatever stdio still holds), all of them or until the first
 // failure; after a failure nothing more is written. Safe from one thread at a time.
 bool WriteStdout(std::string_view bytes);

@@ -135,7 +135,7 @@ int RunCheckVerb(const VerbArgs& args) {
     try {
         const EntryFile file(path);
         if (!file.found()) {
-            CliError("Die Datei \"" + path + "\" wurde nicht gefunden.");
+            ReportMissingList(path);
             return 1;
         }
         bool anyHit = false;

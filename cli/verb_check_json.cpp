@@ -33,7 +33,7 @@ int RunCheckJson(const std::string& path, const TodayClock& clock) {
     try {
         const EntryFile file(path);
         if (!file.found()) {
-            CliError("Die Datei \"" + path + "\" wurde nicht gefunden.");
+            ReportMissingList(path);
             return 1;
         }
         w.beginObject().key("today").string(IsoDate(clock())).key("hits").beginArray();

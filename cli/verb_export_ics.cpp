@@ -19,7 +19,7 @@ int RunExportIcsVerb(const VerbArgs& args) {
         // whatever the length of the list.
         const EntryFile file(path);
         if (!file.found()) {
-            CliError("Die Datei \"" + path + "\" wurde nicht gefunden.");
+            ReportMissingList(path);
             return 1;
         }
         const SkippedSink report = [](const SkippedEntry& s) { CliError(SkippedMessage(s)); };

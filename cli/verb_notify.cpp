@@ -52,7 +52,7 @@ int RunNotifyVerb(const VerbArgs& args) {
         today = DayNumber(todayDate.year, todayDate.month, todayDate.day);
         const EntryFile file(path);
         if (!file.found()) {
-            CliError("Die Datei \"" + path + "\" wurde nicht gefunden.");
+            ReportMissingList(path);
             return 1;
         }
         AnniversaryEvaluation eval(clock, [&](const CheckHit& h) {

@@ -66,7 +66,7 @@ int RunUpcomingVerb(const VerbArgs& args) {
     try {
         const EntryFile file(path);
         if (!file.found()) {
-            CliError("Die Datei \"" + path + "\" wurde nicht gefunden.");
+            ReportMissingList(path);
             return 1;
         }
         if (json)

@@ -35,6 +35,14 @@ run 1 "$cli" check --date 2024-03-13 --file "$work/fehlt.dat"
 [ "$(wc -l <"$work/err")" = 1 ] || fail "missing file: expected one line on stderr"
 grep -q "$work/fehlt.dat" "$work/err" || fail "missing file: path not named"
 grep -q "nicht gefunden" "$work/err" || fail "missing file: message not German"
+# ... and it says how a first list is made, whichever verb meets the missing list.
+for verb in "check" "check --json" "upcoming" "upcoming --json" "export-ics"; do
+    # shellcheck disable=SC2086 # the verb's words
+    run 1 "$cli" $verb --file "$work/fehlt.dat"
+    [ "$(wc -l <"$work/err")" = 1 ] || fail "$verb, missing file: expected one line, got $(cat "$work/err")"
+    grep -q 'Eine Liste legt der Editor an (gedenkor, „Öffnen“), oder gedenkor-cli add' "$work/err" ||
+        fail "$verb, missing file: no word on how to make a list: $(cat "$work/err")"
+done
 
 # A folder under the file's name is an error, not a hang or a crash.
 mkdir "$work/ordner.dat"
