@@ -11,6 +11,8 @@ int main(int argc, char** argv) {
     static const std::vector<VerbRunner> runners = {
         {"check", &RunCheckVerb},
         {"upcoming", &RunUpcomingVerb},
+        {"list", &RunListVerb},
+        {"add", &RunAddVerb},
     };
     return RunCli(argc, argv, VerbHome::Cli, runners);
 }

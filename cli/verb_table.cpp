@@ -20,6 +20,7 @@ const char* const kExitCodes = "Rückgabewerte: 0 erledigt, 1 Datei, Datum oder 
 const OptionSpec kFileOption{"file", OptionKind::Path, "DATEI", "die Datendatei statt der gewohnten GEDENKOR.DAT"};
 const OptionSpec kDateOption{"date", OptionKind::Date, "JJJJ-MM-TT",
                              "gilt als heutiges Datum (sonst das der Systemuhr)"};
+const OptionSpec kJsonOption{"json", OptionKind::Flag, nullptr, "als JSON-Dokument (UTF-8) statt als Zeilen"};
 const OptionSpec kNetrcOption{"netrc-file", OptionKind::Path, "NETRC",
                               "Benutzer und Passwort aus NETRC statt ~/.netrc"};
 
@@ -48,6 +49,27 @@ const std::vector<VerbSpec>& CliVerbTable() {
              kDateOption,
              kFileOption,
              {"json", OptionKind::Flag, nullptr, "als JSON-Dokument (UTF-8) statt als Zeilen"},
+         }},
+        {"list",
+         VerbHome::Cli,
+         "Zeigt jeden Eintrag der Datendatei in ihrer Reihenfolge, seine acht Felder so, wie\n"
+         "der Check sie liest (Name, Vorname, Art, Tag, Monat, Jahr, Vor, Rück), durch\n"
+         "Tabulatoren getrennt.\n",
+         {},
+         {kFileOption, kJsonOption}},
+        {"add",
+         VerbHome::Cli,
+         "Fügt einen Eintrag hinzu, wie der Datenbank-Editor ihn speichert. DATUM ist\n"
+         "TT.MM.JJJJ, JJJJ-MM-TT oder TT.MM. (ohne Jahr). Einen Eintrag mit demselben Namen,\n"
+         "Vornamen, derselben Art, demselben Tag und Monat gibt es danach nur einmal.\n",
+         {{"NAME", OptionKind::AnyText, "der Nachname"},
+          {"VORNAME", OptionKind::AnyText, "der Vorname"},
+          {"DATUM", OptionKind::Text, "der Tag des Jubiläums"}},
+         {
+             {"kind", OptionKind::AnyText, "ART", "die Art des Jubiläums (Vorgabe Geburtstag; \"\" für keine)"},
+             {"ahead", OptionKind::Count, "N", "so viele Tage vorher melden (Vorgabe 3)", 0, 999},
+             {"back", OptionKind::Count, "N", "so viele Tage danach noch melden (Vorgabe 1)", 0, 999},
+             kFileOption,
          }},
         {"notify",
          VerbHome::Helper,
@@ -180,6 +202,8 @@ bool checkValue(const std::string& label, OptionKind kind, const std::string& va
             if (!value.empty()) return true;
             error = label + ": ein leerer Dateiname ist nicht erlaubt";
             return false;
+        case OptionKind::AnyText:
+            return true;
         case OptionKind::Text:
             if (!value.empty()) return true;
             error = label + ": ein leerer Wert ist nicht erlaubt";

@@ -18,11 +18,12 @@
 enum class VerbHome { Cli, Helper };
 
 enum class OptionKind {
-    Flag,   // no value: --dry-run
-    Path,   // a file name, passed on as bytes; an empty one is refused
-    Date,   // JJJJ-MM-TT, a day that exists
-    Count,  // a whole number from minimum to maximum
-    Text,   // any text that is not empty (an address, a name)
+    Flag,     // no value: --dry-run
+    Path,     // a file name, passed on as bytes; an empty one is refused
+    Date,     // JJJJ-MM-TT, a day that exists
+    Count,    // a whole number from minimum to maximum
+    Text,     // any text that is not empty (an address, a name)
+    AnyText,  // any text, also an empty one (a kind of anniversary, which may be none)
 };
 
 struct OptionSpec {
@@ -36,7 +37,7 @@ struct OptionSpec {
 
 struct OperandSpec {
     const char* name;  // shown in usage lines: "KONTAKTE.vcf"
-    OptionKind kind;   // Path or Text: an empty operand is refused either way
+    OptionKind kind;   // Path or Text: an empty operand is refused; AnyText takes one
     const char* help;
 };
 

@@ -9,6 +9,8 @@
 // In gedenkor-cli (the core only).
 int RunCheckVerb(const VerbArgs& args);
 int RunUpcomingVerb(const VerbArgs& args);
+int RunListVerb(const VerbArgs& args);
+int RunAddVerb(const VerbArgs& args);
 // check --json: the hits of a check of the file at path as one JSON document.
 int RunCheckJson(const std::string& path, const TodayClock& clock);
 // YYYY-MM-DD.

@@ -2,12 +2,14 @@
 # SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 #
 # Bash completion for gedenkor-cli: the verbs, each verb's options, file and folder
-# arguments. Dates, numbers and addresses are left to the user.
+# arguments. Dates, numbers, names and addresses are left to the user.
 
 _gedenkor_cli_options() {
     case $1 in
         check) echo "--date --file --json --help" ;;
         upcoming) echo "--days --date --file --json --help" ;;
+        list) echo "--file --json --help" ;;
+        add) echo "--kind --ahead --back --file --help" ;;
         export-ics) echo "--file --output --help" ;;
         import-vcard) echo "--file --dry-run --help" ;;
         notify) echo "--all --date --file --wait --help" ;;
@@ -34,7 +36,7 @@ _gedenkor_cli() {
         fi
     fi
 
-    local verbs="check upcoming export-ics import-vcard notify caldav-publish import-carddav"
+    local verbs="check upcoming list add export-ics import-vcard notify caldav-publish import-carddav"
     local verb="" i
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
@@ -60,7 +62,7 @@ _gedenkor_cli() {
             fi
             return
             ;;
-        --date | --days | --wait)
+        --date | --days | --wait | --kind | --ahead | --back)
             # A date or a number: nothing to offer.
             COMPREPLY=()
             return
@@ -83,8 +85,8 @@ _gedenkor_cli() {
                 COMPREPLY=($(compgen -d -- "$cur") $(compgen -f -X '!*.[vV][cC][fF]' -- "$cur"))
             fi
             ;;
-        caldav-publish | import-carddav)
-            # The address of a collection is the user's to type.
+        caldav-publish | import-carddav | add)
+            # The address of a collection, a name and a date are the user's to type.
             COMPREPLY=()
             ;;
         *)

@@ -132,6 +132,47 @@ grep -q "1 würden hinzugefügt" "$work/out" || fail "-- before an operand with 
 (cd "$work" && "$cli" import-vcard ./-k.vcf --file "$work/dash.dat" --dry-run) >"$work/out" 2>"$work/err"
 grep -q "1 würden hinzugefügt" "$work/out" || fail "options after the operand: $(cat "$work/out" "$work/err")"
 
+# add, one entry at a time into one file (missing at first), and what it refuses; then list
+# shows the file in its order. Each row: status, arguments, the stream and a piece of its text.
+list=$work/add.dat
+while IFS='|' read -r name status args stream text; do
+    eval "set -- $args"
+    run "$status" "$cli" add "$@" --file "$list"
+    grep -qF -- "$text" "$work/$stream" || fail "add, $name: \"$text\" not in $stream: $(head -c 300 "$work/$stream")"
+done <<ROWS
+into a missing file|0|Muster Erika 12.08.1964|out|Hinzugefügt: Erika Muster, Geburtstag am 12.08.1964
+ISO date, kind and windows|0|Beispiel Anna 1960-03-14 --kind Hochzeitstag --ahead 7 --back 0|out|Hinzugefügt: Anna Beispiel, Hochzeitstag am 14.03.1960
+no year, one digit, no kind|0|Müller Jörg 5.1. --kind ""|out|Hinzugefügt: Jörg Müller am 05.01.
+29 February without a year|0|Schalt Sina 29.02.|out|Geburtstag am 29.02.
+the same again is not added|0|Müller Jörg 05.01.2001 --kind ""|out|Schon vorhanden, nichts hinzugefügt: Jörg Müller am 05.01.2001
+a character CP850 lacks|1|Nowak Łukasz 01.02.1990|err|abgelehnt: Łukasz Nowak (Geburtstag): "Ł" gibt es in Codepage 850 nicht
+the separator in a name|1|"Mei;er" Max 01.02.1990|err|der Name enthält ";", das Trennzeichen der Datei
+a line break in the kind|1|Meier Max 01.02.1990 --kind \$'Ge\\nburtstag'|err|die Art enthält einen Zeilenumbruch oder ein Steuerzeichen
+no name at all|1|"" "" 01.02.1990|err|Name und Vorname sind beide leer
+too long for a line|1|Lang "\$(printf 'x%.0s' \$(seq 250))" 01.02.1990|err|der Name ist zu lang für eine Zeile der Datei
+a day that does not exist|1|Meier Max 29.02.2023|err|"29.02.2023" ist kein gültiges Datum: den 29. Februar 2023 gibt es nicht
+not a date|1|Meier Max 1990|err|ist kein Datum der Form TT.MM.JJJJ, JJJJ-MM-TT oder TT.MM.
+not UTF-8|1|\$'M\\xfcller' Max 01.02.1990|err|der Name ist kein gültiges UTF-8
+a window out of range|2|Meier Max 01.02.1990 --ahead 1000|err|--ahead: "1000" liegt nicht zwischen 0 und 999
+no date|2|Meier Max|err|es fehlt DATUM
+ROWS
+printf 'Beispiel;Anna;Hochzeitstag;14;03;1960;7;0\r\nMuster;Erika;Geburtstag;12;08;1964;3;1\r\nM\x81ller;J\x94rg;;05;01;;3;1\r\nSchalt;Sina;Geburtstag;29;02;;3;1\r\n' >"$work/add.expected"
+cmp -s "$list" "$work/add.expected" || fail "add: the file differs: $(od -c "$list" | head -20)"
+
+# list: file order (not sorted), the fields as the check reads them, tabs between them.
+printf 'Zett;Zoe;;01;01;2000;3\r\nM\x81ller;J\x94rg;Ge\tburtstag;05;01;;3;1;mehr\r\n' >"$work/list.dat"
+run 0 "$cli" list --file "$work/list.dat"
+printf 'Zett\tZoe\t\t01\t01\t2000\t3\t1\nM\xc3\xbcller\tJ\xc3\xb6rg\tGe\xef\xbf\xbdburtstag\t05\t01\t\t3\t1\n' >"$work/list.expected"
+cmp -s "$work/out" "$work/list.expected" || fail "list: $(od -c "$work/out" | head)"
+run 0 "$cli" list --json --file "$work/list.dat"
+printf '{"entries":[\n{"line":1,"surname":"Zett","first_name":"Zoe","kind":"","day":"01","month":"01","year":"2000","days_ahead":"3","days_back":"1"},\n{"line":2,"surname":"M\xc3\xbcller","first_name":"J\xc3\xb6rg","kind":"Ge\\tburtstag","day":"05","month":"01","year":"","days_ahead":"3","days_back":"1"}\n]}\n' >"$work/list.expected"
+cmp -s "$work/out" "$work/list.expected" || fail "list --json: $(cat "$work/out")"
+: >"$work/empty-list.dat"
+run 0 "$cli" list --json --file "$work/empty-list.dat"
+[ "$(cat "$work/out")" = '{"entries":[]}' ] || fail "list --json of an empty file: $(cat "$work/out")"
+run 1 "$cli" list --file "$work/fehlt.dat"
+grep -q "nicht gefunden" "$work/err" || fail "list of a missing file: $(cat "$work/err")"
+
 # Paths are bytes: a name that is not UTF-8 is the file it names, read and written as such.
 odd=$work/$'\xff\xfe-Liste.dat'
 cp "$worked" "$odd"

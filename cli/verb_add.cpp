@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
+// gedenkor-cli add: one entry added to the data file, under the writers' lock and written as
+// the editor writes the file, with the checks and the duplicate rule of the imports.
+#include <set>
+#include <string>
+
+#include "cli/console.h"
+#include "cli/verbs.h"
+#include "core/datafile.h"
+#include "core/entryinput.h"
+#include "core/utf8text.h"
+
+int RunAddVerb(const VerbArgs& args) {
+    const std::string path = args.dataFile();
+    EntryText text;
+    text.surname = args.operands[0];
+    text.firstName = args.operands[1];
+    text.kind = args.text("kind", "Geburtstag");
+    text.daysAhead = std::to_string(args.count("ahead", 3));
+    text.daysBack = std::to_string(args.count("back", 1));
+    std::string why;
+    const std::optional<EntryDate> date = ParseEntryDate(args.operands[2], &why);
+    if (!date) {
+        CliError("abgelehnt: " + Quoted(args.operands[2]) + " " + why);
+        return 1;
+    }
+    text.date = *date;
+    const std::optional<AnniversaryEntry> entry = BuildEntry(text, why);
+    if (!entry) {
+        CliError("abgelehnt: " + utf8::shown(text.firstName + " " + text.surname) + " (" + utf8::shown(text.kind) +
+                 "): " + why);
+        return 1;
+    }
+    const std::string line = FormatEntryLine(*entry);
+    bool duplicate = false;
+    try {
+        const SaveNotes saved = UpdateEntryFile(path, [&](const std::vector<std::string>& lines) {
+            const EntryKey key = KeyOfEntry(*entry);
+            for (const std::string& l : lines)
+                if (KeyOfEntry(ParseEntryLine(l)) == key) {
+                    duplicate = true;
+                    return std::vector<std::string>{};
+                }
+            return std::vector<std::string>{line};
+        });
+        for (const std::string& note : saved.notes) CliError("Hinweis: " + note);
+    } catch (const FileError& e) {
+        CliError(e.what());
+        return 1;
+    }
+    const std::string summary = duplicate ? "Schon vorhanden, nichts hinzugefügt: " + DescribeEntry(*entry) + "\n"
+                                          : "Hinzugefügt: " + DescribeEntry(*entry) + "\n";
+    WriteStdout(summary);
+    if (duplicate) return 0;
+    return FinishStdoutAfterSaving(0, "Der Eintrag ist trotzdem in \"" + path + "\" gespeichert.");
+}

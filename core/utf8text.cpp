@@ -1,0 +1,196 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
+// Strict UTF-8, the code page 850 conversion with reasons, and the UTF-8 line test.
+#include "core/utf8text.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "core/cp850.h"
+
+namespace utf8 {
+
+std::size_t decode(std::string_view text, std::size_t at, char32_t& c) {
+    const auto b = static_cast<unsigned char>(text[at]);
+    if (b < 0x80) {
+        c = b;
+        return 1;
+    }
+    std::size_t len;
+    char32_t value, least;
+    if (b >= 0xC2 && b <= 0xDF) {
+        len = 2;
+        value = b & 0x1F;
+        least = 0x80;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        len = 3;
+        value = b & 0x0F;
+        least = 0x800;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        len = 4;
+        value = b & 0x07;
+        least = 0x10000;
+    } else {
+        return 0;
+    }
+    if (at + len > text.size()) return 0;
+    for (std::size_t k = 1; k < len; ++k) {
+        const auto cont = static_cast<unsigned char>(text[at + k]);
+        if ((cont & 0xC0) != 0x80) return 0;
+        value = (value << 6) | (cont & 0x3F);
+    }
+    if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
+    c = value;
+    return len;
+}
+
+bool valid(std::string_view text) {
+    char32_t c;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = decode(text, i, c);
+        if (n == 0) return false;
+        i += n;
+    }
+    return true;
+}
+
+void append(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+bool hidden(char32_t c) {
+    if (c < 0x20 || (c >= 0x7F && c < 0xA0)) return true;  // Cc, tab included
+    // Cf, Zl and Zp as Unicode 15 has them.
+    static const char32_t ranges[][2] = {
+        {0x00AD, 0x00AD},   {0x0600, 0x0605},   {0x061C, 0x061C},   {0x06DD, 0x06DD},   {0x070F, 0x070F},
+        {0x0890, 0x0891},   {0x08E2, 0x08E2},   {0x180E, 0x180E},   {0x200B, 0x200F},   {0x2028, 0x202E},
+        {0x2060, 0x2064},   {0x2066, 0x206F},   {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD},
+        {0x110CD, 0x110CD}, {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
+        {0xE0020, 0xE007F},
+    };
+    for (const auto& r : ranges)
+        if (c >= r[0] && c <= r[1]) return true;
+    return false;
+}
+
+std::string named(char32_t c) {
+    if (hidden(c)) {
+        char buffer[16];
+        std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(c));
+        return buffer;
+    }
+    std::string s;
+    append(s, c);
+    return s;
+}
+
+std::string shown(std::string_view text) {
+    std::string out;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        if (count++ == 60) {
+            out += "…";
+            break;
+        }
+        char32_t c = 0;
+        const std::size_t n = decode(text, i, c);
+        if (n == 0 || hidden(c))
+            out += "\xEF\xBF\xBD";
+        else
+            out.append(text.substr(i, n));
+        i += n == 0 ? 1 : n;
+    }
+    return out;
+}
+
+}  // namespace utf8
+
+bool LooksLikeUtf8Line(std::string_view line) {
+    bool multiByte = false;
+    char32_t c;
+    for (std::size_t i = 0; i < line.size();) {
+        const std::size_t n = utf8::decode(line, i, c);
+        if (n == 0) return false;
+        multiByte = multiByte || n > 1;
+        i += n;
+    }
+    return multiByte;
+}
+
+void Utf8LineTally::append(const Utf8LineTally& later) {
+    if (count == 0 && later.count > 0) first = lines + later.first;
+    count += later.count;
+    lines += later.lines;
+}
+
+std::string ShellQuoted(const std::string& path) {
+    const bool plain = !path.empty() && std::all_of(path.begin(), path.end(), [](char ch) {
+        return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
+               std::string_view("/._-+,:@%").find(ch) != std::string_view::npos;
+    });
+    if (plain) return path;
+    std::string out = "'";
+    for (const char ch : path) out += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+    return out + "'";
+}
+
+std::string Utf8LinesWarning(const Utf8LineTally& tally, const std::string& fileOption) {
+    if (tally.count == 0) return {};
+    const bool one = tally.count == 1;
+    std::string s = one ? "Zeile " + std::to_string(tally.first) + " der Datendatei sieht"
+                        : std::to_string(tally.count) + " Zeilen der Datendatei sehen";
+    s += " nach UTF-8-Text aus";
+    if (!one) s += " (die erste ist Zeile " + std::to_string(tally.first) + ")";
+    s += " und " + std::string(one ? "zeigt" : "zeigen") + " falsche Zeichen (\"J├╝rgen\" statt \"Jürgen\"). " +
+         "Umwandeln nach Codepage 850: gedenkor-cli edit";
+    if (!fileOption.empty()) s += " --file " + ShellQuoted(fileOption);
+    return s;
+}
+
+bool Utf8ToCp850(std::string_view text, std::string& out, std::string& why) {
+    out.clear();
+    out.reserve(text.size());
+    std::vector<std::string> missing;
+    bool more = false;
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t c = 0;
+        const std::size_t n = utf8::decode(text, i, c);
+        if (n == 0) {
+            why = "ist kein gültiges UTF-8";
+            return false;
+        }
+        i += n;
+        const int byte = cp850::encodeChar(c);
+        if (byte >= 0) {
+            out += static_cast<char>(byte);
+            continue;
+        }
+        const std::string name = utf8::named(c);
+        if (std::find(missing.begin(), missing.end(), name) != missing.end()) continue;
+        if (missing.size() == 8) {
+            more = true;
+            continue;
+        }
+        missing.push_back(name);
+    }
+    if (missing.empty()) return true;
+    why = "\"";
+    for (std::size_t k = 0; k < missing.size(); ++k) why += (k ? "\", \"" : "") + missing[k];
+    why += std::string("\"") + (more ? " und weitere" : "") + " gibt es in Codepage 850 nicht";
+    return false;
+}

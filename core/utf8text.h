@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
+// UTF-8 text where it meets the code page 850 data file: read strictly, turned into code
+// page 850 with a German reason for what cannot be, and told apart from CP850 in a line.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace utf8 {
+
+// The character that begins at text[at]: its length (1 to 4) with c set, or 0 when the
+// bytes there are no valid UTF-8 (a stray continuation byte, an overlong form, a surrogate,
+// a value past U+10FFFF, a sequence cut short).
+std::size_t decode(std::string_view text, std::size_t at, char32_t& c);
+bool valid(std::string_view text);
+// Appends the UTF-8 form of c.
+void append(std::string& out, char32_t c);
+
+// True when a message must show c by its number: control characters, bidirectional marks,
+// zero-width and other invisible format characters, line and paragraph separators.
+bool hidden(char32_t c);
+// A character as a message names it: "Ł", or "U+202E" for one that would not show.
+std::string named(char32_t c);
+// A value inside a message: what hidden() names becomes U+FFFD (and bytes that are no UTF-8
+// too), cut after 60 characters with "…", so that no value can act on the terminal.
+std::string shown(std::string_view text);
+
+}  // namespace utf8
+
+// A line of the data file that holds UTF-8 text rather than code page 850: it has at least
+// one multi-byte sequence, and every byte from 0x80 up belongs to a valid one. Code page 850
+// text almost never passes: its letters ä, ö, ü are single bytes that UTF-8 only knows
+// inside a sequence. Such a line shows "J├╝rgen" for "Jürgen" in every window.
+bool LooksLikeUtf8Line(std::string_view line);
+
+// The lines of a file that look like UTF-8, counted while it is read (in stretches, each
+// with a tally of its own, joined in file order).
+struct Utf8LineTally {
+    std::uint64_t lines = 0;  // lines seen
+    std::uint64_t count = 0;  // of them, looking like UTF-8
+    std::uint64_t first = 0;  // the number of the first such line (from 1), 0 for none
+
+    void add(std::string_view line) {
+        ++lines;
+        if (hasHighByte(line) && LooksLikeUtf8Line(line)) {
+            if (count++ == 0) first = lines;
+        }
+    }
+    // The tally of the stretch that follows this one.
+    void append(const Utf8LineTally& later);
+
+    // Most lines are ASCII: eight bytes at a time.
+    static bool hasHighByte(std::string_view line) {
+        const char* p = line.data();
+        std::size_t n = line.size();
+        for (; n >= 8; p += 8, n -= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p, 8);
+            if (w & 0x8080808080808080u) return true;
+        }
+        for (; n > 0; ++p, --n)
+            if (static_cast<unsigned char>(*p) >= 0x80) return true;
+        return false;
+    }
+};
+
+// The warning for such lines, for stderr (without "gedenkor-cli: "), or "" when there are
+// none. fileOption: the path given with --file (then the repair command names it), or ""
+// for the data file of the build.
+std::string Utf8LinesWarning(const Utf8LineTally& tally, const std::string& fileOption);
+
+// A path for a command line to be typed again: in single quotes where it needs any.
+std::string ShellQuoted(const std::string& path);
+
+// UTF-8 text as code page 850. False, with why the German reason, for text that is not
+// UTF-8 ("ist kein gültiges UTF-8") or holds characters code page 850 lacks ("\"Ł\" gibt
+// es in Codepage 850 nicht"; up to eight are named, then "und weitere").
+bool Utf8ToCp850(std::string_view text, std::string& out, std::string& why);
