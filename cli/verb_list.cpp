@@ -66,7 +66,7 @@ int RunListVerb(const VerbArgs& args) {
             }
         });
         if (!found) {
-            CliError("Die Datei \"" + path + "\" wurde nicht gefunden.");
+            ReportMissingList(path);
             return 1;
         }
     } catch (const FileError& e) {
