@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // Times the editor on a large data file: opening until the list is painted, saving, and
-// stepping the list page by page. A measurement to run by hand, not a test.
+// stepping the list page by page; and the memory the open editor takes. A measurement to
+// run by hand, not a test.
+#include <malloc.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -11,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "bench/datagen.h"
@@ -32,6 +36,23 @@ public:
     }
 };
 
+// A figure of /proc/self/status in KiB: VmRSS (resident now), VmHWM (the peak since the
+// last reset).
+long statusKiB(const char* name) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(name))
+            return line.mid(static_cast<qsizetype>(std::strlen(name))).trimmed().split(' ').first().toLong();
+    return 0;
+}
+
+// From here on VmHWM counts the peak anew, so that making the test file does not count.
+void resetPeak() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly)) clear.write("5");
+}
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
@@ -46,9 +67,11 @@ int main(int argc, char** argv) {
 
     QTemporaryDir dir;
     const QString path = QDir(dir.path()).filePath(QStringLiteral("GEDENKOR.DAT"));
-    std::vector<std::string> lines;
-    for (const GeneratedEntry& e : GenerateEntries(count)) lines.push_back(DataFileLine(e));
-    WriteEntryLines(NativePath(path), lines);
+    {
+        std::vector<std::string> lines;
+        for (const GeneratedEntry& e : GenerateEntries(count)) lines.push_back(DataFileLine(e));
+        WriteEntryLines(NativePath(path), lines);
+    }
 
     CreateWindows();
     EditForm->SetDataFilePathSource([path] { return QFile::encodeName(path).toStdString(); });
@@ -59,6 +82,11 @@ int main(int argc, char** argv) {
     list->viewport()->installEventFilter(&counter);
     std::vector<double> open, save, page;
     int pagesPainted = 0;
+    malloc_trim(0);  // the generated list goes back to the system: "before" is the program's own
+    resetPeak();
+    const long before = statusKiB("VmRSS:");
+    long openResident = 0;
+    long openPeak = 0;
     for (int run = 0; run < runs; ++run) {
         const int paintsAtOpen = counter.paints;
         QElapsedTimer t;
@@ -69,6 +97,10 @@ int main(int argc, char** argv) {
         while (!EditForm->windowHandle()->isExposed() || counter.paints == paintsAtOpen)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         open.push_back(t.nsecsElapsed() / 1e6);
+        if (run == 0) {
+            openResident = statusKiB("VmRSS:");
+            openPeak = statusKiB("VmHWM:");
+        }
         if (list->count() != static_cast<int>(count)) {
             std::fprintf(stderr, "list holds %d of %zu entries\n", list->count(), count);
             return 1;
@@ -96,6 +128,9 @@ int main(int argc, char** argv) {
     std::printf("save (sort, write, flush, rename): %6.1f ms\n", median(save));
     std::printf("one page of the list, painted: %9.3f ms (%d pages painted in the last run)\n", median(page),
                 pagesPainted);
+    std::printf(
+        "resident before the first opening %ld KiB, open %ld KiB (+%.0f bytes per entry); peak while opening %ld KiB\n",
+        before, openResident, count ? (openResident - before) * 1024.0 / static_cast<double>(count) : 0.0, openPeak);
     DestroyWindows();
     return 0;
 }
