@@ -104,10 +104,6 @@ void AppendTimePhrase(std::string& text, std::int64_t D) {
     }
 }
 
-std::int64_t CheckAge(std::int64_t anniversaryYear, std::string_view yearText) {
-    return anniversaryYear - std::int64_t{ReadNumber(yearText)};
-}
-
 std::optional<std::int64_t> KnownAge(std::int64_t anniversaryYear, std::string_view yearText) {
     std::int32_t year = 0;
     if (!TryReadNumber(yearText, year)) return std::nullopt;
@@ -219,9 +215,13 @@ void AnniversaryEvaluation::report(const EntryFields& f, const Window& w) {
     text.append(kind);
     text += " ! (";
     text.append(f.field[3]).append(".").append(f.field[4]).append(".").append(f.field[5]);
-    text += ")  ";
-    appendInt(text, CheckAge(ya, f.field[5]));
-    text += " Jahr(e)";
+    text += ')';
+    // A birthday without a year has no age: "(15.03.)  2026 Jahr(e)" would count from year 0.
+    if (const std::optional<std::int64_t> age = KnownAge(ya, f.field[5])) {
+        text += "  ";
+        appendInt(text, *age);
+        text += " Jahr(e)";
+    }
     cutText(text);
     if (hitSink_) {
         hitSink_(CheckHit{f, nameLine_, text, A, D, ya, past});

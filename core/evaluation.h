@@ -75,10 +75,10 @@ std::string_view KindText(const EntryFields& fields);
 // "heute", "morgen", "in 3 Tagen", "gestern", "vorgestern", "vor 5 Tagen".
 void AppendTimePhrase(std::string& out, std::int64_t daysAhead);
 
-// The age the check writes for an anniversary in year anniversaryYear: the year minus
-// the number of the Year field (0 when it holds no number).
-std::int64_t CheckAge(std::int64_t anniversaryYear, std::string_view yearText);
-// The same age, but none when the Year field is empty or holds no number.
+// The age of an anniversary in year anniversaryYear: the year minus the number of the Year
+// field, or none when that field is empty or holds no number by the check's number rule
+// (what the import writes for a date without a year, a typed "abc"). One rule for the
+// detail line, the JSON "age", upcoming and the notification, so that all of them agree.
 std::optional<std::int64_t> KnownAge(std::int64_t anniversaryYear, std::string_view yearText);
 
 // One reported entry, whole: its two result lines and the numbers behind them.

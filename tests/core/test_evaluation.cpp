@@ -97,8 +97,32 @@ private slots:
         QTest::newRow("five digits with leading zeros") << QByteArray("A;B;X;00014;03;1960;3;1") << d13
                                                         << "hat morgen (Donnerstag) X ! (00014.03.1960)  64 Jahr(e)";
         QTest::newRow("empty DaysBack is 0") << QByteArray("A;B;X;12;03;1960;3;") << d13 << "";
-        QTest::newRow("empty Year") << QByteArray("A;B;X;14;03;;3;1") << d13
-                                    << "hat morgen (Donnerstag) X ! (14.03.)  2024 Jahr(e)";
+        // A Year that is no number by the number rule gives no age (it counted from year 0:
+        // "(14.03.)  2024 Jahr(e)"); every Year that is a number keeps the age as it was.
+        QTest::newRow("empty Year: no age")
+            << QByteArray("A;B;X;14;03;;3;1") << d13 << "hat morgen (Donnerstag) X ! (14.03.)";
+        QTest::newRow("Year of blanks: no age")
+            << QByteArray("A;B;X;14;03;  ;3;1") << d13 << "hat morgen (Donnerstag) X ! (14.03.  )";
+        QTest::newRow("Year abc: no age")
+            << QByteArray("A;B;Geburtstag;12;03;abc;3;1") << d13 << "hatte gestern (Dienstag) Geburtstag ! (12.03.abc)";
+        QTest::newRow("Year 12x: no age")
+            << QByteArray("A;B;X;13;03;12x;3;1") << d13 << "hat heute (Mittwoch) X ! (13.03.12x)";
+        QTest::newRow("Year $: no age") << QByteArray("A;B;X;13;03;$;3;1") << d13
+                                        << "hat heute (Mittwoch) X ! (13.03.$)";
+        QTest::newRow("Year -: no age") << QByteArray("A;B;X;13;03;-;3;1") << d13
+                                        << "hat heute (Mittwoch) X ! (13.03.-)";
+        QTest::newRow("Year 0 is a number")
+            << QByteArray("A;B;X;13;03;0;3;1") << d13 << "hat heute (Mittwoch) X ! (13.03.0)  2024 Jahr(e)";
+        QTest::newRow("Year 0000 is a number")
+            << QByteArray("A;B;X;13;03;0000;3;1") << d13 << "hat heute (Mittwoch) X ! (13.03.0000)  2024 Jahr(e)";
+        QTest::newRow("Year $7D0 is a number")
+            << QByteArray("A;B;X;13;03;$7D0;3;1") << d13 << "hat heute (Mittwoch) X ! (13.03.$7D0)  24 Jahr(e)";
+        QTest::newRow("Year with blanks around is a number")
+            << QByteArray("A;B;X;13;03; 1960 ;3;1") << d13 << "hat heute (Mittwoch) X ! (13.03. 1960 )  64 Jahr(e)";
+        QTest::newRow("Year -5 is a number")
+            << QByteArray("A;B;X;13;03;-5;3;1") << d13 << "hat heute (Mittwoch) X ! (13.03.-5)  2029 Jahr(e)";
+        QTest::newRow("month 13 without a Year: no age, in year 1000")
+            << QByteArray("A;B;X;13;13;;0;$7FFFFFFF") << d13 << "hatte vor 374068 Tagen (Montag) X ! (13.13.)";
         QTest::newRow("nine fields: the rest is ignored")
             << QByteArray("A;B;X;14;03;1960;3;1;9;9") << d13 << "hat morgen (Donnerstag) X ! (14.03.1960)  64 Jahr(e)";
         QTest::newRow("in 12 Tagen, across a month end") << QByteArray("A;B;X;05;04;1990;20;1") << QDate(2024, 3, 24)
@@ -143,7 +167,9 @@ private slots:
             QCOMPARE(h.daysFromToday, h.dayNumber - DayNumber(today.year(), today.month(), today.day()));
             QCOMPARE(h.past, h.daysFromToday < 0);
             QVERIFY(detail.contains(QString("(%1)").arg(WeekdayName(WeekdayOf(h.dayNumber)))));
-            QVERIFY(detail.endsWith(QString("  %1 Jahr(e)").arg(CheckAge(h.year, h.fields.field[5]))));
+            const std::optional<std::int64_t> age = KnownAge(h.year, h.fields.field[5]);
+            QCOMPARE(detail.endsWith(" Jahr(e)"), age.has_value());
+            if (age) QVERIFY(detail.endsWith(QString("  %1 Jahr(e)").arg(*age)));
         });
         whole.addLine(line.toStdString());
         whole.finish();

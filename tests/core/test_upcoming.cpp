@@ -291,7 +291,7 @@ private slots:
         for (const QString& line : file) {
             const std::string text = line.toStdString();
             AnniversaryEvaluation eval(FixedToday(t), [&](const CheckHit& h) {
-                if (!h.past) checked[text] = Seen{h.dayNumber, h.daysFromToday, CheckAge(h.year, h.fields.field[5])};
+                if (!h.past) checked[text] = Seen{h.dayNumber, h.daysFromToday, *KnownAge(h.year, h.fields.field[5])};
             });
             eval.addLine(text);
         }

@@ -29,6 +29,13 @@ run 0 "$cli" check --date 2024-03-13 --file "$work/cp850.dat"
 printf 'J\xc3\xb6rg\xef\xbf\xbd[31m M\xc3\xbcller\nhat heute (Mittwoch) Namenstag ! (13.03.1960)  64 Jahr(e)\n' >"$work/cp850.expected"
 cmp -s "$work/out" "$work/cp850.expected" || fail "CP850 output differs: $(od -c "$work/out" | head)"
 
+# A birthday without a year, a year that is no number, and one that is: no age for the first two.
+printf 'Beispiel;Anna;Geburtstag;14;03;;3;1\r\nMuster;Otto;X;13;03;abc;3;1\r\nMuster;Paula;X;13;03;$7D0;3;1\r\n' >"$work/yearless.dat"
+run 0 "$cli" check --date 2024-03-13 --file "$work/yearless.dat"
+printf '%s\n' 'Anna Beispiel' 'hat morgen (Donnerstag) Geburtstag ! (14.03.)' 'Otto Muster' 'hat heute (Mittwoch) X ! (13.03.abc)' \
+    'Paula Muster' 'hat heute (Mittwoch) X ! (13.03.$7D0)  24 Jahr(e)' >"$work/yearless.expected"
+cmp -s "$work/out" "$work/yearless.expected" || fail "no year: $(diff "$work/out" "$work/yearless.expected")"
+
 # Missing file: one German line naming the path, status 1, nothing on stdout.
 run 1 "$cli" check --date 2024-03-13 --file "$work/fehlt.dat"
 [ -s "$work/out" ] && fail "stdout not empty for a missing file"

@@ -132,6 +132,13 @@ history "$work/h"
 [ "$(wc -l <"$work/h")" = 2 ] || fail "history should hold two notifications now: $(cat "$work/h")"
 head -n 1 "$work/h" | grep -q '^Gedenkor: 1 Jubiläum|Anna Beispiel hat morgen' || fail "one hit: $(head -n 1 "$work/h")"
 
+# A birthday without a year and a year that is no number: the lines end after the date.
+printf 'Beispiel;Anna;Geburtstag;14;03;;3;1\r\nMuster;Otto;X;13;03;12x;3;1\r\n' >"$work/yearless.dat"
+run 0 notify --file "$work/yearless.dat" --wait 0
+history "$work/h"
+head -n 1 "$work/h" | grep -qF 'Gedenkor: 2 Jubiläen|Anna Beispiel hat morgen (Donnerstag) Geburtstag ! (14.03.)\nOtto Muster hat heute (Mittwoch) X ! (13.03.12x)|' ||
+    fail "no year: $(head -n 1 "$work/h")"
+
 # Many hits: all counted in the summary, twenty lines and one that counts the rest.
 for i in $(seq 25); do printf 'N%02d;V;X;13;03;1960;3;1\r\n' "$i"; done >"$work/many.dat"
 run 0 notify --file "$work/many.dat" --wait 0

@@ -59,7 +59,15 @@ assert d["today"] == "2024-03-13" and d["notice"] is None, d
 assert [l for h in d["hits"] for l in (h["name"], h["detail"])] == lines, d["hits"]
 for h in d["hits"]:
     assert ("hatte " if h["days"] < 0 else "hat ") in h["detail"] and f"({h['weekday']})" in h["detail"], h
-    assert h["detail"].endswith(f"  {h['age']} Jahr(e)"), h
+    assert h["detail"].endswith(f"  {h['age']} Jahr(e)") if h["age"] is not None else h["detail"].endswith(")"), h
+PY
+# Without a year (Jörg's entry) the detail line ends after the date and the age is null.
+run 0 "$cli" check --date 2024-03-13 --file "$work/mixed.dat" --json
+"$python" - "$work/out" <<'PY' || fail "check --json without a year"
+import json, sys
+h = {x["name"]: x for x in json.load(open(sys.argv[1], encoding="utf-8"))["hits"]}
+assert h["Jörg Müller"]["detail"] == "hat morgen (Donnerstag) irgendeinen Jahrestag ! (14.03.)", h
+assert h["Jörg Müller"]["age"] is None and len(h) == 1, h
 PY
 run 0 "$cli" check --date 2023-12-15 --file "$work/mixed.dat" --json
 "$python" - "$work/out" <<'PY' || fail "check --json, nothing due"

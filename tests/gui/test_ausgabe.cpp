@@ -98,6 +98,18 @@ private slots:
         QCOMPARE(listTexts().value(0), QStringLiteral("Jörg Müller"));
     }
 
+    // A birthday without a year, as the import writes it, and a typed year that is no
+    // number: the detail line ends after the date, with no age; a year that is one keeps it.
+    void noAgeWithoutAYear() {
+        QVERIFY(
+            fx.writeData("Beispiel;Anna;Geburtstag;14;03;;3;1\r\nMuster;Otto;;13;03;abc;3;1\r\n"
+                         "Muster;Paula;X;13;03;0000;3;1\r\n"));
+        Ausgabe->ShowAusgabe();
+        QCOMPARE(listTexts(), (QStringList{"Anna Beispiel", "hat morgen (Donnerstag) Geburtstag ! (14.03.)",
+                                           "Otto Muster", "hat heute (Mittwoch) irgendeinen Jahrestag ! (13.03.abc)",
+                                           "Paula Muster", "hat heute (Mittwoch) X ! (13.03.0000)  2024 Jahr(e)"}));
+    }
+
     void secondCheckShowsOnlyItsOwnLines() {
         QVERIFY(fx.copyData(QFINDTESTDATA("../data/worked-2024-03-13.dat")));
         Ausgabe->ShowAusgabe();
