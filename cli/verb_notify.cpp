@@ -2,8 +2,13 @@
 // SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // gedenkor-cli notify: the check as `check` runs it, and when anything is due one desktop
 // notification of the hits not shown yet that day; its action "Anzeigen" starts `gedenkor /C`.
+#include <QEventLoop>
+#include <QTimer>
 #include <QtGlobal>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 #include "cli/console.h"
 #include "cli/verbs.h"
@@ -21,6 +26,32 @@ void keepStderrForOurLines(QtMsgType type, const QMessageLogContext&, const QStr
     if (type == QtCriticalMsg || type == QtFatalMsg) CliError(message.toStdString());
 }
 
+// The delay of "Später erinnern": minutes, or GEDENKOR_SNOOZE_SECONDS seconds where that is
+// set (the seam that lets a test see the reminder come back without waiting a minute); 0
+// minutes (no such action) stays 0.
+// -1 with a German error for a seam that is not a number of seconds from 1 to 86400.
+long SnoozeMilliseconds(long minutes, std::string& error) {
+    const char* seam = std::getenv("GEDENKOR_SNOOZE_SECONDS");
+    if (!seam || !*seam || minutes == 0) return minutes * 60000;
+    const std::string text = seam;
+    const bool digits =
+        text.size() <= 5 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const long seconds = digits ? std::strtol(seam, nullptr, 10) : 0;
+    if (seconds < 1 || seconds > 86400) {
+        error =
+            "GEDENKOR_SNOOZE_SECONDS muss eine Zahl von Sekunden zwischen 1 und 86400 sein, nicht \"" + text + "\".";
+        return -1;
+    }
+    return seconds * 1000;
+}
+
+// Sleeps with the event loop running, so QtDBus keeps the connection serviced.
+void PauseFor(long milliseconds) {
+    QEventLoop loop;
+    QTimer::singleShot(std::chrono::milliseconds(milliseconds), &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 }  // namespace
 
 int RunNotifyVerb(const VerbArgs& args) {
@@ -29,9 +60,15 @@ int RunNotifyVerb(const VerbArgs& args) {
     const std::string path = args.dataFile();
     const std::optional<CalendarDate> date = args.date("date");
     const TodayClock clock = date ? FixedToday(*date) : SystemToday();
+    const bool fallback = args.flag("fallback-window");
     std::string error;
     const std::string program = ShowProgramPath(error);
     if (program.empty()) {
+        CliError(error);
+        return 2;
+    }
+    const long snoozeMs = SnoozeMilliseconds(args.count("snooze", 60), error);  // 0..1440 by the table
+    if (snoozeMs < 0) {
         CliError(error);
         return 2;
     }
@@ -77,19 +114,50 @@ int RunNotifyVerb(const VerbArgs& args) {
     const std::string toldProblem = state.problem();
     if (!toldProblem.empty()) CliError(toldProblem);
 
-    DesktopNotification notification;
-    QString sendError;
-    if (!notification.send(ComposeNotification(lines, hits), sendError)) {
-        CliError(sendError.toStdString());
-        return 1;
+    const NotificationText text = ComposeNotification(lines, hits);
+    const auto markShown = [&] {
+        // Shown: it counts for the day, whatever becomes of it.
+        for (const std::uint64_t key : keys) state.markShown(today, key);
+        if (!state.save(today) && toldProblem.empty()) CliError(state.problem());
+    };
+    // "Später erinnern" needs a process that is still there to remind.
+    const bool offerLater = wait > 0 && snoozeMs > 0;
+    for (bool first = true;; first = false) {
+        DesktopNotification notification;
+        QString sendError;
+        if (!notification.send(text, offerLater, sendError)) {
+            if (!fallback || !notification.unreachable()) {
+                CliError(sendError.toStdString());
+                return 1;
+            }
+            // Nothing on the desktop takes notifications: the results window instead.
+            if (!HaveDisplay()) {
+                CliError(sendError.toStdString() +
+                         " Das Ergebnisfenster geht auch nicht: weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt.");
+                return 1;
+            }
+            if (!StartShowProgram(program, error)) {
+                CliError(sendError.toStdString() + " " + error);
+                return 1;
+            }
+            if (first) markShown();
+            return 0;
+        }
+        if (first) markShown();
+        if (!notification.hasAction()) return 0;
+        switch (notification.wait(wait)) {
+            case DesktopNotification::Ending::ActionInvoked:
+                if (!StartShowProgram(program, error)) {
+                    CliError(error);
+                    return 1;
+                }
+                return 0;
+            case DesktopNotification::Ending::LaterInvoked:
+                // The same notification again after the delay, and then the whole wait again.
+                PauseFor(snoozeMs);
+                continue;
+            default:
+                return 0;
+        }
     }
-    // Shown: it counts for the day, whatever becomes of the notification.
-    for (const std::uint64_t key : keys) state.markShown(today, key);
-    if (!state.save(today) && toldProblem.empty()) CliError(state.problem());
-    if (!notification.hasAction() || notification.wait(wait) != DesktopNotification::Ending::ActionInvoked) return 0;
-    if (!StartShowProgram(program, error)) {
-        CliError(error);
-        return 1;
-    }
-    return 0;
 }

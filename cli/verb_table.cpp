@@ -74,16 +74,20 @@ const std::vector<VerbSpec>& CliVerbTable() {
         {"notify",
          VerbHome::Helper,
          "Prüft wie check und zeigt, wenn etwas fällig ist, eine Desktop-Benachrichtigung;\n"
-         "ihre Aktion \"Anzeigen\" öffnet das Ergebnisfenster (gedenkor /C). Was an einem\n"
-         "Tag schon gezeigt wurde, kommt an dem Tag nicht noch einmal\n"
-         "($XDG_STATE_HOME/gedenkor/notify-shown).\n",
+         "ihre Aktion \"Anzeigen\" öffnet das Ergebnisfenster (gedenkor /C), \"Später erinnern\"\n"
+         "zeigt sie nach einer Weile noch einmal. Was an einem Tag schon gezeigt wurde, kommt an\n"
+         "dem Tag nicht wieder ($XDG_STATE_HOME/gedenkor/notify-shown).\n",
          {},
          {
              {"all", OptionKind::Flag, nullptr, "alles Fällige zeigen, auch was heute schon gezeigt wurde"},
              kDateOption,
              kFileOption,
+             {"fallback-window", OptionKind::Flag, nullptr,
+              "ohne Sitzungsbus oder Benachrichtigungsdienst das Ergebnisfenster (gedenkor /C) öffnen"},
+             {"snooze", OptionKind::Count, "MINUTEN",
+              "\"Später erinnern\" zeigt sie nach so vielen Minuten wieder (Vorgabe 60, 0: ohne die Aktion)", 0, 1440},
              {"wait", OptionKind::Count, "SEKUNDEN",
-              "so lange höchstens auf die Aktion oder das Schließen warten (Vorgabe 600, 0: nicht warten)", 0, 86400},
+              "so lange höchstens auf eine Aktion oder das Schließen warten (Vorgabe 600, 0: nicht warten)", 0, 86400},
          }},
         {"export-ics",
          VerbHome::Helper,

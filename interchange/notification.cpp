@@ -33,6 +33,7 @@ const char* const kPath = "/org/freedesktop/Notifications";
 const char* const kInterface = "org.freedesktop.Notifications";
 // The key of the action that clicking the notification itself invokes on most servers.
 const char* const kShowAction = "default";
+const char* const kLaterAction = "later";
 constexpr int kCallTimeoutMs = 15000;
 
 QString bodyText(const std::string& cp850Text) {
@@ -51,6 +52,15 @@ QString serviceError(const QDBusMessage& reply) {
     return "Der Benachrichtigungsdienst auf dem Sitzungsbus ist nicht zu erreichen (" + name + ").";
 }
 
+// No service there, or none that answers (as opposed to one that answers no).
+bool noServiceAnswers(const QDBusMessage& reply) {
+    static const QStringList kinds = {"ServiceUnknown", "NameHasNoOwner", "NoReply",
+                                      "Timeout",        "NoServer",       "Disconnected"};
+    const QString name = reply.errorName();
+    const QString prefix = "org.freedesktop.DBus.Error.";
+    return name.startsWith(prefix) && kinds.contains(name.mid(prefix.size()));
+}
+
 }  // namespace
 
 NotificationText ComposeNotification(const std::vector<DueLines>& lines, std::size_t hitCount) {
@@ -67,16 +77,18 @@ NotificationText ComposeNotification(const std::vector<DueLines>& lines, std::si
     return t;
 }
 
-bool DesktopNotification::send(const NotificationText& text, QString& error) {
+bool DesktopNotification::send(const NotificationText& text, bool offerLater, QString& error) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         error = "Keine Verbindung zum Sitzungsbus (D-Bus), eine Benachrichtigung ist nicht möglich.";
+        unreachable_ = true;
         return false;
     }
     const QDBusMessage caps = bus.call(QDBusMessage::createMethodCall(kService, kPath, kInterface, "GetCapabilities"),
                                        QDBus::Block, kCallTimeoutMs);
     if (caps.type() != QDBusMessage::ReplyMessage) {
         error = serviceError(caps);
+        unreachable_ = noServiceAnswers(caps);
         return false;
     }
     hasAction_ = !caps.arguments().isEmpty() && caps.arguments().at(0).toStringList().contains("actions");
@@ -88,12 +100,15 @@ bool DesktopNotification::send(const NotificationText& text, QString& error) {
     QVariantMap hints;
     hints.insert("urgency", QVariant::fromValue<uchar>(1));  // normal
     hints.insert("desktop-entry", QString("gedenkor"));
-    const QStringList actions = hasAction_ ? QStringList{kShowAction, "Anzeigen"} : QStringList{};
+    QStringList actions;
+    if (hasAction_) actions << kShowAction << "Anzeigen";
+    if (hasAction_ && offerLater) actions << kLaterAction << "Später erinnern";
     QDBusMessage notify = QDBusMessage::createMethodCall(kService, kPath, kInterface, "Notify");
     notify << QString("Gedenkor") << uint(0) << QString("gedenkor") << text.summary << text.body << actions << hints
            << int(-1);
     const QDBusMessage reply = bus.call(notify, QDBus::Block, kCallTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+        unreachable_ = noServiceAnswers(reply);
         error = "Der Benachrichtigungsdienst hat die Benachrichtigung nicht angenommen (" + reply.errorName() + ").";
         return false;
     }
@@ -125,7 +140,9 @@ void DesktopNotification::end(Ending e) {
 }
 
 void DesktopNotification::onActionInvoked(uint id, const QString& key) {
-    if (id == id_ && key == kShowAction) end(Ending::ActionInvoked);
+    if (id != id_) return;
+    if (key == kShowAction) end(Ending::ActionInvoked);
+    if (key == kLaterAction) end(Ending::LaterInvoked);
 }
 
 void DesktopNotification::onClosed(uint id, uint) {
@@ -149,6 +166,12 @@ std::string ShowProgramPath(std::string& error) {
     std::string path(self, static_cast<std::size_t>(n));
     path.erase(path.find_last_of('/') + 1);
     return path + "gedenkor";
+}
+
+bool HaveDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* v = std::getenv(name); v && *v) return true;
+    return false;
 }
 
 bool StartShowProgram(const std::string& program, std::string& error) {

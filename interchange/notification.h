@@ -32,15 +32,20 @@ NotificationText ComposeNotification(const std::vector<DueLines>& lines, std::si
 class DesktopNotification : public QObject {
     Q_OBJECT
 public:
-    enum class Ending { ActionInvoked, Closed, TimedOut, ServiceGone };
+    enum class Ending { ActionInvoked, LaterInvoked, Closed, TimedOut, ServiceGone };
 
     // Sends the notification: app name "Gedenkor", icon "gedenkor", urgency normal, and
-    // the action "Anzeigen" where the server has actions. False with a German error line
-    // when there is no session bus, no notification service on it, or the call fails.
-    bool send(const NotificationText& text, QString& error);
-    // Whether the server took the action (it has actions).
+    // where the server has actions the action "Anzeigen", with offerLater also "Später
+    // erinnern". False with a German error line when there is no session bus, no
+    // notification service on it, or the call fails.
+    bool send(const NotificationText& text, bool offerLater, QString& error);
+    // After a failed send: whether no notification service could be reached at all (no
+    // session bus, no service on it, or one that does not answer), as opposed to one that
+    // refused the notification.
+    bool unreachable() const { return unreachable_; }
+    // Whether the server took the actions (it has actions).
     bool hasAction() const { return hasAction_; }
-    // Waits at most seconds for the action or the notification's closing.
+    // Waits at most seconds for an action or the notification's closing.
     Ending wait(int seconds);
 
 private slots:
@@ -50,6 +55,7 @@ private slots:
 private:
     uint id_ = 0;
     bool hasAction_ = false;
+    bool unreachable_ = false;
     bool done_ = false;
     Ending ending_ = Ending::TimedOut;
     class QEventLoop* loop_ = nullptr;
@@ -59,6 +65,8 @@ private:
 // The program that the action starts: GEDENKOR_SHOW_PROGRAM when set (an absolute path, for
 // tests), else "gedenkor" beside the running program. Empty with a German error otherwise.
 std::string ShowProgramPath(std::string& error);
+// Whether there is a screen for a window: DISPLAY or WAYLAND_DISPLAY set.
+bool HaveDisplay();
 // Starts program with the single argument "/C" in a session of its own, not waiting for it.
 // No shell is involved. False with a German error when it cannot be started.
 bool StartShowProgram(const std::string& program, std::string& error);

@@ -12,7 +12,7 @@ _gedenkor_cli_options() {
         add) echo "--kind --ahead --back --file --help" ;;
         export-ics) echo "--file --output --help" ;;
         import-vcard) echo "--file --dry-run --help" ;;
-        notify) echo "--all --date --file --wait --help" ;;
+        notify) echo "--all --date --file --fallback-window --snooze --wait --help" ;;
         caldav-publish | import-carddav) echo "--file --dry-run --netrc-file --help" ;;
     esac
 }
@@ -62,7 +62,7 @@ _gedenkor_cli() {
             fi
             return
             ;;
-        --date | --days | --wait | --kind | --ahead | --back)
+        --date | --days | --snooze | --wait | --kind | --ahead | --back)
             # A date or a number: nothing to offer.
             COMPREPLY=()
             return

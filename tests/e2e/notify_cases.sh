@@ -7,7 +7,9 @@
 set -u
 cli=$1
 python=$2
+gedenkor=$3
 . "$(dirname "$0")/testlib.sh"
+. "$(dirname "$0")/notify_window.sh"
 dunst_pid=
 notify_pid=
 monitor_pid=
@@ -32,6 +34,10 @@ notify() {
 # A bus without the notification service.
 run 1 notify --file "$work/two.dat" --wait 0
 [ "$(wc -l <"$work/err")" = 1 ] && grep -q "Kein Benachrichtigungsdienst" "$work/err" || fail "no service: $(cat "$work/err")"
+# With --fallback-window the results window instead.
+fallback_setup "$gedenkor"
+GEDENKOR_SHOW_PROGRAM=$work/gui/show run 0 notify --file "$work/two.dat" --fallback-window
+fallback_window || fail "no service, --fallback-window: no results window ($(cat "$work/err"))"
 
 # dunst with the test's settings: the icon looked up in the test's folder, notifications
 # kept until closed, and a rule that marks those of normal urgency in their message.
@@ -151,35 +157,35 @@ lines=$(head -n 1 "$work/h" | cut -d'|' -f2 | sed 's/\\n/\n/g')
     fail "many hits: body $lines"
 
 # Once per hit and day. kept DATE FILE: notify as the login entry and the timer run it, with
-# the state of the runs before. shown FILE: what dunst received since the last call, one
+# the state of the runs before. received FILE: what dunst received since the last call, one
 # notification per line as history writes it.
 kept() { "$cli" notify --date "$@" --wait 0; }
 seen=0
-shown() {
+received() {
     history "$work/all"
     head -n $(($(wc -l <"$work/all") - seen)) "$work/all" >"$1"
     seen=$(wc -l <"$work/all")
 }
-shown "$work/h"
+received "$work/h"
 rm -rf "$XDG_STATE_HOME"
 cp "$work/two.dat" "$work/day.dat"
 run 0 kept 2024-03-13 --file "$work/day.dat"
 run 0 kept 2024-03-13 --file "$work/day.dat"
 [ -s "$work/err" ] && fail "second run: $(cat "$work/err")"
-shown "$work/h"
+received "$work/h"
 [ "$(wc -l <"$work/h")" = 1 ] && grep -q '^Gedenkor: 2 Jubiläen|' "$work/h" || fail "two runs on one day: $(cat "$work/h")"
 [ "$(stat -c %a "$XDG_STATE_HOME/gedenkor")" = 700 ] || fail "state folder: $(stat -c %a "$XDG_STATE_HOME/gedenkor")"
 # An entry due today, added at noon, is the only one of the next run.
 printf 'Neu;Nina;Namenstag;13;03;1990;0;0\r\n' >>"$work/day.dat"
 run 0 kept 2024-03-13 --file "$work/day.dat"
-shown "$work/h"
+received "$work/h"
 [ "$(cut -d'|' -f1,2 "$work/h")" = "Gedenkor: 1 Jubiläum|Nina Neu hat heute (Mittwoch) Namenstag ! (13.03.1990)  34 Jahr(e)" ] ||
     fail "entry added during the day: $(cat "$work/h")"
 # The next day everything due is new again (Anna today, Otto yesterday); --all shows all again.
 run 0 kept 2024-03-14 --file "$work/day.dat"
 run 0 kept 2024-03-14 --file "$work/day.dat"
 run 0 kept 2024-03-14 --file "$work/day.dat" --all
-shown "$work/h"
+received "$work/h"
 [ "$(cut -d'|' -f1 "$work/h" | tr '\n' ,)" = "Gedenkor: 2 Jubiläen,Gedenkor: 2 Jubiläen," ] &&
     grep -q '^Gedenkor: 2 Jubiläen|Anna Beispiel hat heute (Donnerstag)' "$work/h" || fail "next day, --all: $(cat "$work/h")"
 [ "$(grep -c '^2024-03-1[34] ' "$XDG_STATE_HOME/gedenkor/notify-shown")" = 5 ] ||
@@ -206,7 +212,7 @@ while IFS='|' read -r case_name make_it said; do
     (ulimit -f $limit && exec "$cli" notify --date 2024-03-13 --file "$work/two.dat" --wait 0 2>&1 >/dev/null) |
         cat >"$work/err"
     rc=${PIPESTATUS[0]}
-    shown "$work/h"
+    received "$work/h"
     [ $rc = 0 ] || fail "$case_name: status $rc ($(cat "$work/err"))"
     [ "$(wc -l <"$work/h")" = 1 ] && grep -q '^Gedenkor: 2 Jubiläen|' "$work/h" || fail "$case_name: notification $(cat "$work/h")"
     if [ -z "$said" ]; then
@@ -216,7 +222,7 @@ while IFS='|' read -r case_name make_it said; do
     fi
     if [ "$make_it" = corrupt ] || [ "$make_it" = missing ]; then
         run 0 kept 2024-03-13 --file "$work/two.dat"
-        shown "$work/h"
+        received "$work/h"
         [ -s "$work/h" ] || [ -s "$work/err" ] && fail "$case_name: the state written was not kept: $(cat "$work/h" "$work/err")"
     fi
 done <<'CASES'
@@ -311,50 +317,124 @@ wait "$dunst_pid" 2>/dev/null
 dunst_pid=
 
 # Servers other than dunst, made up here (python3-dbus): one without actions is sent no
-# action and not waited for; one that refuses the call gives one line and status 1.
+# action and not waited for; one that refuses the call gives one line and status 1. One with
+# actions answers each notification in turn by ANSWERS: an action key ("later" for "Später
+# erinnern", which dunstctl cannot invoke, "default" for "Anzeigen"), after which it closes
+# the notification as servers do, or "-" for no answer.
 cat >"$work/server.py" <<'PY'
-import sys
+import sys, time
 import dbus, dbus.service, dbus.mainloop.glib
 from gi.repository import GLib
 mode, log = sys.argv[1], sys.argv[2]
+answers = sys.argv[3].split(",") if len(sys.argv) > 3 else []
 dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
 class Server(dbus.service.Object):
+    count = 0
     @dbus.service.method("org.freedesktop.Notifications", out_signature="as")
     def GetCapabilities(self):
-        return ["body"]
+        return ["body", "actions"] if mode == "actions" else ["body"]
     @dbus.service.method("org.freedesktop.Notifications", in_signature="susssasa{sv}i", out_signature="u")
     def Notify(self, app, replaces, icon, summary, body, actions, hints, timeout):
+        self.count += 1
         with open(log, "a") as f:
-            f.write("%s|%s|%s|%d\n" % (app, summary, ",".join(actions), int(hints["urgency"])))
+            f.write("%.3f|%s|%s|%s|%s|%d\n" % (time.time(), app, summary, body.replace("\n", "\\n"), ",".join(actions),
+                                              int(hints["urgency"])))
         if mode == "refuse":
             raise dbus.exceptions.DBusException("nein", name="org.example.Error.Refused")
-        return dbus.UInt32(7)
+        n = self.count
+        answer = answers[n - 1] if n <= len(answers) else "-"
+        if answer != "-":
+            GLib.timeout_add(200, lambda: self.answer(n, answer))
+        return dbus.UInt32(n)
+    def answer(self, n, key):
+        self.ActionInvoked(dbus.UInt32(n), key)
+        self.NotificationClosed(dbus.UInt32(n), dbus.UInt32(2))
+        return False
+    @dbus.service.signal("org.freedesktop.Notifications", signature="us")
+    def ActionInvoked(self, id, key):
+        pass
+    @dbus.service.signal("org.freedesktop.Notifications", signature="uu")
+    def NotificationClosed(self, id, reason):
+        pass
 bus = dbus.SessionBus()
 name = dbus.service.BusName("org.freedesktop.Notifications", bus)
 Server(bus, "/org/freedesktop/Notifications")
 GLib.MainLoop().run()
 PY
-for mode in noactions refuse; do
+# serve MODE [ANSWERS]: starts the server and waits until it has the name.
+serve() {
     : >"$work/server.log"
-    "$python" "$work/server.py" $mode "$work/server.log" &
+    "$python" "$work/server.py" "$1" "$work/server.log" "${2:-}" &
     server_pid=$!
     for _ in $(seq 100); do
         dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
             string:org.freedesktop.Notifications 2>/dev/null | grep -q true && break
         sleep 0.1
     done
+}
+unserve() {
+    kill "$server_pid"
+    wait "$server_pid" 2>/dev/null
+    server_pid=
+}
+for mode in noactions refuse; do
+    serve $mode
     start=$SECONDS
     if [ $mode = noactions ]; then
         run 0 notify --file "$work/two.dat" --wait 30
         [ $((SECONDS - start)) -lt 10 ] || fail "no actions: notify waited"
-        [ "$(cat "$work/server.log")" = "Gedenkor|Gedenkor: 2 Jubiläen||1" ] || fail "no actions: $(cat "$work/server.log")"
+        [ "$(cut -d'|' -f2,3,5,6 "$work/server.log")" = "Gedenkor|Gedenkor: 2 Jubiläen||1" ] ||
+            fail "no actions: $(cat "$work/server.log")"
     else
         run 1 notify --file "$work/two.dat" --wait 30
         [ "$(wc -l <"$work/err")" = 1 ] && grep -q "nicht angenommen" "$work/err" || fail "refused: $(cat "$work/err")"
     fi
-    kill "$server_pid"
-    wait "$server_pid" 2>/dev/null
-    server_pid=
+    unserve
 done
+
+# "Später erinnern" brings the same notification back after the delay (one second by the
+# test seam instead of --snooze minutes); "Anzeigen" on the second starts the window. The
+# hits counted once, when first shown.
+export GEDENKOR_SNOOZE_SECONDS=1
+rm -f "$work/started"
+serve actions later,default
+rm -rf "$XDG_STATE_HOME"
+run 0 "$cli" notify --date 2024-03-13 --file "$work/two.dat" --wait 30
+unserve
+for _ in $(seq 50); do
+    [ -s "$work/started" ] && break
+    sleep 0.1
+done
+[ "$(cat "$work/started" 2>/dev/null)" = "1|/C|" ] || fail "later, then Anzeigen: program got \"$(cat "$work/started" 2>/dev/null)\""
+[ "$(wc -l <"$work/server.log")" = 2 ] && [ "$(cut -d'|' -f2- "$work/server.log" | sort -u | wc -l)" = 1 ] ||
+    fail "later: not the same notification twice: $(cat "$work/server.log")"
+cut -d'|' -f5 "$work/server.log" | grep -qvx "default,Anzeigen,later,Später erinnern" && fail "later: actions $(cat "$work/server.log")"
+gap=$(cut -d'|' -f1 "$work/server.log" | tr '\n' ' ' | awk '{print $2 - $1}')
+awk -v g="$gap" 'BEGIN { exit !(g >= 1 && g < 8) }' || fail "later: the second notification came after $gap s"
+[ "$(grep -c '^2024-03-13 ' "$XDG_STATE_HOME/gedenkor/notify-shown")" = 2 ] ||
+    fail "later: state $(cat "$XDG_STATE_HOME/gedenkor/notify-shown")"
+
+# After "Später erinnern" the wait counts from the repeated notification: with --wait 1
+# and a delay of two seconds, the second one comes and is waited for a second.
+export GEDENKOR_SNOOZE_SECONDS=2
+serve actions later,-
+run 0 notify --file "$work/two.dat" --wait 1
+ended=$(date +%s.%N)
+unserve
+[ "$(wc -l <"$work/server.log")" = 2 ] || fail "--wait after later: $(cat "$work/server.log")"
+waited=$(awk -v e="$ended" -F'|' 'NR == 2 { print e - $1 }' "$work/server.log")
+awk -v w="$waited" 'BEGIN { exit !(w >= 0.9 && w < 8) }' || fail "--wait after later: ended $waited s after the second"
+
+# No "Später erinnern" with --snooze 0, nor where notify does not wait; a bad seam is refused.
+serve actions
+run 0 notify --file "$work/two.dat" --wait 1 --snooze 0
+run 0 notify --file "$work/two.dat" --wait 0
+[ "$(cut -d'|' -f5 "$work/server.log" | tr '\n' ' ')" = "default,Anzeigen default,Anzeigen " ] ||
+    fail "--snooze 0, --wait 0: $(cat "$work/server.log")"
+unserve
+GEDENKOR_SNOOZE_SECONDS=1m run 2 notify --file "$work/two.dat" --wait 1
+grep -q "GEDENKOR_SNOOZE_SECONDS" "$work/err" || fail "bad seam: $(cat "$work/err")"
+run 2 notify --file "$work/two.dat" --snooze 1441
+unset GEDENKOR_SNOOZE_SECONDS
 
 passed "notify (on the bus)"

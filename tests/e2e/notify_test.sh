@@ -4,12 +4,14 @@
 # gedenkor-cli notify against a real notification service: dunst on a private session bus
 # (dbus-run-session with no service folders, so nothing is started behind the test's back)
 # in an X server of the test's own (Xvfb -displayfd -noreset). The cases on the bus are in
-# notify_cases.sh.
+# notify_cases.sh; the fallback window is the real gedenkor in that X server.
 set -u
 cli=$1
 python=$2
+gedenkor=$3
 . "$(dirname "$0")/testlib.sh"
-for tool in Xvfb dbus-run-session dunst dunstctl; do
+. "$(dirname "$0")/notify_window.sh"
+for tool in Xvfb dbus-run-session dunst dunstctl xdotool; do
     command -v "$tool" >/dev/null || fatal "$tool missing (scripts/setup.sh installs it)"
 done
 
@@ -47,8 +49,31 @@ done
 [ -s "$work/display" ] || fatal "Xvfb gave no display: $(cat "$work/xvfb.log")"
 export DISPLAY=:$(head -n 1 "$work/display")
 
+# No bus, but a screen: --fallback-window opens the results window instead, and what it
+# showed counts for the day, so the next run has nothing to show, bus or not.
+fallback_setup "$gedenkor"
+screen=
+nobus() {
+    env -u DBUS_SESSION_BUS_ADDRESS ${screen:+-u DISPLAY} XDG_STATE_HOME="$work/state" \
+        GEDENKOR_SHOW_PROGRAM="$work/gui/show" "$cli" notify "$@"
+}
+run 0 nobus --date 2024-03-13 --file "$work/one.dat" --fallback-window
+[ -s "$work/err" ] && fail "no bus, --fallback-window: $(cat "$work/err")"
+fallback_window || fail "no bus, --fallback-window: no results window"
+grep -q '^2024-03-13 ' "$work/state/gedenkor/notify-shown" || fail "no bus: the window's hits were not kept as shown"
+run 0 nobus --date 2024-03-13 --file "$work/one.dat"
+sleep 0.3
+[ -s "$work/err" ] || [ -e "$work/gui/pid" ] && fail "no bus, all shown already: $(cat "$work/err")"
+# Neither bus nor screen: one line, status 1, nothing counted.
+rm -rf "$work/state"
+screen=none
+run 1 nobus --date 2024-03-13 --file "$work/one.dat" --fallback-window
+screen=
+[ "$(wc -l <"$work/err")" = 1 ] && grep -q "Sitzungsbus.*DISPLAY" "$work/err" || fail "no bus, no screen: $(cat "$work/err")"
+[ -e "$work/state/gedenkor/notify-shown" ] && fail "no bus, no screen: hits kept as shown"
+
 # The cases on a private bus of their own; the bus ends with them.
-dbus-run-session --config-file="$work/bus.conf" -- bash "$(dirname "$0")/notify_cases.sh" "$cli" "$python" \
+dbus-run-session --config-file="$work/bus.conf" -- bash "$(dirname "$0")/notify_cases.sh" "$cli" "$python" "$gedenkor" \
     2> >(grep -v -e "fd limit" -e "became a monitor" -e "Monitoring connection" >&2)
 [ $? = 0 ] || fail "cases on the private bus"
 passed notify

@@ -67,7 +67,7 @@ grep -qFx "Exec=\"$prefix/bin/gedenkor\"" "$entry" || fail "desktop entry Exec: 
 grep -qFx "TryExec=$prefix/bin/gedenkor" "$entry" || fail "desktop entry TryExec: $(grep ^TryExec= "$entry")"
 grep -qFx "Exec=\"$prefix/bin/gedenkor\" /C" "$autostart" || fail "autostart Exec: $(grep ^Exec= "$autostart")"
 # The other autostart entry sends the notification instead: gedenkor-cli notify.
-grep -qFx "Exec=\"$prefix/bin/gedenkor-cli\" notify" "$notify_autostart" ||
+grep -qFx "Exec=\"$prefix/bin/gedenkor-cli\" notify --fallback-window" "$notify_autostart" ||
     fail "notify autostart Exec: $(grep ^Exec= "$notify_autostart")"
 grep -qFx "TryExec=$prefix/bin/gedenkor-cli" "$notify_autostart" ||
     fail "notify autostart TryExec: $(grep ^TryExec= "$notify_autostart")"

@@ -1,0 +1,26 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
+# The results window that `notify --fallback-window` opens, for notify_test.sh and
+# notify_cases.sh: the real gedenkor, copied beside a data file with a hit due today by the
+# system clock (gedenkor /C has no --date), started through a wrapper that notes its process
+# id. Sourced after testlib.sh, with DISPLAY set.
+
+# fallback_setup GEDENKOR: the copy in $work/gui and the wrapper $work/gui/show.
+fallback_setup() {
+    mkdir -p "$work/gui"
+    cp "$1" "$work/gui/gedenkor"
+    printf 'Heute;Hans;Geburtstag;%s;%s;1960;1;1\r\n' "$(date +%d)" "$(date +%m)" >"$work/gui/GEDENKOR.DAT"
+    printf '#!/bin/sh\necho $$ >"%s/gui/pid"\nQT_QPA_PLATFORM=xcb exec "%s/gui/gedenkor" "$@"\n' "$work" "$work" \
+        >"$work/gui/show"
+    chmod +x "$work/gui/show"
+    rm -f "$work/gui/pid"
+}
+
+# fallback_window: true when the results window comes within 20 s; that gedenkor is ended.
+fallback_window() {
+    local found=1
+    window '^Gedenkor  Ausgabe$' 20 >/dev/null && found=0
+    [ -s "$work/gui/pid" ] && kill "$(cat "$work/gui/pid")" 2>/dev/null
+    rm -f "$work/gui/pid"
+    return $found
+}
