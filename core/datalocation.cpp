@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/datafile.h"
+#include "core/fileerror.h"
 
 namespace {
 
@@ -47,6 +47,29 @@ std::string userDataFolder() {
 }
 
 }  // namespace
+
+std::string DataFilePathBesideProgram() {
+    // /proc/self/exe already points past any symbolic link to the real program; the
+    // canonical folder settles a linked folder too. The path is kept as bytes, whatever
+    // the names of its folders, and there is no fallback: a GEDENKOR.DAT in the current
+    // folder would be some other list.
+    std::string exe(256, '\0');
+    for (;;) {
+        const ssize_t n = ::readlink("/proc/self/exe", exe.data(), exe.size());
+        if (n < 0)
+            throw FileError(std::string("Der Ordner des Programms lässt sich nicht bestimmen: ") +
+                            FileErrorCause(errno));
+        if (static_cast<std::size_t>(n) < exe.size()) {
+            exe.resize(static_cast<std::size_t>(n));
+            break;
+        }
+        exe.resize(exe.size() * 2);
+    }
+    std::string dir = FolderOf(exe);
+    const std::string settled = CanonicalPath(dir);
+    if (!settled.empty()) dir = settled;
+    return (dir == "/" ? std::string() : dir) + "/GEDENKOR.DAT";
+}
 
 DataLocation BuiltDataLocation() {
 #ifdef GEDENKOR_DATA_LOCATION_USER

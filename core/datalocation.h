@@ -12,6 +12,13 @@ enum class DataLocation {
     User,           // $XDG_DATA_HOME/gedenkor, ~/.local/share/gedenkor without it
 };
 
+// GEDENKOR.DAT by the rule this build was made with, as the bytes of a file-system path.
+// Throws FileError when the program's folder (or, by the user rule, the home folder) cannot
+// be found.
+std::string DataFilePath();
+// GEDENKOR.DAT in the folder of the running program (symbolic links resolved).
+std::string DataFilePathBesideProgram();
+
 // The rule this build was made with (the build option GEDENKOR_DATA_LOCATION).
 DataLocation BuiltDataLocation();
 

@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
+// Replacing a file so that it is never seen half-written: a new file beside it, flushed and
+// renamed over it, with the old file's owner, attributes, access control list and mode.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/fileerror.h"
+
+// What a save could not carry over from the file it replaced (owner, group, extended
+// attributes, the access control list), one German sentence each; empty when all came along.
+struct SaveNotes {
+    std::vector<std::string> notes;
+};
+
+// Replaces the file at path with bytes: they are written to a new file beside it, flushed
+// to disk and renamed over it, so the old file stays whole until the new one is. A symbolic
+// link is kept and the file it points to replaced. The new file is created with the owner's
+// bits of the old mode only, and gets the old file's owner and group (where permitted),
+// extended attributes, access control list and then its mode before it is renamed; a file
+// that is new gets what any new file gets (0666 narrowed by the umask). While it is written
+// the temporary file (".NAME.<random>.tmp") holds an flock; temporary files of earlier saves
+// that no one holds any more (their writer was killed) are removed. Throws FileError.
+SaveNotes SaveFileAtomically(const std::string& path, const std::string& bytes);
+// The same for bytes that are made while they are written (a long export): produce hands
+// them to write piece by piece; write returns false once a write has failed (nothing more is
+// written, and produce may stop). The old file stays whole if a write fails or produce throws.
+using ByteWriter = std::function<bool(std::string_view bytes)>;
+SaveNotes SaveFileAtomically(const std::string& path, const std::function<void(const ByteWriter& write)>& produce);
+
+// The file a save of path replaces: path itself, or for a symbolic link the file it points
+// to (where the link points when that file is not there yet). Throws FileError when the
+// link cannot be read.
+std::string SaveTargetOf(const std::string& path);

@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
+// The writers' lock: an flock on ".NAME.lock" beside the data file, taken with a short
+// back-off until the wait is over, and removed by its holder before it lets go.
+#include "core/datafilelock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <thread>
+
+#include "core/atomicsave.h"
+#include "core/datalocation.h"
+
+// A descriptor held by fd_ closes as an exception leaves the constructor.
+DataFileLock::DataFileLock(const std::string& path, std::chrono::milliseconds wait) : path_(path) {
+    RequirePath(path);
+    // Every writer of the data file takes the lock first: the user's data folder is made here.
+    EnsureDataFolder(path);
+    const std::string target = SaveTargetOf(path);
+    lockPath_ = FolderOf(target) + "/." + NameOf(target) + ".lock";
+    const int flags = O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK;
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    std::chrono::milliseconds pause{1};
+    for (;;) {
+        if (!fd_) {
+            fd_.reset(::open(lockPath_.c_str(), O_RDWR | O_CREAT | flags, 0644));
+            // A lock file made by another user may be only readable; that is enough for flock.
+            if (!fd_ && errno == EACCES) fd_.reset(::open(lockPath_.c_str(), O_RDONLY | flags));
+            if (!fd_) {
+                if (errno == EINTR) continue;
+                ThrowWriteError(path, "kann nicht gespeichert werden", errno);
+            }
+            struct stat st {};
+            if (::fstat(fd_.get(), &st) != 0 || !S_ISREG(st.st_mode))
+                throw FileError("Die Datei \"" + path + "\" kann nicht gespeichert werden: \"" + lockPath_ +
+                                "\" ist keine Datei.");
+        }
+        if (::flock(fd_.get(), LOCK_EX | LOCK_NB) == 0) {
+            // The holder before may have removed the file this one opened: then the lock is
+            // on a file no one else will ever lock, and the one under the name counts.
+            struct stat held {
+            }, named{};
+            if (::fstat(fd_.get(), &held) == 0 && ::stat(lockPath_.c_str(), &named) == 0 &&
+                held.st_ino == named.st_ino && held.st_dev == named.st_dev)
+                return;
+            fd_.reset();
+            continue;
+        }
+        const int err = errno;
+        if (err == EINTR) continue;
+        if (err != EWOULDBLOCK) ThrowWriteError(path, "kann nicht gesperrt werden", err);
+        if (std::chrono::steady_clock::now() >= deadline) {
+            const auto seconds =
+                std::chrono::duration_cast<std::chrono::seconds>(wait + std::chrono::milliseconds{999});
+            throw FileError("Die Datei \"" + path +
+                            "\" wird gerade von einem anderen Programm gespeichert und ist nach " +
+                            std::to_string(seconds.count()) +
+                            " Sekunden Warten noch nicht frei. Bitte später noch einmal versuchen.");
+        }
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::milliseconds{50});
+    }
+}
+
+DataFileLock::~DataFileLock() { release(); }
+
+void DataFileLock::release() {
+    if (!fd_) return;
+    // Removed while still held: a writer waiting on this file finds it gone and takes the next one.
+    ::unlink(lockPath_.c_str());
+    fd_.reset();
+}

@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
+// The writers' lock of a data file: one writer at a time from its read to its rename,
+// waited for a while and then refused with a message that says why.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "core/fileerror.h"
+#include "core/uniquefd.h"
+
+// The advisory lock that every writer of a data file holds from its read to its rename:
+// an flock on the lock file ".NAME.lock" beside the file (beside the file a link points to).
+// Not the data file itself: a lock on it would go with the inode each save replaces, and a
+// missing data file could not be locked at all. The holder removes the lock file before it
+// lets go, and a lock counts only when the name still leads to the locked file, so no lock
+// file stays behind and two writers never hold two different ones.
+// Waits up to `wait` for another writer, then throws FileError ("... wird gerade von einem
+// anderen Programm gespeichert ..."). Readers (the check) take no lock.
+class DataFileLock {
+public:
+    static constexpr std::chrono::seconds DefaultWait{10};
+    explicit DataFileLock(const std::string& path, std::chrono::milliseconds wait = DefaultWait);
+    ~DataFileLock();
+    DataFileLock(const DataFileLock&) = delete;
+    DataFileLock& operator=(const DataFileLock&) = delete;
+    const std::string& path() const { return path_; }
+    void release();  // before the destructor, e.g. while the user is asked something
+
+private:
+    std::string path_;
+    std::string lockPath_;
+    UniqueFd fd_;
+};
