@@ -480,6 +480,49 @@ QString notesText(const SaveNotes& saved) {
     return text;
 }
 
+// "\n2 Einträge hinzugekommen (…)": one line of the merge message; nothing for no lines.
+QString mergeLine(const std::vector<std::string>& lines, const char* one, const char* many) {
+    if (lines.empty()) return {};
+    return QStringLiteral("\n") + counted(lines.size(), one, many) + QStringLiteral(" (") + entryNames(lines) +
+           QStringLiteral(")");
+}
+
+// What the save kept of the changes made elsewhere.
+QString mergeNotice(const QString& shownPath, const EntryMerge& merge) {
+    if (!merge.keepsChangesFromElsewhere()) return {};
+    std::vector<std::string> changed;
+    for (const EntryChange& c : merge.changedElsewhere) changed.push_back(c.after);
+    return QStringLiteral("Die Datei \"") + shownPath +
+           QStringLiteral(
+               "\" ist geändert worden, seit der Editor sie gelesen hat. Gespeichert sind die Änderungen "
+               "dieses Fensters und die von außerhalb:") +
+           mergeLine(merge.addedElsewhere, "Eintrag hinzugekommen", "Einträge hinzugekommen") +
+           mergeLine(changed, "Eintrag geändert", "Einträge geändert") +
+           mergeLine(merge.removedElsewhere, "Eintrag entfernt", "Einträge entfernt");
+}
+
+// The question before a save that overrides what happened elsewhere (merge.needsConsent()).
+QString consentQuestion(const QString& shownPath, const EntryMerge& merge) {
+    if (merge.goneElsewhere > 0) {
+        const std::size_t n = merge.goneElsewhere;
+        return QStringLiteral("Die Datei \"") + shownPath +
+               QStringLiteral("\" ist geleert, entfernt oder ersetzt worden, seit der Editor sie gelesen hat: ") +
+               (n == 1 ? QStringLiteral("der 1 Eintrag, den er gelesen hat, fehlt darin.")
+                       : QStringLiteral("alle %1 Einträge, die er gelesen hat, fehlen darin.").arg(n)) +
+               QStringLiteral(
+                   "\n\nSoll die Datei mit den Einträgen dieses Fensters gespeichert werden? Bei \"Nein\" bleibt "
+                   "sie, wie sie ist, und das Fenster bleibt offen.");
+    }
+    return QStringLiteral("Die Datei \"") + shownPath +
+           QStringLiteral(
+               "\" ist geändert worden, seit der Editor sie gelesen hat, und zwar auch an Einträgen, die hier "
+               "geändert oder gelöscht wurden (") +
+           entryNames(merge.conflicts) +
+           QStringLiteral(
+               ").\n\nSollen diese Einträge mit dem Stand dieses Fensters überschrieben werden? Was außerhalb an "
+               "ihnen geändert wurde, geht dabei verloren; alle anderen Änderungen von außerhalb bleiben erhalten.");
+}
+
 }  // namespace
 
 void TEditForm::saveListsAsTheyAre(DataFileLock& lock) {
@@ -494,12 +537,21 @@ void TEditForm::saveListsAsTheyAre(DataFileLock& lock) {
     if (!saved.notes.empty()) ShowNotice(this, notesText(saved).trimmed());
 }
 
+void TEditForm::saveMerged(DataFileLock& lock, const EntryMerge& merge) {
+    const SaveNotes saved = WriteEntryLines(lock, merge.lines);
+    lock.release();
+    baseLines_ = ListBox2;
+    seenLines_ = merge.lines;
+    state_.DatabaseChanged = false;
+    const QString text = mergeNotice(QString::fromStdString(lock.path()), merge) + notesText(saved);
+    if (!text.isEmpty()) ShowNotice(this, text.trimmed());
+}
+
 bool TEditForm::ShowSaven() {
     const std::string path = dataFilePath_();
     if (loadFailed_)
         throw FileError("Die Datei \"" + path +
                         "\" konnte beim Öffnen nicht gelesen werden und wird nicht überschrieben.");
-    const QString shownPath = QString::fromStdString(path);
     for (;;) {
         // From the reading to the rename no other writer comes in between.
         DataFileLock lock(path);
@@ -513,48 +565,19 @@ bool TEditForm::ShowSaven() {
             return true;
         }
         const EntryMerge merge = MergeEntryLines(baseLines_, ListBox2, seenLines_, now);
-        if (merge.possible()) {
-            const SaveNotes saved = WriteEntryLines(lock, merge.lines);
-            lock.release();
-            baseLines_ = ListBox2;
-            seenLines_ = merge.lines;
-            state_.DatabaseChanged = false;
-            QString text;
-            if (merge.changedElsewhere()) {
-                text = QStringLiteral("Die Datei \"") + shownPath +
-                       QStringLiteral(
-                           "\" ist geändert worden, seit der Editor sie gelesen hat. Gespeichert sind "
-                           "die Änderungen dieses Fensters und die von außerhalb:");
-                if (!merge.addedElsewhere.empty())
-                    text += QStringLiteral("\n") +
-                            counted(merge.addedElsewhere.size(), "Eintrag hinzugekommen", "Einträge hinzugekommen") +
-                            QStringLiteral(" (") + entryNames(merge.addedElsewhere) + QStringLiteral(")");
-                if (!merge.removedElsewhere.empty())
-                    text += QStringLiteral("\n") +
-                            counted(merge.removedElsewhere.size(), "Eintrag entfernt", "Einträge entfernt") +
-                            QStringLiteral(" (") + entryNames(merge.removedElsewhere) + QStringLiteral(")");
-            }
-            text += notesText(saved);
-            if (!text.isEmpty()) ShowNotice(this, text.trimmed());
+        if (!merge.needsConsent()) {
+            saveMerged(lock, merge);
             return true;
         }
         // The other program changed or removed entries that this window changed or removed
-        // too: which version counts is the user's to say, and not while writers wait.
+        // too, or the file lost them all: which version counts is the user's to say, and not
+        // while writers wait.
         lock.release();
-        const QString question =
-            QStringLiteral("Die Datei \"") + shownPath +
-            QStringLiteral(
-                "\" ist geändert worden, seit der Editor sie gelesen hat, und zwar auch an Einträgen, "
-                "die hier geändert oder gelöscht wurden (") +
-            entryNames(merge.conflicts) +
-            QStringLiteral(
-                ").\n\nSoll die Datei mit dem Stand dieses Fensters überschrieben werden? Was außerhalb "
-                "geändert wurde, geht dabei verloren.");
-        if (!AskWarning(this, question)) return false;
+        if (!AskWarning(this, consentQuestion(QString::fromStdString(path), merge))) return false;
         DataFileLock again(path);
         // Written once more while the question was open: everything is weighed anew.
         if (inEditorForm(ReadEntryLines(path).lines) != now) continue;
-        saveListsAsTheyAre(again);
+        saveMerged(again, merge);
         return true;
     }
 }

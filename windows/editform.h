@@ -15,6 +15,7 @@
 #include "ui/imagelist.h"
 #include "ui_editform.h"
 
+struct EntryMerge;
 class FieldGuard;
 class QDragMoveEvent;
 class QLineEdit;
@@ -125,6 +126,9 @@ private:
     std::vector<std::string> seenLines_;
     // Writes the lists as the file (the lock held), and lets go of the lock.
     void saveListsAsTheyAre(DataFileLock& lock);
+    // Writes what the merge made of the lists and the file (the lock held), lets go of the
+    // lock and says what came from elsewhere.
+    void saveMerged(DataFileLock& lock, const EntryMerge& merge);
     bool listsChanging_ = false;
     // The fields in the order of the entry's members: Edit2, Edit3, ComboBox1 to ComboBox4,
     // Edit4, Edit5.

@@ -10,55 +10,12 @@ set -u
 program=$1
 manager=${2:-}
 . "$(dirname "$0")/testlib.sh"
+. "$(dirname "$0")/editorlib.sh"
 
 [ "$manager" = openbox ] && start_openbox
 
 three='Beispiel;Hans;Hochzeitstag;03;05;1980;3;1\r\nMuster;Erika;Geburtstag;12;08;1964;7;2\r\nZimmer;Anna;;24;12;1950;45;0\r\n'
 
-# The editor's controls, in its client area (622 x 442): the list starts 44 pixels from
-# the top and its items are 30 high; Name is the first field of the left panel; the top
-# strip holds add (29), remove (101) and cancel (217), the bottom strip OK.
-row() { echo 354 $((44 + 2 + 30 * $1 + 15)); }
-name_field='125 132'
-add_button='45 20'
-cancel_button='232 20'
-ok_button='581 426'
-
-# start: runs the program and finds its main window, moved to the top left corner so
-# that it covers nothing of the editor (which sits at 85, 65 from the bottom left).
-start() {
-    cp "$program" "$work/gedenkor"
-    QT_QPA_PLATFORM=xcb "$work/gedenkor" 2>>"$work/program.err" &
-    pid=$!
-    main=$(window '^Gedenkor$') || fatal "main window not shown: $(cat "$work/program.err"; cat "$work/openbox.log" 2>/dev/null)"
-    xdotool windowmove --sync "$main" 0 0 2>/dev/null
-    sleep 0.3
-    eval "$(xdotool getwindowgeometry --shell "$main")"
-    main_width=$WIDTH
-    main_height=$HEIGHT
-    menu=$((HEIGHT - 182))
-}
-stop() {
-    kill "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-    pid=
-}
-# open_editor: the wrench button, centred in the 38-pixel strip below the menu bar.
-open_editor() {
-    click "$main" 26 $((menu + 19))
-    editor=$(window 'Gedenkor    Datenbank') || fatal "editor not opened by the wrench button"
-    xdotool windowactivate --sync "$editor" 2>/dev/null || xdotool windowfocus --sync "$editor" 2>/dev/null
-    sleep 0.3
-}
-# file_is WANT: waits up to 5 s for the data file to hold exactly these bytes (printf form).
-file_is() {
-    printf "$1" >"$work/want"
-    for _ in $(seq 50); do
-        cmp -s "$work/GEDENKOR.DAT" "$work/want" && return 0
-        sleep 0.1
-    done
-    return 1
-}
 # reactivate_and_type TEXT: the user selects Muster Erika, clicks the main window, clicks
 # back into Name of the editor and replaces the name by TEXT.
 reactivate_and_type() {

@@ -1,0 +1,105 @@
+#!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
+# The editor's save when other programs wrote the data file while the window was open, the
+# real program in a real X window (Xvfb, no window manager) beside the real gedenkor-cli:
+# "Ja" to a conflict overrides only the conflicting entry and keeps the rest of what came
+# from elsewhere; a file emptied or removed meanwhile is asked about before anything is
+# saved; an entry changed elsewhere is named as changed. The boxes' texts are read as a
+# screen reader reads them (AT-SPI); the script runs on a session bus of its own.
+set -u
+[ -n "${TRACE:-}" ] && set -x
+program=$1
+cli=$2
+. "$(dirname "$0")/testlib.sh"
+. "$(dirname "$0")/editorlib.sh"
+start_accessibility
+
+four='Anton;A;;01;01;1960;3;1\r\nBerta;B;;02;02;1961;3;1\r\nCaesar;C;;03;03;1962;3;1\r\nDora;D;;04;04;1963;3;1\r\n'
+neu='Neu;;;01;01;1960;3;1\r\n'
+card() { printf 'BEGIN:VCARD\r\nVERSION:3.0\r\nN:%s;%s;;;\r\nFN:%s %s\r\nBDAY:%s\r\nEND:VCARD\r\n' "$1" "$2" "$2" "$1" "$3"; }
+{ card Ida I 1970-05-06; card Jakob J 1971-07-08; } >"$work/two.vcf"
+data=$work/GEDENKOR.DAT
+# elsewhere FROM TO: another program rewrites a line of the file (sed writes a new file and
+# renames it, as a writer does).
+elsewhere() { sed -i "s/^$1/$2/" "$data"; }
+# add_entry NAME: a new entry with that surname, typed into Name.
+add_entry() {
+    click "$editor" $add_button
+    xdotool type --delay 30 "$1"
+    sleep 0.2
+}
+# has TEXT WHAT: the box text holds TEXT.
+has() { grep -qF -- "$1" <<<"$text" || fail "$2: \"$1\" not in: $text"; }
+hasnt() { ! grep -qF -- "$1" <<<"$text" || fail "$2: \"$1\" in: $text"; }
+
+start
+
+# 1. Berta renamed and "Neu" added in the window; meanwhile an import adds two entries and
+# another program changes Berta's year. The question names Berta alone; "Ja" keeps the
+# window's Berta and both imported entries, and the notice names them.
+printf "$four" >"$data"
+open_editor
+click "$editor" $(row 1)
+click "$editor" $name_field
+xdotool key ctrl+a
+xdotool type --delay 30 'Bertha'
+add_entry Neu
+"$cli" import-vcard "$work/two.vcf" --file "$data" >/dev/null 2>"$work/cli.err" || fail "import: $(cat "$work/cli.err")"
+elsewhere 'Berta;B;;02;02;1961;' 'Berta;B;;02;02;1999;'
+click "$editor" $ok_button
+text=$(box_text Warnung) || fatal "no question after a conflicting change"
+has '(Berta B)' "conflict question"
+hasnt 'Ida' "conflict question"
+answer Warnung Return || fail "question not answered"
+text=$(box_text Hinweis) || fail "no notice of what came from elsewhere"
+has '2 Einträge hinzugekommen (Ida I, Jakob J)' "notice after Ja"
+answer Hinweis Return
+gone 'Datenbank' || fail "editor still open after Ja"
+file_is 'Anton;A;;01;01;1960;3;1\r\nBertha;B;;02;02;1961;3;1\r\nCaesar;C;;03;03;1962;3;1\r\nDora;D;;04;04;1963;3;1\r\nIda;I;Geburtstag;06;05;1970;3;1\r\nJakob;J;Geburtstag;08;07;1971;3;1\r\n'"$neu" ||
+    fail "after Ja to the conflict: $(cat -A "$data")"
+
+# 2. Twelve entries; the file is emptied while the window adds one. OK asks, naming the
+# count; "Nein" writes nothing and leaves the window open. Then the file is removed: OK
+# asks again, and "Ja" saves the window's twelve entries and the new one.
+twelve=
+for i in $(seq -w 1 12); do twelve+="Eintrag$i;E;;01;01;1960;3;1\\r\\n"; done
+printf "$twelve" >"$data"
+open_editor
+: >"$data"
+add_entry Neu
+click "$editor" $ok_button
+text=$(box_text Warnung) || fail "no question after the file was emptied"
+has 'alle 12 Einträge' "question for an emptied file"
+answer Warnung Escape
+sleep 0.5
+[ -s "$data" ] && fail "Nein to the emptied file wrote: $(cat -A "$data")"
+[ -n "$(shown 'Datenbank')" ] || fail "editor closed after Nein"
+rm "$data"
+click "$editor" $ok_button
+text=$(box_text Warnung) || fail "no question after the file was removed"
+has 'alle 12 Einträge' "question for a removed file"
+answer Warnung Return
+gone 'Datenbank' || fail "editor still open after Ja"
+file_is "$twelve$neu" || fail "after Ja to the removed file: $(cat -A "$data" 2>&1)"
+
+# 3. An entry changed elsewhere is named once, as changed; one removed and one added there
+# are named as such.
+printf "$four" >"$data"
+open_editor
+add_entry Neu
+elsewhere 'Dora;D;;04;04;1963;' 'Dora;D;;04;04;1999;'
+elsewhere 'Caesar;C;;03;03;1962;3;1' 'Xaver;X;;05;05;1965;3;1'
+click "$editor" $ok_button
+text=$(box_text Hinweis) || fail "no notice of what came from elsewhere"
+has '1 Eintrag geändert (Dora D)' "notice of a change"
+has '1 Eintrag hinzugekommen (Xaver X)' "notice of an addition"
+has '1 Eintrag entfernt (Caesar C)' "notice of a removal"
+[ "$(grep -o 'Dora D' <<<"$text" | wc -l)" = 1 ] || fail "Dora D named more than once: $text"
+answer Hinweis Return
+file_is 'Anton;A;;01;01;1960;3;1\r\nBerta;B;;02;02;1961;3;1\r\nDora;D;;04;04;1999;3;1\r\n'"$neu"'Xaver;X;;05;05;1965;3;1\r\n' ||
+    fail "merged save: $(cat -A "$data")"
+
+kill -0 "$pid" 2>/dev/null || fatal "program ended"
+stop
+passed "editor merge"
