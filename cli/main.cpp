@@ -9,10 +9,8 @@
 
 int main(int argc, char** argv) {
     static const std::vector<VerbRunner> runners = {
-        {"check", &RunCheckVerb},
-        {"upcoming", &RunUpcomingVerb},
-        {"list", &RunListVerb},
-        {"add", &RunAddVerb},
+        {"check", &RunCheckVerb}, {"upcoming", &RunUpcomingVerb}, {"list", &RunListVerb},
+        {"add", &RunAddVerb},     {"edit", &RunEditVerb},
     };
     return RunCli(argc, argv, VerbHome::Cli, runners);
 }

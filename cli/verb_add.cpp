@@ -20,9 +20,9 @@ int RunAddVerb(const VerbArgs& args) {
     text.daysAhead = std::to_string(args.count("ahead", 3));
     text.daysBack = std::to_string(args.count("back", 1));
     std::string why;
-    const std::optional<EntryDate> date = ParseEntryDate(args.operands[2], &why);
+    const std::optional<EntryDate> date = ParseEntryDate(args.text("date"), &why);
     if (!date) {
-        CliError("abgelehnt: " + Quoted(args.operands[2]) + " " + why);
+        CliError("abgelehnt: " + Quoted(args.text("date")) + " " + why);
         return 1;
     }
     text.date = *date;

@@ -13,6 +13,7 @@
 #include "core/cp850.h"
 #include "core/datafile.h"
 #include "core/evaluation.h"
+#include "core/utf8text.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ private:
 // held back; a held-back stretch keeps its lines until it is let go (see checkFile).
 struct Stretch {
     bool anyHit = false;
+    Utf8LineTally utf8Lines;
     std::exception_ptr error;
 };
 
@@ -52,8 +54,10 @@ void checkStretch(const EntryFile& file, std::uint64_t begin, std::uint64_t end,
             out.add(r);
             if (out.full() && beforeWrite()) out.write();
         });
-        EntryLineSplitter splitter(
-            [&](std::string_view line, int separators) { eval.addCountedLine(line, separators); });
+        EntryLineSplitter splitter([&](std::string_view line, int separators) {
+            stretch.utf8Lines.add(line);
+            eval.addCountedLine(line, separators);
+        });
         file.read(begin, end, splitter);
         stretch.anyHit = eval.anyHit();
     } catch (...) {
@@ -129,9 +133,10 @@ int RunCheckVerb(const VerbArgs& args) {
     if (const std::optional<CalendarDate> date = args.date("date"))
         makeClock = [fixed = *date] { return FixedToday(fixed); };
     const std::string path = args.dataFile();
-    if (args.flag("json")) return RunCheckJson(path, makeClock());
+    if (args.flag("json")) return RunCheckJson(path, makeClock(), args.flag("file") ? args.path("file") : "");
 
     Output out;
+    std::string warning;
     try {
         const EntryFile file(path);
         if (!file.found()) {
@@ -139,10 +144,13 @@ int RunCheckVerb(const VerbArgs& args) {
             return 1;
         }
         bool anyHit = false;
+        Utf8LineTally utf8Lines;
         for (const Stretch& stretch : checkFile(file, makeClock, out)) {
             if (stretch.error) std::rethrow_exception(stretch.error);
             anyHit = anyHit || stretch.anyHit;
+            utf8Lines.append(stretch.utf8Lines);
         }
+        warning = Utf8LinesWarning(utf8Lines, args.flag("file") ? args.path("file") : "");
         if (!anyHit) out.add(ResultLine{1, NoAnniversariesNotice()});
     } catch (const FileError& e) {
         out.write();
@@ -154,5 +162,7 @@ int RunCheckVerb(const VerbArgs& args) {
         return 1;
     }
     out.write();
+    // After the lines, which a reader may be waiting for; once, whatever the size of the file.
+    if (!warning.empty()) CliError(warning);
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "cli/verbs.h"
 #include "core/datafile.h"
 #include "core/evaluation.h"
+#include "core/utf8text.h"
 
 std::string IsoDate(const CalendarDate& d) {
     // Years 1 to 9999, as every date of the program.
@@ -23,8 +24,9 @@ std::string IsoDate(const CalendarDate& d) {
     return s;
 }
 
-int RunCheckJson(const std::string& path, const TodayClock& clock) {
+int RunCheckJson(const std::string& path, const TodayClock& clock, const std::string& fileOption) {
     std::string text;
+    Utf8LineTally utf8Lines;
     JsonWriter w(text);
     const auto flush = [&] {
         WriteStdout(text);
@@ -50,8 +52,10 @@ int RunCheckJson(const std::string& path, const TodayClock& clock) {
             w.endObject();
             if (text.size() >= (1 << 16)) flush();
         });
-        EntryLineSplitter splitter(
-            [&](std::string_view line, int separators) { eval.addCountedLine(line, separators); });
+        EntryLineSplitter splitter([&](std::string_view line, int separators) {
+            utf8Lines.add(line);
+            eval.addCountedLine(line, separators);
+        });
         file.read(0, UINT64_MAX, splitter);
         if (eval.anyHit()) w.lineBreak();
         w.endArray().key("notice");
@@ -70,5 +74,7 @@ int RunCheckJson(const std::string& path, const TodayClock& clock) {
         return 1;
     }
     flush();
+    const std::string warning = Utf8LinesWarning(utf8Lines, fileOption);
+    if (!warning.empty()) CliError(warning);
     return 0;
 }

@@ -57,15 +57,22 @@ const std::vector<VerbSpec>& CliVerbTable() {
          "Tabulatoren getrennt.\n",
          {},
          {kFileOption, kJsonOption}},
+        {"edit",
+         VerbHome::Cli,
+         "Öffnet die Liste als UTF-8-Text im Editor ($VISUAL, sonst $EDITOR, sonst editor,\n"
+         "sonst vi), eine Zeile je Eintrag, und prüft beim Beenden jede Zeile; gespeichert\n"
+         "wird wie im Datenbank-Editor, Änderungen von außerhalb bleiben erhalten.\n",
+         {},
+         {kFileOption}},
         {"add",
          VerbHome::Cli,
-         "Fügt einen Eintrag hinzu, wie der Datenbank-Editor ihn speichert. DATUM ist\n"
-         "TT.MM.JJJJ, JJJJ-MM-TT oder TT.MM. (ohne Jahr). Einen Eintrag mit demselben Namen,\n"
-         "Vornamen, derselben Art, demselben Tag und Monat gibt es danach nur einmal.\n",
-         {{"NAME", OptionKind::AnyText, "der Nachname"},
-          {"VORNAME", OptionKind::AnyText, "der Vorname"},
-          {"DATUM", OptionKind::Text, "der Tag des Jubiläums"}},
+         "Fügt einen Eintrag hinzu, wie der Datenbank-Editor ihn speichert. Einen Eintrag\n"
+         "mit demselben Namen, Vornamen, derselben Art, demselben Tag und Monat gibt es\n"
+         "danach nur einmal.\n",
+         {{"NAME", OptionKind::AnyText, "der Nachname"}, {"VORNAME", OptionKind::AnyText, "der Vorname"}},
          {
+             {"date", OptionKind::Text, "TT.MM.[JJJJ]",
+              "der Tag des Jubiläums: TT.MM.JJJJ, JJJJ-MM-TT oder TT.MM. (ohne Jahr)", 0, 0, true},
              {"kind", OptionKind::AnyText, "ART", "die Art des Jubiläums (Vorgabe Geburtstag; \"\" für keine)"},
              {"ahead", OptionKind::Count, "N", "so viele Tage vorher melden (Vorgabe 3)", 0, 999},
              {"back", OptionKind::Count, "N", "so viele Tage danach noch melden (Vorgabe 1)", 0, 999},
@@ -313,6 +320,11 @@ ParseOutcome ParseVerbArguments(const VerbSpec& verb, const std::vector<std::str
         out.values[o.name] = value;
     }
     for (int i = optind; i < argc; ++i) out.operands.emplace_back(argv[i]);
+    for (const OptionSpec& o : verb.options)
+        if (o.required && !out.flag(o.name)) {
+            outcome.error = "es fehlt " + dashed(o) + " " + o.valueName;
+            return outcome;
+        }
 
     if (out.operands.size() > verb.operands.size()) {
         outcome.error = "unerwartetes Argument " + Quoted(out.operands[verb.operands.size()]);
@@ -336,9 +348,9 @@ std::string VerbSynopsis(const VerbSpec& verb) {
     std::string s = std::string("gedenkor-cli ") + verb.name;
     for (const OperandSpec& operand : verb.operands) s += std::string(" ") + operand.name;
     for (const OptionSpec& o : verb.options) {
-        s += " [" + dashed(o);
+        s += std::string(o.required ? " " : " [") + dashed(o);
         if (o.valueName) s += std::string(" ") + o.valueName;
-        s += "]";
+        if (!o.required) s += "]";
     }
     return s;
 }

@@ -33,6 +33,7 @@ struct OptionSpec {
     const char* help;       // one line of the verb's --help
     long minimum = 0;       // Count only
     long maximum = 0;
+    bool required = false;  // a value the verb cannot do without (add's --date)
 };
 
 struct OperandSpec {

@@ -85,6 +85,8 @@ int RunUpcomingVerb(const VerbArgs& args) {
                     "}\n");
     else if (counts.listed == 0)
         WriteStdout(nothingComing(days) + "\n");
+    const std::string warning = Utf8LinesWarning(counts.utf8Lines, args.flag("file") ? args.path("file") : "");
+    if (!warning.empty()) CliError(warning);
     if (counts.skipped > 0)
         CliError(std::to_string(counts.skipped) + (counts.skipped == 1 ? " Zeile" : " Zeilen") +
                  " ohne gültiges Datum übersprungen.");

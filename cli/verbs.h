@@ -11,8 +11,10 @@ int RunCheckVerb(const VerbArgs& args);
 int RunUpcomingVerb(const VerbArgs& args);
 int RunListVerb(const VerbArgs& args);
 int RunAddVerb(const VerbArgs& args);
-// check --json: the hits of a check of the file at path as one JSON document.
-int RunCheckJson(const std::string& path, const TodayClock& clock);
+int RunEditVerb(const VerbArgs& args);
+// check --json: the hits of a check of the file at path as one JSON document; fileOption is
+// the --file given, for the repair command of a warning.
+int RunCheckJson(const std::string& path, const TodayClock& clock, const std::string& fileOption);
 // YYYY-MM-DD.
 std::string IsoDate(const CalendarDate& date);
 

@@ -104,6 +104,7 @@ struct DayLines {
     std::vector<std::uint64_t> lines, bytes;
     std::uint64_t heldBytes = 0, skipped = 0;
     std::uint64_t lineCount = 0, lineBytes = 0;  // of every line read, due or not
+    Utf8LineTally utf8;
     bool fits = true;
     std::exception_ptr error;
 
@@ -212,6 +213,7 @@ UpcomingCounts scanUpcoming(const EntryFile& file, const NextAnniversary& next, 
         try {
             read(bounds[k], bounds[k + 1], [&](std::string_view line, int separators, int d) {
                 ++part.lineCount;
+                part.utf8.add(line);
                 part.lineBytes += line.size();
                 if (d == Skipped) ++part.skipped;
                 if (d < 0) return;
@@ -250,6 +252,7 @@ UpcomingCounts scanUpcoming(const EntryFile& file, const NextAnniversary& next, 
     for (const DayLines& part : parts) {
         if (part.error) std::rethrow_exception(part.error);
         counts.skipped += part.skipped;
+        counts.utf8Lines.append(part.utf8);
         fits = fits && part.fits;
     }
     for (const DayLines& part : parts)

@@ -14,6 +14,7 @@
 
 #include "core/datafile.h"
 #include "core/evaluation.h"
+#include "core/utf8text.h"
 
 constexpr int DefaultUpcomingDays = 30;
 constexpr int MaxUpcomingDays = 366;
@@ -58,6 +59,7 @@ struct UpcomingCounts {
     std::uint64_t listed = 0;
     std::uint64_t skipped = 0;  // lines whose day or month the check never reports
     int passes = 0;             // over the file
+    Utf8LineTally utf8Lines;    // lines that look like UTF-8 text (counted in the first pass)
 };
 
 using UpcomingSink = std::function<void(const UpcomingEntry&)>;

@@ -9,7 +9,8 @@ _gedenkor_cli_options() {
         check) echo "--date --file --json --help" ;;
         upcoming) echo "--days --date --file --json --help" ;;
         list) echo "--file --json --help" ;;
-        add) echo "--kind --ahead --back --file --help" ;;
+        add) echo "--date --kind --ahead --back --file --help" ;;
+        edit) echo "--file --help" ;;
         export-ics) echo "--file --output --help" ;;
         import-vcard) echo "--file --dry-run --help" ;;
         notify) echo "--all --date --file --fallback-window --snooze --wait --help" ;;
@@ -36,7 +37,7 @@ _gedenkor_cli() {
         fi
     fi
 
-    local verbs="check upcoming list add export-ics import-vcard notify caldav-publish import-carddav"
+    local verbs="check upcoming list add edit export-ics import-vcard notify caldav-publish import-carddav"
     local verb="" i
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in

@@ -147,21 +147,22 @@ while IFS='|' read -r name status args stream text; do
     run "$status" "$cli" add "$@" --file "$list"
     grep -qF -- "$text" "$work/$stream" || fail "add, $name: \"$text\" not in $stream: $(head -c 300 "$work/$stream")"
 done <<ROWS
-into a missing file|0|Muster Erika 12.08.1964|out|Hinzugefügt: Erika Muster, Geburtstag am 12.08.1964
-ISO date, kind and windows|0|Beispiel Anna 1960-03-14 --kind Hochzeitstag --ahead 7 --back 0|out|Hinzugefügt: Anna Beispiel, Hochzeitstag am 14.03.1960
-no year, one digit, no kind|0|Müller Jörg 5.1. --kind ""|out|Hinzugefügt: Jörg Müller am 05.01.
-29 February without a year|0|Schalt Sina 29.02.|out|Geburtstag am 29.02.
-the same again is not added|0|Müller Jörg 05.01.2001 --kind ""|out|Schon vorhanden, nichts hinzugefügt: Jörg Müller am 05.01.2001
-a character CP850 lacks|1|Nowak Łukasz 01.02.1990|err|abgelehnt: Łukasz Nowak (Geburtstag): "Ł" gibt es in Codepage 850 nicht
-the separator in a name|1|"Mei;er" Max 01.02.1990|err|der Name enthält ";", das Trennzeichen der Datei
-a line break in the kind|1|Meier Max 01.02.1990 --kind \$'Ge\\nburtstag'|err|die Art enthält einen Zeilenumbruch oder ein Steuerzeichen
-no name at all|1|"" "" 01.02.1990|err|Name und Vorname sind beide leer
-too long for a line|1|Lang "\$(printf 'x%.0s' \$(seq 250))" 01.02.1990|err|der Name ist zu lang für eine Zeile der Datei
-a day that does not exist|1|Meier Max 29.02.2023|err|"29.02.2023" ist kein gültiges Datum: den 29. Februar 2023 gibt es nicht
-not a date|1|Meier Max 1990|err|ist kein Datum der Form TT.MM.JJJJ, JJJJ-MM-TT oder TT.MM.
-not UTF-8|1|\$'M\\xfcller' Max 01.02.1990|err|der Name ist kein gültiges UTF-8
-a window out of range|2|Meier Max 01.02.1990 --ahead 1000|err|--ahead: "1000" liegt nicht zwischen 0 und 999
-no date|2|Meier Max|err|es fehlt DATUM
+into a missing file|0|Muster Erika --date 12.08.1964|out|Hinzugefügt: Erika Muster, Geburtstag am 12.08.1964
+ISO date, kind and windows|0|Beispiel Anna --date=1960-03-14 --kind Hochzeitstag --ahead 7 --back 0|out|Hinzugefügt: Anna Beispiel, Hochzeitstag am 14.03.1960
+no year, one digit, no kind|0|--date 5.1. Müller Jörg --kind ""|out|Hinzugefügt: Jörg Müller am 05.01.
+29 February without a year|0|Schalt Sina --date 29.02.|out|Geburtstag am 29.02.
+the same again is not added|0|Müller Jörg --date 05.01.2001 --kind ""|out|Schon vorhanden, nichts hinzugefügt: Jörg Müller am 05.01.2001
+a character CP850 lacks|1|Nowak Łukasz --date 01.02.1990|err|abgelehnt: Łukasz Nowak (Geburtstag): "Ł" gibt es in Codepage 850 nicht
+the separator in a name|1|"Mei;er" Max --date 01.02.1990|err|der Name enthält ";", das Trennzeichen der Datei
+a line break in the kind|1|Meier Max --date 01.02.1990 --kind \$'Ge\\nburtstag'|err|die Art enthält einen Zeilenumbruch oder ein Steuerzeichen
+no name at all|1|"" "" --date 01.02.1990|err|Name und Vorname sind beide leer
+too long for a line|1|Lang "\$(printf 'x%.0s' \$(seq 250))" --date 01.02.1990|err|der Name ist zu lang für eine Zeile der Datei
+a day that does not exist|1|Meier Max --date 29.02.2023|err|"29.02.2023" ist kein gültiges Datum: den 29. Februar 2023 gibt es nicht
+not a date|1|Meier Max --date 1990|err|ist kein Datum der Form TT.MM.JJJJ, JJJJ-MM-TT oder TT.MM.
+not UTF-8|1|\$'M\\xfcller' Max --date 01.02.1990|err|der Name ist kein gültiges UTF-8
+a window out of range|2|Meier Max --date 01.02.1990 --ahead 1000|err|--ahead: "1000" liegt nicht zwischen 0 und 999
+no date|2|Meier Max|err|es fehlt --date TT.MM.[JJJJ]
+no first name|2|Meier --date 01.02.1990|err|es fehlt VORNAME
 ROWS
 printf 'Beispiel;Anna;Hochzeitstag;14;03;1960;7;0\r\nMuster;Erika;Geburtstag;12;08;1964;3;1\r\nM\x81ller;J\x94rg;;05;01;;3;1\r\nSchalt;Sina;Geburtstag;29;02;;3;1\r\n' >"$work/add.expected"
 cmp -s "$list" "$work/add.expected" || fail "add: the file differs: $(od -c "$list" | head -20)"
@@ -179,6 +180,40 @@ run 0 "$cli" list --json --file "$work/empty-list.dat"
 [ "$(cat "$work/out")" = '{"entries":[]}' ] || fail "list --json of an empty file: $(cat "$work/out")"
 run 1 "$cli" list --file "$work/fehlt.dat"
 grep -q "nicht gefunden" "$work/err" || fail "list of a missing file: $(cat "$work/err")"
+
+# Lines saved from a UTF-8 editor (here the way gedit appends them: UTF-8, LF): check,
+# upcoming, list and export-csv say so once on stderr, with the count, the first line and
+# the command that repairs it; stdout and status are as without them. CP850 umlauts are not
+# taken for UTF-8.
+printf 'M\x81ller;J\x94rg;Geburtstag;14;03;1960;3;1\r\nZ;Z;;01;01;2000;3;1\r\n' >"$work/utf8.dat"
+printf 'J\xc3\xbcrgen;K\xc3\xb6hler;Geburtstag;14;03;1960;3;1\nStra\xc3\x9fer;Ren\xc3\xa9;;02;02;1990;3;1\n' >>"$work/utf8.dat"
+cp "$work/utf8.dat" "$work/utf8 kopie.dat"
+warned="gedenkor-cli: 2 Zeilen der Datendatei sehen nach UTF-8-Text aus (die erste ist Zeile 3) und zeigen falsche Zeichen (\"J├╝rgen\" statt \"Jürgen\"). Umwandeln nach Codepage 850: gedenkor-cli edit --file '$work/utf8 kopie.dat'"
+while IFS='|' read -r name args; do
+    eval "set -- $args"
+    run 0 "$cli" "$@" --file "$work/utf8 kopie.dat"
+    [ "$(cat "$work/err")" = "$warned" ] || fail "UTF-8 warning, $name: $(cat "$work/err")"
+    [ -s "$work/out" ] || fail "UTF-8 warning, $name: nothing on stdout"
+done <<ROWS
+check|check --date 2024-03-13
+check --json|check --json --date 2024-03-13
+upcoming|upcoming --date 2024-03-13
+list|list
+ROWS
+run 0 "$cli" check --date 2024-03-13 --file "$data/worked-2024-03-13.dat"
+[ -s "$work/err" ] && fail "UTF-8 warning for a CP850 file: $(cat "$work/err")"
+# One line also for a file checked in stretches, numbered from the first line of the file.
+{
+    yes 'A;B;X;31;12;1960;3;1' | head -n 200000 | sed 's/$/\r/'
+    printf 'M\xc3\xbcller;J\xc3\xb6rg;;01;01;2000;3;1\r\n'
+    yes 'A;B;X;31;12;1960;3;1' | head -n 200000 | sed 's/$/\r/'
+    printf 'M\xc3\xbcller;J\xc3\xb6rg;;01;01;2000;3;1\r\n'
+} >"$work/big-utf8.dat"
+for args in "check --date 2024-03-13" "upcoming --date 2024-03-13"; do
+    run 0 "$cli" $args --file "$work/big-utf8.dat"
+    grep -qx "gedenkor-cli: 2 Zeilen der Datendatei sehen nach UTF-8-Text aus (die erste ist Zeile 200001) .*" "$work/err" ||
+        fail "UTF-8 warning of a large file, $args: $(cat "$work/err")"
+done
 
 # Paths are bytes: a name that is not UTF-8 is the file it names, read and written as such.
 odd=$work/$'\xff\xfe-Liste.dat'

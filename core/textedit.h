@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
+// The list as a text for a text editor (UTF-8, LF, a few comment lines on top) and the text
+// the editor leaves back as lines of the data file, with every line that the file cannot hold.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <string>
+#include <vector>
+
+// The text handed to the editor, and what is needed to read its answer.
+struct EditText {
+    std::string text;  // UTF-8 with LF line ends
+    // Lines of the file that the text cannot show as themselves (empty ones and those that
+    // begin with "#", which the text reads as blank or comment lines): they stay as they are.
+    std::vector<std::string> kept;
+    // The shown form of each other line and its bytes in the file: a line that comes back
+    // unchanged is written back byte for byte, whatever the conversion would make of it.
+    std::multimap<std::string, std::string> original;
+    // Lines shown as the UTF-8 text they hold (convertUtf8): that text and the line's bytes.
+    std::multimap<std::string, std::string> converted;
+};
+
+// fileLines: the lines of the data file as they stand (none cut). convertUtf8: lines that
+// look like UTF-8 (LooksLikeUtf8Line) are shown as that text, so that saving converts them
+// to code page 850; otherwise every line is shown as code page 850, as the program reads it.
+// where: the path of the file, for the comment on top (bytes, shown as UTF-8 where they are).
+EditText MakeEditText(const std::vector<std::string>& fileLines, bool convertUtf8, const std::string& where);
+
+struct EditFault {
+    std::size_t line = 0;  // in the edited text, from 1
+    std::string shown;     // the start of the line, safe for a terminal
+    std::string reason;    // German
+};
+
+struct EditedLines {
+    std::vector<std::string> lines;  // the data file's lines (CP850), the kept ones included
+    std::vector<EditFault> faults;   // when not empty, lines is not to be saved
+    // Lines converted from UTF-8 and otherwise unchanged: the line as it was, and as it is now.
+    std::vector<std::pair<std::string, std::string>> conversions;
+};
+
+// Reads the text the editor left: lines end at LF (a CR before it is dropped, as is a byte
+// order mark at the start); blank lines and those beginning with "#" are no entries. Every
+// other line must be UTF-8 that code page 850 can hold, at most 255 characters, with at most
+// eight fields, and read back by the file's own splitting as it was written (after the
+// surname at most 200 characters); fewer than eight fields are what the format accepts.
+EditedLines ReadEditedText(const std::string& edited, const EditText& given);
+
+// "Zeile 7 (\"A;B;C;D;E;F;G;H;I\"): mehr als acht Felder (9)".
+std::string DescribeEditFault(const EditFault& fault);
