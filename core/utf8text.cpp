@@ -121,11 +121,14 @@ std::string shown(std::string_view text) {
 }  // namespace utf8
 
 bool LooksLikeUtf8Line(std::string_view line) {
+    // An entry: binary garbage has short lines that happen to be valid UTF-8, but hardly
+    // ever with a separator and without a control character.
+    if (line.find(';') == std::string_view::npos) return false;
     bool multiByte = false;
     char32_t c;
     for (std::size_t i = 0; i < line.size();) {
         const std::size_t n = utf8::decode(line, i, c);
-        if (n == 0) return false;
+        if (n == 0 || (c < 0x20 && c != '\t') || c == 0x7F) return false;
         multiByte = multiByte || n > 1;
         i += n;
     }

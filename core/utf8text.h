@@ -31,8 +31,9 @@ std::string shown(std::string_view text);
 
 }  // namespace utf8
 
-// A line of the data file that holds UTF-8 text rather than code page 850: it has at least
-// one multi-byte sequence, and every byte from 0x80 up belongs to a valid one. Code page 850
+// A line of the data file that holds UTF-8 text rather than code page 850: an entry (it has a
+// ";" and no control character but the tab) with at least one multi-byte sequence, and every
+// byte from 0x80 up belongs to a valid one. Code page 850
 // text almost never passes: its letters ä, ö, ü are single bytes that UTF-8 only knows
 // inside a sequence. Such a line shows "J├╝rgen" for "Jürgen" in every window.
 bool LooksLikeUtf8Line(std::string_view line);

@@ -25,12 +25,14 @@ private slots:
         QTest::newRow("a UTF-8 dash") << QByteArray("A;B;Firmen\xe2\x80\x93Jubil;1;1;1;3;1") << true;
         QTest::newRow("UTF-8 and a CP850 byte mixed") << QByteArray("J\xc3\xbcrgen;M\x81ller") << false;
         QTest::newRow("an overlong form is no UTF-8") << QByteArray(
-                                                             "A\xc0\xaf"
+                                                             "A;\xc0\xaf"
                                                              "B")
                                                       << false;
-        QTest::newRow("a surrogate is no UTF-8") << QByteArray("A\xed\xa0\x80") << false;
-        QTest::newRow("cut short at the end") << QByteArray("A\xc3") << false;
-        QTest::newRow("a four-byte character") << QByteArray("A\xf0\x9f\x8e\x82") << true;
+        QTest::newRow("a surrogate is no UTF-8") << QByteArray("A;\xed\xa0\x80") << false;
+        QTest::newRow("cut short at the end") << QByteArray("A;\xc3") << false;
+        QTest::newRow("a four-byte character") << QByteArray("A;\xf0\x9f\x8e\x82") << true;
+        QTest::newRow("no separator: no entry") << QByteArray("J\xc3\xbcrgen") << false;
+        QTest::newRow("a control character: garbage") << QByteArray("J\xc3\xbcrgen;\x01") << false;
     }
     void utf8Lines() {
         QFETCH(QByteArray, line);
