@@ -14,7 +14,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "cli/console.h"
@@ -220,73 +222,62 @@ std::string changeSummary(const std::vector<std::string>& before, const std::vec
            std::to_string(removed.size() - changed) + " entfernt";
 }
 
+// What came from elsewhere and is kept, for the line that says so.
+std::string keptFromElsewhere(const EntryMerge& merge) {
+    std::vector<std::string> parts;
+    if (!merge.addedElsewhere.empty())
+        parts.push_back(counted(merge.addedElsewhere.size(), "Eintrag hinzugekommen", "Einträge hinzugekommen") + " (" +
+                        entryNames(merge.addedElsewhere) + ")");
+    if (!merge.changedElsewhere.empty()) {
+        std::vector<std::string> after;
+        for (const EntryChange& c : merge.changedElsewhere) after.push_back(c.after);
+        parts.push_back(counted(after.size(), "Eintrag geändert", "Einträge geändert") + " (" + entryNames(after) +
+                        ")");
+    }
+    if (!merge.removedElsewhere.empty())
+        parts.push_back(counted(merge.removedElsewhere.size(), "Eintrag entfernt", "Einträge entfernt") + " (" +
+                        entryNames(merge.removedElsewhere) + ")");
+    std::string text;
+    for (const std::string& p : parts) text += (text.empty() ? "" : "; ") + p;
+    return text;
+}
+
 enum class SaveOutcome { Saved, Declined };
 
 // Saves mine (the edited lines) into the file at path, which held seen when it was read.
-// Under the writers' lock the file is read again: what another program added or removed
-// meanwhile is kept, and where both changed the same entries the user is asked.
+// Under the writers' lock the file is read again: what another program added, changed or
+// removed meanwhile is kept, and where both changed the same entries, or the file lost every
+// entry that was read, the user is asked first.
 SaveOutcome save(const std::string& path, const std::vector<std::string>& seen, const std::vector<std::string>& mine) {
     for (;;) {
-        DataFileLock lock(path);
+        std::optional<DataFileLock> lock(std::in_place, path);
         const std::vector<std::string> now = sorted(ReadEntryFileForUpdate(path).lines);
         const EntryMerge merge = MergeEntryLines(seen, mine, seen, now);
-        std::vector<std::string> lines = merge.lines;
-        const bool emptied = !seen.empty() && merge.removedElsewhere.size() == seen.size();
-        if (!merge.possible() || emptied) {
+        if (merge.needsConsent()) {
             // Not while other writers wait.
-            lock.release();
+            lock.reset();
             const std::string question =
-                emptied
-                    ? "Die Datei \"" + path + "\" ist inzwischen leer oder fehlt; alle " + std::to_string(seen.size()) +
-                          " Einträge, die hier bearbeitet wurden, sind dort weg. Trotzdem mit dieser Fassung "
-                          "speichern?"
+                merge.goneElsewhere > 0
+                    ? "Die Datei \"" + path + "\" ist inzwischen leer oder fehlt; alle " +
+                          std::to_string(merge.goneElsewhere) +
+                          " Einträge, die hier bearbeitet wurden, sind dort weg. Trotzdem mit dieser Fassung speichern?"
                     : "Die Datei \"" + path +
-                          "\" ist geändert worden, während sie bearbeitet wurde, und zwar auch an Einträgen, "
-                          "die hier geändert oder gelöscht wurden (" +
+                          "\" ist geändert worden, während sie bearbeitet wurde, und zwar auch an Einträgen, die "
+                          "hier geändert oder gelöscht wurden (" +
                           entryNames(merge.conflicts) +
-                          "). Für diese Einträge die Fassung dieser Bearbeitung speichern? Alle anderen "
-                          "Änderungen von außerhalb bleiben erhalten.";
+                          "). Für diese Einträge die Fassung dieser Bearbeitung speichern? Alle anderen Änderungen "
+                          "von außerhalb bleiben erhalten.";
             if (!ask(question, false)) return SaveOutcome::Declined;
-            DataFileLock again(path);
+            lock.emplace(path);
             // Written once more while the question was open: everything is weighed anew.
             if (sorted(ReadEntryFileForUpdate(path).lines) != now) continue;
-            if (emptied) {
-                // What was read is gone: this edit is the list.
-                lines = mine;
-            } else {
-                // The other program's versions of the entries in conflict go; this edit's stay.
-                std::vector<PersonKey> conflicting;
-                for (const std::string& line : merge.conflicts) conflicting.push_back(personOf(line));
-                const std::vector<std::string> elsewhere = merge.addedElsewhere;
-                std::vector<std::string> kept;
-                for (std::string& line : lines) {
-                    const bool theirs =
-                        std::binary_search(elsewhere.begin(), elsewhere.end(), line) &&
-                        std::find(conflicting.begin(), conflicting.end(), personOf(line)) != conflicting.end() &&
-                        !std::binary_search(mine.begin(), mine.end(), line);
-                    if (!theirs) kept.push_back(std::move(line));
-                }
-                lines = std::move(kept);
-            }
-            const SaveNotes saved = WriteEntryLines(again, lines);
-            for (const std::string& note : saved.notes) say("Hinweis: " + note);
-            return SaveOutcome::Saved;
         }
-        const SaveNotes saved = WriteEntryLines(lock, lines);
-        lock.release();
-        if (merge.changedElsewhere()) {
-            std::string text =
-                "Die Datei ist geändert worden, während sie bearbeitet wurde. Gespeichert sind die "
-                "Änderungen dieser Bearbeitung und die von außerhalb:";
-            if (!merge.addedElsewhere.empty())
-                text += " " + counted(merge.addedElsewhere.size(), "Eintrag hinzugekommen", "Einträge hinzugekommen") +
-                        " (" + entryNames(merge.addedElsewhere) + ")";
-            if (!merge.removedElsewhere.empty())
-                text += std::string(merge.addedElsewhere.empty() ? "" : ";") + " " +
-                        counted(merge.removedElsewhere.size(), "Eintrag entfernt", "Einträge entfernt") + " (" +
-                        entryNames(merge.removedElsewhere) + ")";
-            say(text + ".");
-        }
+        const SaveNotes saved = WriteEntryLines(*lock, merge.lines);
+        lock.reset();
+        if (merge.keepsChangesFromElsewhere())
+            say("Die Datei ist geändert worden, während sie bearbeitet wurde. Gespeichert sind die Änderungen dieser "
+                "Bearbeitung und die von außerhalb: " +
+                keptFromElsewhere(merge) + ".");
         for (const std::string& note : saved.notes) say("Hinweis: " + note);
         return SaveOutcome::Saved;
     }
