@@ -4,6 +4,7 @@
 // birthdays from an address-book server. Both take the same arguments; passwords only ever
 // come from a netrc file, never from the command line, where ps would show them.
 #include "cli/console.h"
+#include "cli/import_output.h"
 #include "cli/verbs.h"
 #include "core/datafile.h"
 #include "interchange/caldav_publish.h"
@@ -23,14 +24,18 @@ int RunCaldavPublishVerb(const VerbArgs& args) {
 }
 
 int RunImportCarddavVerb(const VerbArgs& args) {
+    const ImportRunOptions options = ImportOptionsFrom(args);
     CardDavImportOptions o;
     o.url = args.operands[0];
-    o.merge.dataPath = args.dataFile();
-    o.merge.dryRun = args.flag("dry-run");
     o.connect.netrcFile = args.path("netrc-file");
-    const int status = ImportFromCardDav(o);
-    if (!o.merge.dryRun && status == 0)
-        return FinishStdoutAfterSaving(status,
-                                       "Der Import in \"" + o.merge.dataPath + "\" ist trotzdem abgeschlossen.");
-    return status;
+    const CardDavCards fetched = FetchCardDavCards(o);
+    if (!fetched.error.empty()) {
+        CliError(fetched.error);
+        return 1;
+    }
+    if (fetched.cards.empty()) {
+        CliError("In \"" + o.url + "\" steht keine vCard.");
+        return 1;
+    }
+    return ReportImport(RunImport(VCardImportInput(fetched.cards), options), options);
 }

@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "cli/console.h"
+#include "cli/import_output.h"
 #include "core/datafile.h"
 
 namespace {
@@ -23,6 +24,14 @@ const OptionSpec kDateOption{"date", OptionKind::Date, "JJJJ-MM-TT",
 const OptionSpec kJsonOption{"json", OptionKind::Flag, nullptr, "als JSON-Dokument (UTF-8) statt als Zeilen"};
 const OptionSpec kNetrcOption{"netrc-file", OptionKind::Path, "NETRC",
                               "Benutzer und Passwort aus NETRC statt ~/.netrc"};
+
+// An import verb's options: --file, those of the import road (cli/import_output.h), then more.
+std::vector<OptionSpec> ImportVerbOptions(const std::vector<OptionSpec>& more) {
+    std::vector<OptionSpec> options{kFileOption};
+    for (const OptionSpec& o : ImportOptionSpecs()) options.push_back(o);
+    options.insert(options.end(), more.begin(), more.end());
+    return options;
+}
 
 }  // namespace
 
@@ -108,14 +117,11 @@ const std::vector<VerbSpec>& CliVerbTable() {
          }},
         {"import-vcard",
          VerbHome::Helper,
-         "Übernimmt Geburtstage (BDAY) und Hochzeitstage (ANNIVERSARY) aus einer\n"
-         "vCard-Datei (2.1, 3.0, 4.0) oder einem Ordner von .vcf-Dateien als neue Einträge;\n"
-         "vorhandene werden nicht doppelt angelegt.\n",
+         "Übernimmt Geburtstage, Hochzeitstage und andere Tage aus einer vCard-Datei\n"
+         "(2.1, 3.0, 4.0) oder einem Ordner von .vcf-Dateien als neue Einträge; vorhandene\n"
+         "werden nicht doppelt angelegt, ein geändertes Datum nennt die Zusammenfassung.\n",
          {{"KONTAKTE.vcf", OptionKind::Path, "die vCard-Datei oder ein Ordner von .vcf-Dateien"}},
-         {
-             kFileOption,
-             {"dry-run", OptionKind::Flag, nullptr, "zeigt nur, was hinzukäme, und schreibt nichts"},
-         }},
+         ImportVerbOptions({})},
         {"caldav-publish",
          VerbHome::Helper,
          "Gleicht den Kalender URL eines CalDAV-Servers mit den Einträgen ab (die Termine von\n"
@@ -133,11 +139,7 @@ const std::vector<VerbSpec>& CliVerbTable() {
          "Benutzer und Passwort stehen in ~/.netrc (oder NETRC), nur für den Besitzer lesbar:\n"
          "machine HOST login BENUTZER password PASSWORT\n",
          {{"URL", OptionKind::Text, "die Adresse des Adressbuchs"}},
-         {
-             kFileOption,
-             {"dry-run", OptionKind::Flag, nullptr, "zeigt nur, was hinzukäme, und schreibt nichts"},
-             kNetrcOption,
-         }},
+         ImportVerbOptions({kNetrcOption})},
     };
     return table;
 }

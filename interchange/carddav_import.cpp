@@ -6,12 +6,9 @@
 
 #include <QByteArray>
 #include <algorithm>
-#include <cstdio>
 
-#include "core/errorline.h"
-
-int ImportFromCardDav(const CardDavImportOptions& options) {
-    std::vector<VCard> all;
+CardDavCards FetchCardDavCards(const CardDavImportOptions& options) {
+    CardDavCards out;
     try {
         DavClient client(options.url, options.connect);
         std::vector<std::string> hrefs;
@@ -23,11 +20,11 @@ int ImportFromCardDav(const CardDavImportOptions& options) {
         // Each resource on its own: a card cut short cannot swallow the next one.
         for (const DavMember& m : cards) {
             for (VCard& c : ParseVCards(QByteArray(m.data.data(), static_cast<qsizetype>(m.data.size()))))
-                all.push_back(std::move(c));
+                out.cards.push_back(std::move(c));
         }
     } catch (const DavError& e) {
-        CliError(e.what());
-        return 1;
+        out.cards.clear();
+        out.error = e.what();
     }
-    return MergeVCardsIntoDataFile(all, options.url, options.merge);
+    return out;
 }

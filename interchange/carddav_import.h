@@ -1,21 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // Birthdays and wedding days from an address book on a CardDAV server (the one a phone keeps
-// its contacts in), imported as import-vcard imports a file.
+// its contacts in), read so that import-carddav imports them as import-vcard imports a file.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "interchange/dav_client.h"
-#include "interchange/vcard_merge.h"
+#include "interchange/vcard_import.h"
 
 struct CardDavImportOptions {
     std::string url;  // the address-book collection
-    VCardMergeOptions merge;
     DavConnectOptions connect;
 };
 
-// Reads every card of the collection and hands them to MergeVCardsIntoDataFile. The data file
-// is read and written only after the last answer came, so a failed conversation leaves it as
-// it was. Returns the exit status: 0 done, 1 failed (one German line on stderr).
-int ImportFromCardDav(const CardDavImportOptions& options);
+struct CardDavCards {
+    std::vector<VCard> cards;  // in the order of the resources' names
+    std::string error;         // German, for one "gedenkor-cli: ..." line; empty when all came
+};
+
+// Reads every card of the collection. The data file is not touched here: the import road
+// reads and writes it only after the last answer came, so a failed conversation leaves it as
+// it was.
+CardDavCards FetchCardDavCards(const CardDavImportOptions& options);

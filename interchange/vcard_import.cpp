@@ -1,21 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
-// vCard reading (unfolding, quoted-printable soft line breaks, groups, parameters, encodings
-// and character sets, escapes, the date forms exporters write) and the rules for the entries
-// an import adds.
+// vCard reading: unfolding, quoted-printable soft line breaks, groups, parameters, encodings
+// and character sets, and the date forms exporters write.
 #include "interchange/vcard_import.h"
 
 #include <QDate>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <cctype>
-#include <set>
-#include <tuple>
 
-#include "core/cp850.h"
-#include "core/datafile.h"
-#include "core/evaluation.h"
-#include "core/fieldrules.h"
 #include "interchange/message_text.h"
 
 QString VCardProperty::param(const QString& upperName) const {
@@ -34,10 +27,31 @@ namespace {
 
 // ---- Content lines ------------------------------------------------------------------------
 
+// The properties the import takes a date from, besides BDAY and ANNIVERSARY.
+bool IsOtherDateForm(QByteArrayView upperName) {
+    static const QByteArrayView kForms[] = {"X-ABDATE",         "X-EVOLUTION-ANNIVERSARY",
+                                            "X-ANNIVERSARY",    "X-KADDRESSBOOK-X-ANNIVERSARY",
+                                            "X-MS-ANNIVERSARY", "X-ANDROID-CUSTOM"};
+    for (const QByteArrayView form : kForms)
+        if (upperName == form) return true;
+    return false;
+}
+
+// A property whose name says it holds a date (DEATHDATE, X-GEBURTSTAG, X-WEDDING-DAY), other
+// than the card's own revision stamp; a place (BIRTHPLACE) is none.
+bool NameLooksLikeDate(QByteArrayView upperName) {
+    if (upperName == "REV" || upperName.endsWith("PLACE")) return false;
+    static const QByteArrayView kWords[] = {"DATE", "DAY", "ANNIVERSARY", "BIRTH", "DEATH", "GEBURT", "DATUM"};
+    for (const QByteArrayView word : kWords)
+        if (upperName.contains(word)) return true;
+    return false;
+}
+
 // The properties the import reads; the others are passed over without being copied.
-bool IsRead(const QByteArray& upperName) {
+bool IsRead(QByteArrayView upperName) {
     return upperName == "N" || upperName == "FN" || upperName == "BDAY" || upperName == "ANNIVERSARY" ||
-           upperName == "VERSION";
+           upperName == "VERSION" || upperName == "X-ABLABEL" || IsOtherDateForm(upperName) ||
+           NameLooksLikeDate(upperName);
 }
 
 // The physical lines of a file, one after another: a line ends at CR, LF or CR LF.
@@ -83,32 +97,39 @@ qsizetype ValueStart(QByteArrayView line) {
 }
 
 // The name of a content line, upper case, without its group; empty for a line that has none
-// in its first 128 bytes, which is none the import reads.
-QByteArray NameOf(QByteArrayView line) {
+// in its first 128 bytes, which is none the import reads. group gets the group, upper case.
+QByteArray NameOf(QByteArrayView line, QByteArray* group = nullptr) {
     constexpr qsizetype kLongest = 128;
     qsizetype i = 0;
     while (i < line.size() && i < kLongest && line[i] != ';' && line[i] != ':') ++i;
     if (i == kLongest) return {};
     QByteArray name = line.first(i).toByteArray().trimmed();
     const qsizetype dot = name.lastIndexOf('.');
+    if (group) *group = dot >= 0 ? name.left(dot).toUpper() : QByteArray();
     if (dot >= 0) name = name.mid(dot + 1);
     return name.toUpper();
+}
+
+// Whether the head of a content line (before its value) holds word, in any case.
+bool HeadHolds(QByteArrayView line, QByteArrayView word) {
+    const qsizetype value = ValueStart(line);
+    const QByteArrayView head = line.first(value < 0 ? line.size() : value);
+    for (qsizetype i = 0; i + word.size() <= head.size(); ++i) {
+        qsizetype k = 0;
+        while (k < word.size() && std::toupper(static_cast<unsigned char>(head[i + k])) == word[k]) ++k;
+        if (k == word.size()) return true;
+    }
+    return false;
 }
 
 // Whether the parameters of a content line say quoted-printable (2.1: "ENCODING=QUOTED-
 // PRINTABLE" or just "QUOTED-PRINTABLE"), so that a "=" at the end of a physical line joins
 // the next one.
-bool SaysQuotedPrintable(QByteArrayView line) {
-    const qsizetype value = ValueStart(line);
-    const QByteArrayView head = line.first(value < 0 ? line.size() : value);
-    static const QByteArrayView kWord("QUOTED-PRINTABLE");
-    for (qsizetype i = 0; i + kWord.size() <= head.size(); ++i) {
-        qsizetype k = 0;
-        while (k < kWord.size() && std::toupper(static_cast<unsigned char>(head[i + k])) == kWord[k]) ++k;
-        if (k == kWord.size()) return true;
-    }
-    return false;
-}
+bool SaysQuotedPrintable(QByteArrayView line) { return HeadHolds(line, "QUOTED-PRINTABLE"); }
+
+// Whether the parameters give a date type (VALUE=date, date-time, date-and-or-time), as a
+// property of any name may.
+bool SaysDateValue(QByteArrayView line) { return HeadHolds(line, "VALUE=DATE"); }
 
 // One logical line from the physical lines: continuation lines (a blank or a tab first) are
 // joined, without that character, or with it in vCard 2.1, whose folding keeps it; after a
@@ -118,7 +139,7 @@ QByteArray LogicalLine(PhysicalLines& in, bool version21, bool& wanted) {
     QByteArrayView first = in.peek();
     in.skip();
     const QByteArray name = NameOf(first);
-    wanted = IsRead(name) || name == "BEGIN" || name == "END";
+    wanted = IsRead(name) || name == "BEGIN" || name == "END" || (name != "REV" && SaysDateValue(first));
     QByteArray line;
     if (wanted) line = first.toByteArray();
     const bool quotedPrintable = SaysQuotedPrintable(first);
@@ -150,10 +171,12 @@ std::optional<VCardProperty> ParseContentLine(const QByteArray& line) {
     // The few names the import reads are shared, not made again for every card.
     static const QString kNames[] = {QStringLiteral("N"), QStringLiteral("FN"), QStringLiteral("BDAY"),
                                      QStringLiteral("ANNIVERSARY")};
-    const QString name = QString::fromLatin1(NameOf(line));
+    QByteArray group;
+    const QString name = QString::fromLatin1(NameOf(line, &group));
     p.name = name;
     for (const QString& known : kNames)
         if (known == name) p.name = known;
+    if (!group.isEmpty()) p.group = QString::fromLatin1(group);
     qsizetype i = 0;
     while (i < line.size() && line[i] != ';' && line[i] != ':') ++i;
     while (i < valueStart - 1 && line[i] == ';') {
@@ -262,144 +285,6 @@ std::optional<QString> DecodedText(const VCardProperty& property, const QByteArr
     return text;
 }
 
-namespace {
-
-// The parts of a structured value, split at the separators that are not escaped.
-QStringList SplitUnescaped(const QString& value, QChar separator) {
-    QStringList parts{QString()};
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const QChar c = value[i];
-        if (c == '\\' && i + 1 < value.size()) {
-            parts.back() += c;
-            parts.back() += value[++i];
-        } else if (c == separator) {
-            parts.append(QString());
-        } else {
-            parts.back() += c;
-        }
-    }
-    return parts;
-}
-
-QString Unescaped(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\' && i + 1 < text.size()) {
-            const QChar c = text[++i];
-            out += (c == 'n' || c == 'N') ? QChar('\n') : c;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
-struct ContactName {
-    QString surname, firstName;
-    QString problem;  // why the name cannot be read, or empty
-    QString shown;    // for messages when it cannot: the value as written
-};
-
-const VCardProperty* First(const VCard& card, const char* name) {
-    for (const VCardProperty& p : card)
-        if (p.name == QLatin1String(name)) return &p;
-    return nullptr;
-}
-
-// A component of N: several values (two given names) are joined by a blank.
-QString NameComponent(const QString& component) {
-    QStringList values;
-    for (const QString& v : SplitUnescaped(component, ',')) {
-        const QString t = Unescaped(v).trimmed();
-        if (!t.isEmpty()) values << t;
-    }
-    return values.join(' ');
-}
-
-// The name, decoded first and then taken apart: a 2.1 exporter may encode the separators too.
-ContactName NameOf(const VCard& card) {
-    ContactName n;
-    if (const VCardProperty* N = First(card, "N")) {
-        const std::optional<QString> text = DecodedText(*N, N->value, &n.problem);
-        if (!text) {
-            n.shown = QString::fromLatin1(N->value.left(4 * MessageValueLength));
-            return n;
-        }
-        const QStringList parts = SplitUnescaped(*text, ';');
-        n.surname = NameComponent(parts.value(0));
-        n.firstName = NameComponent(parts.value(1));
-    }
-    if (n.surname.isEmpty() && n.firstName.isEmpty()) {
-        // A formatted name "Erika Muster": the last word is taken as the surname, so that the
-        // check shows the name exactly as the address book does (first name, blank, surname).
-        if (const VCardProperty* FN = First(card, "FN")) {
-            const std::optional<QString> text = DecodedText(*FN, FN->value, &n.problem);
-            if (!text) {
-                n.shown = QString::fromLatin1(FN->value.left(4 * MessageValueLength));
-                return n;
-            }
-            const QString full = Unescaped(*text).trimmed();
-            const qsizetype blank = full.lastIndexOf(' ');
-            n.surname = full.mid(blank + 1);
-            n.firstName = blank < 0 ? QString() : full.left(blank);
-        }
-    }
-    // Decomposed umlauts (u + combining diaeresis), as some systems write them, are the same
-    // names as the composed ones that code page 850 holds.
-    n.surname = n.surname.normalized(QString::NormalizationForm_C);
-    n.firstName = n.firstName.normalized(QString::NormalizationForm_C);
-    return n;
-}
-
-bool IsControl(QChar c) { return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0); }
-
-// A character that a message names: as itself, or by its number when it would not show.
-QString Named(char32_t c) {
-    if (IsHiddenInMessages(c)) return QString::asprintf("U+%04X", static_cast<unsigned>(c));
-    return QString::fromUcs4(&c, 1);
-}
-
-// Why the data file cannot hold this name as it is, or an empty text when it can.
-QString NameProblem(const ContactName& n) {
-    if (!n.problem.isEmpty()) return "der Name ist nicht lesbar: " + n.problem;
-    if (n.surname.isEmpty() && n.firstName.isEmpty()) return QStringLiteral("die Karte hat keinen Namen");
-    const QString both = n.surname + n.firstName;
-    if (both.contains(';')) return QStringLiteral("der Name enthält \";\", das Trennzeichen der Datei");
-    QStringList missing;
-    constexpr qsizetype kNamedAtMost = 8;
-    bool more = false;
-    for (qsizetype i = 0; i < both.size(); ++i) {
-        if (IsControl(both[i])) return QStringLiteral("der Name enthält einen Zeilenumbruch oder ein Steuerzeichen");
-        // A character beyond the 16-bit range is a pair of halves; neither is in code page 850.
-        char32_t c = both[i].unicode();
-        if (both[i].isHighSurrogate() && i + 1 < both.size() && both[i + 1].isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(both[i], both[i + 1]);
-            ++i;
-        }
-        if (cp850::canEncode(c) && c < 0x10000) continue;
-        const QString name = Named(c);
-        if (missing.contains(name)) continue;
-        if (missing.size() == kNamedAtMost) {
-            more = true;
-            continue;
-        }
-        missing << name;
-    }
-    if (!missing.isEmpty())
-        return "\"" + missing.join("\", \"") + "\"" + (more ? QStringLiteral(" und weitere") : QString()) +
-               " gibt es in Codepage 850 nicht";
-    return {};
-}
-
-using EntryKey = std::tuple<std::string, std::string, std::string, std::int32_t, std::int32_t>;
-
-EntryKey KeyOf(const AnniversaryEntry& e) {
-    return {e.Surname, e.FirstName, e.Kind, ReadNumber(e.Day), ReadNumber(e.Month)};
-}
-
-}  // namespace
-
 std::vector<VCard> ParseVCards(const QByteArray& bytes) {
     std::vector<VCard> cards;
     VCard current;
@@ -445,7 +330,6 @@ std::optional<VCardDate> ParseVCardDate(const QString& value) {
         d.year = m.captured(1).toInt();
         d.month = m.captured(3).toInt();
         d.day = m.captured(4).toInt();
-        if (d.year == 0) return std::nullopt;
         if (d.year == 1604) d.year = 0;
     } else if (const auto m2 = withoutYear.match(v); m2.hasMatch()) {
         d.month = m2.captured(1).toInt();
@@ -456,69 +340,4 @@ std::optional<VCardDate> ParseVCardDate(const QString& value) {
     // Without a year, 29 February is a day like any other.
     if (!QDate(d.year == 0 ? 2000 : d.year, d.month, d.day).isValid()) return std::nullopt;
     return d;
-}
-
-VCardImport PlanVCardImport(const std::vector<VCard>& cards, const std::vector<std::string>& existing) {
-    VCardImport out;
-    std::set<EntryKey> known;
-    for (const std::string& line : existing) known.insert(KeyOf(ParseEntryLine(line)));
-
-    for (const VCard& card : cards) {
-        const ContactName name = NameOf(card);
-        QString who = name.problem.isEmpty() ? (name.firstName + ' ' + name.surname).trimmed() : name.shown;
-        if (who.isEmpty()) who = QStringLiteral("(ohne Namen)");
-        who = MessageValue(who);
-        const QString problem = NameProblem(name);
-        for (const VCardProperty& p : card) {
-            const bool birthday = p.name == QLatin1String("BDAY");
-            if (!birthday && p.name != QLatin1String("ANNIVERSARY")) continue;
-            const char* kind = birthday ? "Geburtstag" : "Hochzeitstag";
-            const QString whoKind = who + " (" + QLatin1String(kind) + ")";
-
-            if (!problem.isEmpty()) {
-                out.refused.push_back({whoKind, problem});
-                continue;
-            }
-            QString why;
-            const std::optional<QString> value = DecodedText(p, p.value, &why);
-            if (!value) {
-                out.refused.push_back({whoKind, "das Datum ist nicht lesbar: " + why});
-                continue;
-            }
-            // VALUE=text ("circa 1800") is a note, not a date, whatever it looks like.
-            const bool text = p.param(QStringLiteral("VALUE")).compare(QLatin1String("text"), Qt::CaseInsensitive) == 0;
-            const VCardDate date = text ? VCardDate{} : ParseVCardDate(*value).value_or(VCardDate{});
-            if (date.month == 0) {
-                out.refused.push_back({whoKind, "\"" + MessageValue(*value) + "\" ist kein Datum"});
-                continue;
-            }
-
-            AnniversaryEntry e;
-            e.Surname = cp850::fromUtf8(name.surname.toStdString());
-            e.FirstName = cp850::fromUtf8(name.firstName.toStdString());
-            e.Kind = kind;
-            e.Day = QString::asprintf("%02d", date.day).toStdString();
-            e.Month = QString::asprintf("%02d", date.month).toStdString();
-            e.Year = date.year == 0 ? std::string() : QString::asprintf("%04d", date.year).toStdString();
-            e.DaysAhead = "3";
-            e.DaysBack = "1";
-            const std::string line = FormatEntryLine(e);
-            // The reader cuts long lines and long rests of lines; such a name would come back
-            // changed, so it is refused rather than stored.
-            if (line.size() > MaxLineLength || ParseEntryLine(line) != e) {
-                out.refused.push_back({whoKind, QStringLiteral("der Name ist zu lang für eine Zeile der Datei")});
-                continue;
-            }
-            if (!known.insert(KeyOf(e)).second) {
-                ++out.duplicates;
-                continue;
-            }
-            out.added.push_back(line);
-        }
-    }
-    return out;
-}
-
-std::string RefusalMessage(const ImportRefusal& refusal) {
-    return "abgelehnt: " + refusal.who.toStdString() + ": " + refusal.reason.toStdString();
 }

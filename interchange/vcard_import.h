@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
-// Birthdays and wedding days from address books: vCard 2.1, 3.0 and 4.0 files as phones,
-// address books and mail programs export them, turned into new lines of the data file.
+// Birthdays, wedding days and other days from address books: vCard 2.1, 3.0 and 4.0 files
+// as phones, address books and mail programs export them, turned into items of the import road.
 #pragma once
 
 #include <QByteArray>
@@ -13,8 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "core/importplan.h"
+
 struct VCardProperty {
     QString name;                           // upper case, without its group ("item1.")
+    QString group;                          // upper case, without its dot ("ITEM1"), or empty
     QList<QPair<QString, QString>> params;  // names upper case, values without quotes; a bare
                                             // vCard 2.1 parameter ("HOME", "QUOTED-PRINTABLE")
                                             // is a name with a null value
@@ -30,8 +33,9 @@ using VCard = std::vector<VCardProperty>;
 
 // The cards of a file, lines unfolded (vCard 2.1's quoted-printable soft line breaks too).
 // Never fails: whatever is not inside BEGIN:VCARD and END:VCARD is ignored, and a card nested
-// in another belongs to neither. Only the properties the import reads are kept (N, FN, BDAY,
-// ANNIVERSARY), so a card's photo costs no memory.
+// in another belongs to neither. Only the properties the import reads (names, the dates of
+// every form it takes, X-ABLabel) and those that look like dates (for the summary to name
+// them) are kept, so a card's photo costs no memory.
 std::vector<VCard> ParseVCards(const QByteArray& bytes);
 
 // Bytes of a property as text, decoded as its parameters say: ENCODING=QUOTED-PRINTABLE
@@ -47,29 +51,26 @@ struct VCardDate {
     int day = 0;
 };
 
-// A BDAY or ANNIVERSARY value: YYYY-MM-DD, YYYYMMDD, --MMDD or --MM-DD, each with or without a
-// time part. The year 1604, which some exporters write for "no year", counts as none.
+// A date value: YYYY-MM-DD, YYYYMMDD, --MMDD or --MM-DD, each with or without a time part.
+// The years 0000 and 1604, which exporters write for "no year", count as none.
 std::optional<VCardDate> ParseVCardDate(const QString& value);
 
-struct ImportRefusal {
-    QString who;     // the contact and the kind, for the message (cut, printable)
-    QString reason;  // German; a value in it is cut and printable too
-};
+// The items of the cards, one per date the import takes, in card order (record: the card's
+// index):
+//  - BDAY: "Geburtstag";
+//  - ANNIVERSARY, X-EVOLUTION-ANNIVERSARY, X-ANNIVERSARY, X-KADDRESSBOOK-X-Anniversary,
+//    X-MS-ANNIVERSARY: "Hochzeitstag";
+//  - itemN.X-ABDATE (Apple, Google) by its itemN.X-ABLabel: _$!<Anniversary>!$_ the wedding
+//    day, none or _$!<Other>!$_ "Jahrestag", another _$!<Label>!$_ or a free text the label;
+//  - X-ANDROID-CUSTOM:vnd.android.cursor.item/contact_event;DATE;TYPE;LABEL: type 1 the
+//    wedding day, 3 the birthday, 2 "Jahrestag", 0 its label;
+//  - X-APPLE-OMIT-YEAR=Y on any of them: the year Y is none.
+// Other properties that look like dates are named in skipped, one entry per card.
+ImportInput VCardImportInput(const std::vector<VCard>& cards);
 
-struct VCardImport {
-    std::vector<std::string> added;  // CP850 lines, in the order of the cards
-    std::size_t duplicates = 0;
-    std::vector<ImportRefusal> refused;
-};
-
-// One entry per BDAY ("Geburtstag") and ANNIVERSARY ("Hochzeitstag"), skipping what existing
-// (the lines of the data file) or an earlier card already holds: the same surname, first
-// name, kind, day and month. Names the data file cannot hold as they are, and values that
-// cannot be decoded, are refused.
-VCardImport PlanVCardImport(const std::vector<VCard>& cards, const std::vector<std::string>& existing);
-
-// "abgelehnt: who: reason", the line a refusal gets on stderr (UTF-8).
-std::string RefusalMessage(const ImportRefusal& refusal);
+// The plan of cards against the lines of a data file (PlanImport of VCardImportInput).
+ImportPlan PlanVCardImport(const std::vector<VCard>& cards, const std::vector<std::string>& existing,
+                           const ImportPlanOptions& options = {});
 
 // An address book as import-vcard takes it: the bytes of one file, or of every *.vcf file in
 // a folder (the layout vdirsyncer and khard keep, one card per file), read in the order of

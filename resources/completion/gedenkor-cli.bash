@@ -12,9 +12,10 @@ _gedenkor_cli_options() {
         add) echo "--date --kind --ahead --back --file --help" ;;
         edit) echo "--file --help" ;;
         export-ics) echo "--file --output --help" ;;
-        import-vcard) echo "--file --dry-run --help" ;;
+        import-vcard) echo "--file --dry-run --update --translit --help" ;;
         notify) echo "--all --date --file --fallback-window --snooze --wait --help" ;;
-        caldav-publish | import-carddav) echo "--file --dry-run --netrc-file --help" ;;
+        caldav-publish) echo "--file --dry-run --netrc-file --help" ;;
+        import-carddav) echo "--file --dry-run --update --translit --netrc-file --help" ;;
     esac
 }
 

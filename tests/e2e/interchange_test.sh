@@ -97,26 +97,68 @@ data=$work/imp/GEDENKOR.DAT
 printf 'Muster;Erika;Geburtstag;12;8;1970;9;9\r\n' >"$data"
 cp "$data" "$work/before"
 
+# Each exporter's file, written by hand after its published format, into an empty data file:
+# the file that results, byte for byte.
+for exporter in apple-3.0 google-3.0 evolution-3.0 kaddressbook-3.0 outlook-2.1 android-2.1 thunderbird-4.0; do
+    rm -f "$work/imp/exporter.dat"
+    run 0 "$cli" import-vcard "$vcards/$exporter.vcf" --file "$work/imp/exporter.dat"
+    cmp -s "$work/imp/exporter.dat" "$vcards/$exporter.expected.dat" ||
+        fail "$exporter: $(diff <(iconv -f CP850 -t UTF-8 "$work/imp/exporter.dat") <(iconv -f CP850 -t UTF-8 "$vcards/$exporter.expected.dat"))"
+done
+# What an import passes over is counted and named: in the summary, and on stderr one line per card.
+run 0 "$cli" import-vcard "$vcards/kaddressbook-3.0.vcf" --file "$work/imp/skipped.dat"
+[ "$(cat "$work/err")" = "gedenkor-cli: übergangen: Hans Beispiel: X-KADDRESSBOOK-EINZUGSDATUM" ] ||
+    fail "passed-over property on stderr: $(cat "$work/err")"
+grep -qx '4 hinzugefügt, 1 schon vorhanden, 0 abgelehnt, 1 Datumsangabe übergangen (X-KADDRESSBOOK-EINZUGSDATUM).' "$work/out" ||
+    fail "passed-over property in the summary: $(cat "$work/out")"
+# A label the kind field cannot hold gives "Jahrestag", and the summary says so.
+run 0 "$cli" import-vcard "$vcards/google-3.0.vcf" --file "$work/imp/label.dat" --dry-run
+grep -qx 'Zoë Ångström: "Imieniny Świętego" würde als "Jahrestag" übernommen ("Ś", "ę" gibt es in Codepage 850 nicht; mit --translit: "Imieniny Swietego")' "$work/out" ||
+    fail "label: $(cat "$work/out")"
+
+# A date the address book has changed: named, not doubled; --update takes it, keeping the
+# entry's days ahead and back; --dry-run --update shows what would change.
 run 0 "$cli" import-vcard "$vcards/apple-3.0.vcf" --file "$data" --dry-run
-printf 'M\xc3\xbcller;J\xc3\xb6rg;Geburtstag;05;03;;3;1\nProbelauf: 1 w\xc3\xbcrden hinzugef\xc3\xbcgt, 1 schon vorhanden, 0 abgelehnt.\n' >"$work/want"
-cmp -s "$work/out" "$work/want" || fail "dry run output: $(cat "$work/out")"
+printf '%s\n' 'Muster;Erika;Hochzeitstag;15;06;1990;3;1' 'Muster;Erika;Kennenlerntag;01;09;2010;3;1' 'Muster;Erika;Jahrestag;24;12;;3;1' \
+    'Müller;Jörg;Geburtstag;05;03;;3;1' 'Erika Muster, Geburtstag: im Adressbuch 12.08.1964, in der Liste 12.8.1970 – nicht geändert' \
+    'Probelauf: 4 würden hinzugefügt, 0 schon vorhanden, 0 abgelehnt, 1 mit anderem Datum nicht geändert (--update ändert sie).' >"$work/want"
+cmp -s "$work/out" "$work/want" || fail "dry run output: $(diff "$work/out" "$work/want")"
 cmp -s "$data" "$work/before" || fail "dry run changed the data file"
 
 run 0 "$cli" import-vcard --file "$data" "$vcards/apple-3.0.vcf"
-grep -qx '1 hinzugef.*gt, 1 schon vorhanden, 0 abgelehnt.' "$work/out" || fail "import summary: $(cat "$work/out")"
-printf 'Muster;Erika;Geburtstag;12;8;1970;9;9\r\nM\x81ller;J\x94rg;Geburtstag;05;03;;3;1\r\n' >"$work/want"
+grep -qx '4 hinzugefügt, 0 schon vorhanden, 0 abgelehnt, 1 mit anderem Datum nicht geändert (--update ändert sie).' "$work/out" ||
+    fail "import summary: $(cat "$work/out")"
+printf 'Muster;Erika;Geburtstag;12;8;1970;9;9\r\nMuster;Erika;Hochzeitstag;15;06;1990;3;1\r\nMuster;Erika;Jahrestag;24;12;;3;1\r\nMuster;Erika;Kennenlerntag;01;09;2010;3;1\r\nM\x81ller;J\x94rg;Geburtstag;05;03;;3;1\r\n' >"$work/want"
 cmp -s "$data" "$work/want" || fail "data file after import: $(od -c "$data" | head)"
+
+cp "$data" "$work/before"
+run 0 "$cli" import-vcard "$vcards/apple-3.0.vcf" --file "$data" --dry-run --update
+printf '%s\n' 'Erika Muster, Geburtstag: im Adressbuch 12.08.1964, in der Liste 12.8.1970 – würde geändert' \
+    'Probelauf: 0 würden hinzugefügt, 4 schon vorhanden, 0 abgelehnt, 1 würden geändert.' >"$work/want"
+cmp -s "$work/out" "$work/want" || fail "dry run of --update: $(diff "$work/out" "$work/want")"
+cmp -s "$data" "$work/before" || fail "dry run of --update changed the data file"
+run 0 "$cli" import-vcard "$vcards/apple-3.0.vcf" --file "$data" --update
+grep -qx '0 hinzugefügt, 4 schon vorhanden, 0 abgelehnt, 1 geändert.' "$work/out" || fail "--update summary: $(cat "$work/out")"
+printf 'Muster;Erika;Geburtstag;12;08;1964;9;9\r\nMuster;Erika;Hochzeitstag;15;06;1990;3;1\r\nMuster;Erika;Jahrestag;24;12;;3;1\r\nMuster;Erika;Kennenlerntag;01;09;2010;3;1\r\nM\x81ller;J\x94rg;Geburtstag;05;03;;3;1\r\n' >"$work/want"
+cmp -s "$data" "$work/want" || fail "data file after --update: $(od -c "$data" | head)"
+run 0 "$cli" import-vcard "$vcards/apple-3.0.vcf" --file "$data" --update
+grep -qx '0 hinzugefügt, 5 schon vorhanden, 0 abgelehnt.' "$work/out" || fail "second --update: $(cat "$work/out")"
 
 # Refused names are named on stderr; nothing is added twice on a second import.
 run 0 "$cli" import-vcard "$vcards/google-3.0.vcf" --file "$data"
-grep -q '2 hinzugef.*gt, 0 schon vorhanden, 1 abgelehnt.' "$work/out" || fail "google summary: $(cat "$work/out")"
-grep -q $'abgelehnt: \xc5\x81ukasz Nowak (Geburtstag): "\xc5\x81" gibt es in Codepage 850 nicht' "$work/err" ||
+grep -q '5 hinzugef.*gt, 0 schon vorhanden, 1 abgelehnt.' "$work/out" || fail "google summary: $(cat "$work/out")"
+grep -q $'abgelehnt: \xc5\x81ukasz Nowak (Geburtstag): "\xc5\x81" gibt es in Codepage 850 nicht; mit --translit: "Lukasz Nowak"' "$work/err" ||
     fail "refusal not named: $(cat "$work/err")"
 cp "$data" "$work/before"
 run 0 "$cli" import-vcard "$vcards/google-3.0.vcf" --file "$data"
-grep -q '0 hinzugef.*gt, 2 schon vorhanden, 1 abgelehnt.' "$work/out" || fail "second import: $(cat "$work/out")"
+grep -q '0 hinzugef.*gt, 5 schon vorhanden, 1 abgelehnt.' "$work/out" || fail "second import: $(cat "$work/out")"
 cmp -s "$data" "$work/before" || fail "second import changed the file"
-[ "$(wc -l <"$data")" = 4 ] || fail "expected 4 entries: $(cat "$data")"
+[ "$(wc -l <"$data")" = 10 ] || fail "expected 10 entries: $(cat "$data")"
+# With --translit the name is stored in its nearest spelling, and the summary names it.
+run 0 "$cli" import-vcard "$vcards/google-3.0.vcf" --file "$data" --translit
+grep -qx 'Łukasz Nowak: gespeichert als "Lukasz Nowak"' "$work/out" || fail "--translit: $(cat "$work/out")"
+grep -q $'^Nowak;Lukasz;Geburtstag;04;07;1980;3;1\r$' "$data" || fail "--translit: $(cat "$data")"
+grep -q $'^\x8Fngstr\x94m;Zo\x89;Imieniny Swietego;03;10;;3;1\r$' "$data" || fail "--translit of a label: $(cat "$data")"
 
 # What was imported is what the check reports.
 run 0 "$cli" check --date 2024-03-05 --file "$data"
@@ -137,7 +179,7 @@ grep -q "GEDENKOR.DAT" "$work/err" || fail "failed import: no message naming the
 
 # vCard 2.1 from a phone: quoted-printable names decoded, never stored as they were written.
 run 0 "$cli" import-vcard "$vcards/android-2.1.vcf" --file "$work/imp/v21.dat"
-grep -qx '3 hinzugef.*gt, 0 schon vorhanden, 1 abgelehnt.' "$work/out" || fail "2.1 summary: $(cat "$work/out")"
+grep -qx '7 hinzugef.*gt, 1 schon vorhanden, 1 abgelehnt.' "$work/out" || fail "2.1 summary: $(cat "$work/out")"
 grep -q $'M\x81ller;J\x94rg;Geburtstag;05;03;1970;3;1\r$' "$work/imp/v21.dat" || fail "2.1 name: $(cat "$work/imp/v21.dat")"
 grep -q '=C3\|=4D' "$work/imp/v21.dat" && fail "encoded text stored: $(cat "$work/imp/v21.dat")"
 
@@ -147,7 +189,8 @@ cp "$vcards/google-3.0.vcf" "$work/vdir/1.vcf"
 cp "$vcards/thunderbird-4.0.vcf" "$work/vdir/2.vcf"
 printf 'kein Adressbuch\n' >"$work/vdir/liesmich.txt"
 run 0 "$cli" import-vcard "$work/vdir" --file "$work/imp/vdir.dat"
-grep -qx '6 hinzugef.*gt, 0 schon vorhanden, 2 abgelehnt.' "$work/out" || fail "folder summary: $(cat "$work/out")"
+grep -qx '9 hinzugef.*gt, 0 schon vorhanden, 2 abgelehnt, 1 Datumsangabe übergangen (DEATHDATE).' "$work/out" ||
+    fail "folder summary: $(cat "$work/out")"
 run 0 "$cli" import-vcard "$vcards/google-3.0.vcf" --file "$work/imp/one-by-one.dat"
 run 0 "$cli" import-vcard "$vcards/thunderbird-4.0.vcf" --file "$work/imp/one-by-one.dat"
 cmp -s "$work/imp/vdir.dat" "$work/imp/one-by-one.dat" || fail "folder import differs from the files one by one"

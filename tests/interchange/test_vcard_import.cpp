@@ -21,7 +21,7 @@ namespace {
 
 QByteArray Card(const QByteArray& body) { return "BEGIN:VCARD\r\nVERSION:4.0\r\n" + body + "END:VCARD\r\n"; }
 
-VCardImport Plan(const QByteArray& vcf, const Lines& existing = {}) {
+ImportPlan Plan(const QByteArray& vcf, const Lines& existing = {}) {
     return PlanVCardImport(ParseVCards(vcf), existing);
 }
 
@@ -30,6 +30,8 @@ QByteArray Fixture(const char* name) {
     if (!f.open(QIODevice::ReadOnly)) return {};
     return f.readAll();
 }
+
+QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 // The CP850 bytes of a line, one character each, as the tables spell them.
 QString L(const char* cp850) { return QString::fromLatin1(cp850); }
@@ -53,7 +55,7 @@ bool SparseFile(const QString& path, qint64 size) {
 
 // The plan of one card with one birthday (12.08.1964): it adds the name (Latin-1 spelling
 // of the CP850 line) or, when added is empty, refuses it for a reason holding reason.
-void CheckAddedOrRefused(const VCardImport& plan, const QString& added, const QString& reason) {
+void CheckAddedOrRefused(const ImportPlan& plan, const QString& added, const QString& reason) {
     if (!added.isEmpty()) {
         QCOMPARE(AsText(plan.added), QStringList{added + ";Geburtstag;12;08;1964;3;1"});
         QVERIFY(plan.refused.empty());
@@ -61,9 +63,9 @@ void CheckAddedOrRefused(const VCardImport& plan, const QString& added, const QS
     }
     QVERIFY(plan.added.empty());
     QCOMPARE(plan.refused.size(), std::size_t{1});
-    QVERIFY2(plan.refused[0].reason.contains(reason), qPrintable(plan.refused[0].reason));
-    QVERIFY2(plan.refused[0].who.endsWith("(Geburtstag)"), qPrintable(plan.refused[0].who));
-    QVERIFY(!plan.refused[0].who.contains('\n'));
+    QVERIFY2(Q(plan.refused[0].reason).contains(reason), qPrintable(Q(plan.refused[0].reason)));
+    QVERIFY2(Q(plan.refused[0].who).endsWith("(Geburtstag)"), qPrintable(Q(plan.refused[0].who)));
+    QVERIFY(!Q(plan.refused[0].who).contains('\n'));
 }
 
 QStringList SurnamesOf(const std::vector<VCard>& cards) {
@@ -100,7 +102,8 @@ private slots:
         QTest::newRow("31 April") << "2001-04-31" << -1 << 0 << 0;
         QTest::newRow("month 13") << "1964-13-01" << -1 << 0 << 0;
         QTest::newRow("day 0") << "--0800" << -1 << 0 << 0;
-        QTest::newRow("year 0000") << "0000-08-12" << -1 << 0 << 0;
+        QTest::newRow("year 0000: none") << "0000-08-12" << 0 << 8 << 12;
+        QTest::newRow("year 0000 in the basic form") << "00000229" << 0 << 2 << 29;
         QTest::newRow("year and month only") << "1964-08" << -1 << 0 << 0;
         QTest::newRow("day only") << "---12" << -1 << 0 << 0;
         QTest::newRow("mixed separators") << "1964-0812" << -1 << 0 << 0;
@@ -144,80 +147,127 @@ private slots:
         QCOMPARE(AsText(PlanVCardImport(cards, {}).added), QStringList{"Muster;Erika;Geburtstag;12;08;1964;3;1"});
     }
 
-    // Small files in the manner of several exporters; what each adds to an empty data file.
+    // Files as each exporter writes them, by hand after its published format (none of those
+    // programs runs here): what each adds to an empty data file, and what it passes over.
     void exporterStyles_data() {
         QTest::addColumn<QString>("fixture");
         QTest::addColumn<QStringList>("added");  // Latin-1 spelling of the CP850 bytes
         QTest::addColumn<int>("duplicates");
         QTest::addColumn<int>("refused");
-        QTest::newRow("Apple 3.0: groups, photo, year 1604, company without date")
+        QTest::addColumn<QStringList>("skipped");     // the properties named as passed over
+        QTest::addColumn<QStringList>("relabelled");  // labels that became "Jahrestag"
+        QTest::newRow("Apple 3.0: X-ABDATE with _$!<Anniversary>!$_, a free label, _$!<Other>!$_, X-APPLE-OMIT-YEAR")
             << "apple-3.0.vcf"
-            << QStringList{"Muster;Erika;Geburtstag;12;08;1964;3;1", L("M\x81ller;J\x94rg;Geburtstag;05;03;;3;1")} << 0
-            << 0;
-        QTest::newRow("Google 3.0: --MM-DD, a name code page 850 lacks")
+            << QStringList{"Muster;Erika;Geburtstag;12;08;1964;3;1", "Muster;Erika;Hochzeitstag;15;06;1990;3;1",
+                           "Muster;Erika;Kennenlerntag;01;09;2010;3;1", "Muster;Erika;Jahrestag;24;12;;3;1",
+                           L("M\x81ller;J\x94rg;Geburtstag;05;03;;3;1")}
+            << 0 << 0 << QStringList{} << QStringList{};
+        QTest::newRow("Google 3.0: --MM-DD, X-ABDATE, year 0000, a label and a name code page 850 lacks")
             << "google-3.0.vcf"
-            << QStringList{"Beispiel;Hans;Geburtstag;31;12;1975;3;1", L("\x8Fngstr\x94m;Zo\x89;Geburtstag;29;02;;3;1")}
-            << 0 << 1;
-        QTest::newRow("Thunderbird 4.0: VALUE=DATE, folds, time part, FN only, text anniversary")
+            << QStringList{"Beispiel;Hans;Geburtstag;31;12;1975;3;1", "Beispiel;Hans;Hochzeitstag;20;05;2001;3;1",
+                           "Beispiel;Hans;Namenstag;14;07;;3;1", L("\x8Fngstr\x94m;Zo\x89;Geburtstag;29;02;;3;1"),
+                           L("\x8Fngstr\x94m;Zo\x89;Jahrestag;03;10;;3;1")}
+            << 0 << 1 << QStringList{} << QStringList{"Imieniny \u015awi\u0119tego"};
+        QTest::newRow("Evolution 3.0: X-EVOLUTION-ANNIVERSARY, X-ANNIVERSARY, REV not a date")
+            << "evolution-3.0.vcf"
+            << QStringList{"Muster;Erika;Geburtstag;12;08;1964;3;1", "Muster;Erika;Hochzeitstag;15;06;1990;3;1",
+                           L("M\x81ller;J\x94rg;Hochzeitstag;17;09;2005;3;1")}
+            << 0 << 0 << QStringList{} << QStringList{};
+        QTest::newRow("KAddressBook 3.0: X-KADDRESSBOOK-X-Anniversary, the same day twice, a custom date field")
+            << "kaddressbook-3.0.vcf"
+            << QStringList{"Beispiel;Hans;Geburtstag;31;12;1975;3;1", "Beispiel;Hans;Hochzeitstag;20;05;2001;3;1",
+                           "Schmidt;Anna;Geburtstag;05;03;;3;1", "Schmidt;Anna;Hochzeitstag;10;07;1999;3;1"}
+            << 1 << 0 << QStringList{"X-KADDRESSBOOK-EINZUGSDATUM"} << QStringList{};
+        QTest::newRow("Thunderbird 4.0: VALUE=DATE, folds, time part, FN only, text anniversary, DEATHDATE")
             << "thunderbird-4.0.vcf"
             << QStringList{"Schmidt;Anna;Geburtstag;03;02;1988;3;1", "Schmidt;Anna;Hochzeitstag;20;06;2015;3;1",
                            "Beispiel;Paula;Geburtstag;01;01;1990;3;1", L("Gr\x81n;Ulrich;Hochzeitstag;07;09;1985;3;1")}
-            << 0 << 1;
-        QTest::newRow("Android 2.1: quoted-printable UTF-8, photo, soft line break, a name code page 850 lacks")
-            << "android-2.1.vcf"
-            << QStringList{L("M\x81ller;J\x94rg;Geburtstag;05;03;1970;3;1"), "Beispiel;Hans;Geburtstag;31;12;1975;3;1",
-                           L("\x8Fngstr\x94m;Zo\x89;Geburtstag;29;02;;3;1")}
-            << 0 << 1;
-        QTest::newRow("Outlook 2.1: Windows-1252, bare QUOTED-PRINTABLE in ISO-8859-1, Shift_JIS, broken encoding")
+            << 0 << 1 << QStringList{"DEATHDATE"} << QStringList{};
+        QTest::newRow("Android 2.1: quoted-printable names and label, X-ANDROID-CUSTOM events of types 0 to 3")
+            << "android-2.1.vcf" << QStringList{L("M\x81ller;J\x94rg;Geburtstag;05;03;1970;3;1"),
+                                                L("M\x81ller;J\x94rg;Hochzeitstag;19;08;1995;3;1"),
+                                                L("M\x81ller;J\x94rg;Jahrestag;06;12;;3;1"),
+                                                L("M\x81ller;J\x94rg;Dienstjubil\x84um;01;04;2012;3;1"),
+                                                "Beispiel;Hans;Geburtstag;31;12;1975;3;1",
+                                                L("\x8Fngstr\x94m;Zo\x89;Geburtstag;29;02;;3;1"),
+                                                L("\x8Fngstr\x94m;Zo\x89;Jahrestag;15;06;1990;3;1")}
+            << 1 << 1 << QStringList{} << QStringList{};
+        QTest::newRow("Outlook 2.1: Windows-1252, X-MS-ANNIVERSARY, bare QUOTED-PRINTABLE, Shift_JIS, broken encoding")
             << "outlook-2.1.vcf"
             << QStringList{L("Gr\x81n;Ulrich;Geburtstag;07;05;1960;3;1"),
+                           L("Gr\x81n;Ulrich;Hochzeitstag;07;09;1985;3;1"),
                            L("Wei\xE1;J\x81rgen;Geburtstag;30;11;1955;3;1")}
-            << 0 << 2;
+            << 0 << 2 << QStringList{} << QStringList{};
         QTest::newRow("script: BOM, LF, lower case, decomposed umlauts, \";\" in a name")
-            << "script-lf-bom-4.0.vcf" << QStringList{L("M\x94ller;M\x84x;Geburtstag;05;05;1955;3;1")} << 1 << 1;
+            << "script-lf-bom-4.0.vcf" << QStringList{L("M\x94ller;M\x84x;Geburtstag;05;05;1955;3;1")} << 1 << 1
+            << QStringList{} << QStringList{};
     }
     void exporterStyles() {
         QFETCH(QString, fixture);
         QFETCH(QStringList, added);
         QFETCH(int, duplicates);
         QFETCH(int, refused);
+        QFETCH(QStringList, skipped);
+        QFETCH(QStringList, relabelled);
         const QByteArray vcf = Fixture(fixture.toLatin1().constData());
         QVERIFY(!vcf.isEmpty());
-        const VCardImport plan = Plan(vcf);
+        const ImportPlan plan = Plan(vcf);
         QCOMPARE(AsText(plan.added), added);
         QCOMPARE(plan.duplicates, std::size_t(duplicates));
         QCOMPARE(plan.refused.size(), std::size_t(refused));
-        // Importing the same file into what it gave adds nothing more.
-        const VCardImport again = Plan(vcf, plan.added);
+        QStringList skippedNames, labels;
+        for (const ImportSkipped& s : plan.skipped)
+            for (const std::string& n : s.names) skippedNames << Q(n);
+        for (const ImportRelabel& r : plan.relabelled) labels << Q(r.label);
+        QCOMPARE(skippedNames, skipped);
+        QCOMPARE(labels, relabelled);
+        QVERIFY(plan.differences.empty());
+        // Importing the same file into what it gave adds nothing more, and changes nothing.
+        const ImportPlan again = Plan(vcf, plan.added);
         QVERIFY(again.added.empty());
+        QVERIFY(again.differences.empty());
         QCOMPARE(again.duplicates, plan.added.size() + plan.duplicates);
     }
 
-    // The same surname, first name, kind, day and month is a duplicate, whatever the year,
-    // the windows or the spelling of the numbers; any difference in those five is not.
+    // The same surname, first name, kind, day and month is a duplicate, whatever the windows
+    // or the spelling of the numbers, when the year agrees too; another date of the same
+    // person and kind is a difference (not added); another person or kind is added.
     void duplicates_data() {
         QTest::addColumn<Lines>("existing");
-        QTest::addColumn<bool>("added");
-        const QByteArray card = Card("N:Muster;Erika;;;\r\nBDAY:1964-08-12\r\n");
-        QTest::newRow("same line") << Lines{"Muster;Erika;Geburtstag;12;08;1964;3;1"} << false;
-        QTest::newRow("other year and windows") << Lines{"Muster;Erika;Geburtstag;12;08;;7;2"} << false;
-        QTest::newRow("single digits") << Lines{"Muster;Erika;Geburtstag;12;8;1964;3;1"} << false;
-        QTest::newRow("other kind") << Lines{"Muster;Erika;Hochzeitstag;12;08;1964;3;1"} << true;
-        QTest::newRow("other day") << Lines{"Muster;Erika;Geburtstag;13;08;1964;3;1"} << true;
-        QTest::newRow("other first name") << Lines{"Muster;Erik;Geburtstag;12;08;1964;3;1"} << true;
-        QTest::newRow("case counts") << Lines{"muster;Erika;Geburtstag;12;08;1964;3;1"} << true;
+        QTest::addColumn<QString>("outcome");  // added, duplicate, difference
+        QTest::newRow("same line") << Lines{"Muster;Erika;Geburtstag;12;08;1964;3;1"} << "duplicate";
+        QTest::newRow("other windows") << Lines{"Muster;Erika;Geburtstag;12;08;1964;7;2"} << "duplicate";
+        QTest::newRow("single digits") << Lines{"Muster;Erika;Geburtstag;12;8;1964;3;1"} << "duplicate";
+        QTest::newRow("year as hex") << Lines{"Muster;Erika;Geburtstag;12;08;$7AC;3;1"} << "duplicate";
+        QTest::newRow("list without the year") << Lines{"Muster;Erika;Geburtstag;12;08;;7;2"} << "difference";
+        QTest::newRow("other year") << Lines{"Muster;Erika;Geburtstag;12;08;1965;3;1"} << "difference";
+        QTest::newRow("other day") << Lines{"Muster;Erika;Geburtstag;13;08;1964;3;1"} << "difference";
+        QTest::newRow("other month") << Lines{"Muster;Erika;Geburtstag;12;09;1964;3;1"} << "difference";
+        QTest::newRow("other kind") << Lines{"Muster;Erika;Hochzeitstag;12;08;1964;3;1"} << "added";
+        QTest::newRow("other first name") << Lines{"Muster;Erik;Geburtstag;12;08;1964;3;1"} << "added";
+        QTest::newRow("case counts") << Lines{"muster;Erika;Geburtstag;12;08;1964;3;1"} << "added";
     }
     void duplicates() {
         QFETCH(Lines, existing);
-        QFETCH(bool, added);
-        const VCardImport plan = Plan(Card("N:Muster;Erika;;;\r\nBDAY:1964-08-12\r\n"), existing);
-        QCOMPARE(plan.added.size(), std::size_t(added ? 1 : 0));
-        QCOMPARE(plan.duplicates, std::size_t(added ? 0 : 1));
+        QFETCH(QString, outcome);
+        const ImportPlan plan = Plan(Card("N:Muster;Erika;;;\r\nBDAY:1964-08-12\r\n"), existing);
+        QCOMPARE(plan.added.size(), std::size_t(outcome == "added" ? 1 : 0));
+        QCOMPARE(plan.duplicates, std::size_t(outcome == "duplicate" ? 1 : 0));
+        QCOMPARE(plan.differences.size(), std::size_t(outcome == "difference" ? 1 : 0));
+        QVERIFY(plan.replaced.empty());
+    }
+
+    // A card without a year says nothing against the year of the list.
+    void yearlessCardMatchesAnyYear() {
+        const ImportPlan plan =
+            Plan(Card("N:Muster;Erika\r\nBDAY:--0812\r\n"), {"Muster;Erika;Geburtstag;12;08;1964;3;1"});
+        QCOMPARE(plan.duplicates, std::size_t{1});
+        QVERIFY(plan.differences.empty() && plan.added.empty());
     }
 
     void duplicatesWithinTheFile() {
         const QByteArray card = Card("N:Muster;Erika;;;\r\nBDAY:1964-08-12\r\n");
-        const VCardImport plan = Plan(card + card + Card("N:Muster;Erika\r\nBDAY:--0812\r\nBDAY:1964-08-12\r\n"));
+        const ImportPlan plan = Plan(card + card + Card("N:Muster;Erika\r\nBDAY:--0812\r\nBDAY:1964-08-12\r\n"));
         QCOMPARE(AsText(plan.added), QStringList{"Muster;Erika;Geburtstag;12;08;1964;3;1"});
         QCOMPARE(plan.duplicates, std::size_t{3});
     }
@@ -331,12 +381,13 @@ private slots:
     void foldingAndEncodedDates() {
         QCOMPARE(AsText(Plan(Card("FN:Erika\r\n Muster\r\nBDAY:1964-08-12\r\n")).added),
                  QStringList{"ErikaMuster;;Geburtstag;12;08;1964;3;1"});
-        const VCardImport plan = Plan(
+        const ImportPlan plan = Plan(
             "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Muster;Erika\r\nBDAY;QUOTED-PRINTABLE:1964-08-=31=32\r\n"
             "ANNIVERSARY;ENCODING=QUOTED-PRINTABLE:1990-06-=XY\r\nEND:VCARD\r\n");
         QCOMPARE(AsText(plan.added), QStringList{"Muster;Erika;Geburtstag;12;08;1964;3;1"});
         QCOMPARE(plan.refused.size(), std::size_t{1});
-        QVERIFY2(plan.refused[0].reason.startsWith("das Datum ist nicht lesbar"), qPrintable(plan.refused[0].reason));
+        QVERIFY2(Q(plan.refused[0].reason).startsWith("das Datum ist nicht lesbar"),
+                 qPrintable(Q(plan.refused[0].reason)));
     }
 
     // What a refusal repeats of a card is cut at 60 characters with "…", and characters that
@@ -349,7 +400,7 @@ private slots:
         const QByteArray lstroke = "\xc5\x81";
         QTest::newRow("a name of 100,000 characters")
             << QByteArray("FN:" + lstroke.repeated(100000)) << QString(60, QChar(0x141)) + QChar(0x2026)
-            << "\"\u0141\" gibt es in Codepage 850 nicht";
+            << "\"\u0141\" gibt es in Codepage 850 nicht; mit --translit: \"" + QString(60, 'L') + QChar(0x2026) + "\"";
         QTest::newRow("a date of 10,000 characters")
             << QByteArray("N:Muster;Erika\r\nBDAY:" + QByteArray(10000, '7')) << "Erika Muster (Geburtstag)"
             << "\"" + QString(60, '7') + QChar(0x2026) + "\" ist kein Datum";
@@ -377,12 +428,12 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(QString, who);
         QFETCH(QString, reason);
-        const VCardImport plan = Plan(Card(body + "\r\nBDAY:1964-08-12\r\n"));
+        const ImportPlan plan = Plan(Card(body + "\r\nBDAY:1964-08-12\r\n"));
         QVERIFY(!plan.refused.empty());
         const ImportRefusal& r = plan.refused.back();
-        QVERIFY2(r.who.startsWith(who), qPrintable(r.who));
-        QCOMPARE(r.reason, reason);
-        QVERIFY(r.who.size() <= 61 + 16);
+        QVERIFY2(Q(r.who).startsWith(who), qPrintable(Q(r.who)));
+        QCOMPARE(Q(r.reason), reason);
+        QVERIFY(Q(r.who).size() <= 61 + 16);
         const std::string message = RefusalMessage(r);
         QVERIFY(message.size() < 400);
         for (const char32_t hidden : {0x202E, 0x200B, 0x200D, 0x200F})
@@ -460,13 +511,20 @@ private slots:
         QVERIFY(ReadVCardFiles(NativePath(dir.path() + "/max.vcf")).empty());
     }
 
+    // Two wedding days of one card (ANNIVERSARY and X-ANNIVERSARY) are two entries, and a
+    // second import finds both.
     void kindsAndWindows() {
-        const VCardImport plan =
-            Plan(Card("N:Muster;Erika\r\nANNIVERSARY:1990-06-15\r\nBDAY:--0101\r\nX-ANNIVERSARY:2000-01-01\r\n"));
+        const QByteArray card =
+            Card("N:Muster;Erika\r\nANNIVERSARY:1990-06-15\r\nBDAY:--0101\r\nX-ANNIVERSARY:2000-01-01\r\n");
+        const ImportPlan plan = Plan(card);
         QCOMPARE(AsText(plan.added),
-                 (QStringList{"Muster;Erika;Hochzeitstag;15;06;1990;3;1", "Muster;Erika;Geburtstag;01;01;;3;1"}));
+                 (QStringList{"Muster;Erika;Hochzeitstag;15;06;1990;3;1", "Muster;Erika;Geburtstag;01;01;;3;1",
+                              "Muster;Erika;Hochzeitstag;01;01;2000;3;1"}));
         // The lines read back exactly as they were made.
         for (const std::string& l : plan.added) QCOMPARE(FormatEntryLine(ParseEntryLine(l)), l);
+        const ImportPlan again = Plan(card, plan.added);
+        QCOMPARE(again.duplicates, std::size_t{3});
+        QVERIFY(again.added.empty() && again.differences.empty());
     }
 };
 
