@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
     CreateWindows();
     EditForm->SetDataFilePathSource([path] { return QFile::encodeName(path).toStdString(); });
     EditForm->EnsureBuilt();
-    QListWidget* list = EditForm->ui.ListBox1;
+    TBitmapListView* list = EditForm->ui.ListBox1;
 
     PaintCounter counter;
     list->viewport()->installEventFilter(&counter);
@@ -101,8 +101,8 @@ int main(int argc, char** argv) {
             openResident = statusKiB("VmRSS:");
             openPeak = statusKiB("VmHWM:");
         }
-        if (list->count() != static_cast<int>(count)) {
-            std::fprintf(stderr, "list holds %d of %zu entries\n", list->count(), count);
+        if (list->Count() != static_cast<int>(count)) {
+            std::fprintf(stderr, "list holds %d of %zu entries\n", list->Count(), count);
             return 1;
         }
 
@@ -112,11 +112,11 @@ int main(int argc, char** argv) {
 
         // Page by page through the first thousand pages, each page painted.
         const int rowsPerPage = std::max(1, list->viewport()->height() / 30);
-        const int pages = std::min(1000, list->count() / rowsPerPage);
+        const int pages = std::min(1000, list->Count() / rowsPerPage);
         const int paintsBefore = counter.paints;
         t.restart();
         for (int p = 0; p < pages; ++p) {
-            list->scrollToItem(list->item(p * rowsPerPage), QAbstractItemView::PositionAtTop);
+            list->scrollTo(list->model()->index(p * rowsPerPage, 0), QAbstractItemView::PositionAtTop);
             list->viewport()->repaint();
         }
         page.push_back(t.nsecsElapsed() / 1e6 / std::max(1, pages));
@@ -131,6 +131,7 @@ int main(int argc, char** argv) {
     std::printf(
         "resident before the first opening %ld KiB, open %ld KiB (+%.0f bytes per entry); peak while opening %ld KiB\n",
         before, openResident, count ? (openResident - before) * 1024.0 / static_cast<double>(count) : 0.0, openPeak);
+    std::printf("peak over all runs (opening, saving, paging) %ld KiB\n", statusKiB("VmHWM:"));
     DestroyWindows();
     return 0;
 }

@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
     // The editor on the same sample file, its second entry shown in the fields.
     EditForm->SetDataFilePathSource([data] { return QFile::encodeName(data).toStdString(); });
     EditForm->show();
-    EditForm->ui.ListBox1->setCurrentRow(1);
+    EditForm->ui.ListBox1->SetCurrentRow(1);
     ok &= save(EditForm, out, QStringLiteral("editform"));
     return ok ? 0 : 1;
 }

@@ -1,111 +1,42 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
-// The bitmap list box: a list model over the item texts and picture numbers, shown by a
-// uniform-height QListView.
+// The bitmap list box: the packed list model shown by a uniform-height QListView; a delegate
+// gives every row the same height, the icon size every picture the same square.
 #include "ui/bitmaplistview.h"
 
-#include <QAbstractListModel>
 #include <QFocusEvent>
 #include <QScrollBar>
-#include <algorithm>
-#include <cstdint>
-#include <memory>
+#include <QStyledItemDelegate>
 
-#include "ui/bitmaplistbox.h"
 #include "ui/cp850text.h"
+#include "ui/packedlistmodel.h"
 
-class BitmapListViewModel : public QAbstractListModel {
+namespace {
+
+class FixedHeightDelegate : public QStyledItemDelegate {
 public:
-    using QAbstractListModel::QAbstractListModel;
-
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
-        return parent.isValid() ? 0 : static_cast<int>(announced_);
+    FixedHeightDelegate(QListView* list, const int* itemHeight) : QStyledItemDelegate(list), itemHeight_(itemHeight) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), *itemHeight_);
     }
-
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (!index.isValid() || index.row() >= rowCount()) return QVariant();
-        switch (role) {
-            case Qt::DisplayRole:
-                return cp850::toUnicode(text(index.row()));
-            case Qt::DecorationRole:
-                return QVariant(picture(pictureNumber(index.row())));
-            default:
-                return QVariant();
-        }
-    }
-
-    void setPictures(std::vector<QPixmap> pictures) {
-        pictures_ = std::move(pictures);
-        if (announced_ > 0) emit dataChanged(index(0), index(rowCount() - 1), {Qt::DecorationRole});
-    }
-
-    // Appends the item to the blocks: its picture number, its length in two bytes, its
-    // bytes. Strong guarantee: when memory runs out, nothing of it is kept.
-    void add(int picture, std::string_view text) {
-        text = text.substr(0, 0xFFFF);
-        const std::size_t need = 3 + text.size();
-        if (blocks_.empty() || used_ + need > kBlockSize) {
-            blocks_.push_back(std::make_unique<char[]>(kBlockSize));
-            used_ = 0;
-        }
-        starts_.push_back((static_cast<std::uint64_t>(blocks_.size() - 1) << 32) | used_);
-        char* at = blocks_.back().get() + used_;
-        at[0] = static_cast<char>(qBound(0, picture, 255));
-        at[1] = static_cast<char>(text.size() & 0xFF);
-        at[2] = static_cast<char>(text.size() >> 8);
-        std::copy(text.begin(), text.end(), at + 3);
-        used_ += need;
-        if (batches_ == 0) announce();
-    }
-
-    // The items added since the last announcement become rows of the model.
-    void announce() {
-        if (starts_.size() == announced_) return;
-        beginInsertRows(QModelIndex(), static_cast<int>(announced_), static_cast<int>(starts_.size()) - 1);
-        announced_ = starts_.size();
-        endInsertRows();
-    }
-
-    void clear() {
-        beginResetModel();
-        std::vector<std::uint64_t>().swap(starts_);  // gives the memory back, and takes none
-        std::vector<std::unique_ptr<char[]>>().swap(blocks_);
-        used_ = 0;
-        announced_ = 0;
-        endResetModel();
-    }
-
-    bool has(int row) const { return row >= 0 && row < rowCount(); }
-    std::string_view text(int row) const {
-        const unsigned char* at = item(row);
-        return std::string_view(reinterpret_cast<const char*>(at + 3), at[1] | (at[2] << 8));
-    }
-    int pictureNumber(int row) const { return item(row)[0]; }
-    QPixmap picture(std::size_t n) const { return n < pictures_.size() ? pictures_[n] : QPixmap(); }
-
-    int batches_ = 0;
 
 private:
-    static constexpr std::size_t kBlockSize = 1 << 20;
-
-    const unsigned char* item(int row) const {
-        const std::uint64_t start = starts_[static_cast<std::size_t>(row)];
-        return reinterpret_cast<const unsigned char*>(blocks_[start >> 32].get() + (start & 0xFFFFFFFFu));
-    }
-
-    // The items' bytes, in blocks that never move; where each item starts (block, offset).
-    std::vector<std::unique_ptr<char[]>> blocks_;
-    std::size_t used_ = 0;  // of the last block
-    std::vector<std::uint64_t> starts_;
-    std::size_t announced_ = 0;  // items beyond this are not yet rows of the model
-    std::vector<QPixmap> pictures_;
+    const int* itemHeight_;
 };
 
-TBitmapListView::TBitmapListView(QWidget* parent) : QListView(parent), model_(new BitmapListViewModel(this)) {
+}  // namespace
+
+TBitmapListView::TBitmapListView(QWidget* parent) : QListView(parent), model_(new PackedListModel(this)) {
     setModel(model_);
-    SetUpFixedHeightList(this, [this] { return itemHeight_; });
+    setItemDelegate(new FixedHeightDelegate(this, &itemHeight_));
+    setUniformItemSizes(true);
+    // A line too long for the list goes on in a second line of its item instead of being
+    // cut off: an item holds two lines of text at the usual heights.
+    setWordWrap(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setIconSize(QSize(itemHeight_, itemHeight_));
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &TBitmapListView::itemSelectionChanged);
 }
 
 void TBitmapListView::setItemHeight(int height) {
@@ -131,7 +62,11 @@ void TBitmapListView::SetPictures(const std::vector<QPixmap>& pictures) {
     model_->setPictures(std::move(shown));
 }
 
-void TBitmapListView::AddItem(int picture, std::string_view text) { model_->add(picture, text); }
+void TBitmapListView::AddItem(int picture, std::string_view text) { model_->append(picture, text); }
+
+void TBitmapListView::SetItemText(int row, std::string_view text) { model_->setText(row, text); }
+
+void TBitmapListView::RemoveItem(int row) { model_->remove(row); }
 
 void TBitmapListView::Clear() {
     model_->clear();
@@ -152,14 +87,27 @@ QPixmap TBitmapListView::ItemPicture(int row) const {
 
 int TBitmapListView::CurrentRow() const { return currentIndex().isValid() ? currentIndex().row() : -1; }
 
-TBitmapListView::Filling::Filling(TBitmapListView* list) : list_(list) { ++list_->model_->batches_; }
+int TBitmapListView::SelectedRow() const {
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+void TBitmapListView::SetCurrentRow(int row) {
+    if (model_->has(row)) {
+        selectionModel()->setCurrentIndex(model_->index(row), QItemSelectionModel::ClearAndSelect);
+    } else {
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        clearSelection();
+    }
+}
+
+TBitmapListView::Filling::Filling(TBitmapListView* list) : list_(list) { list_->model_->beginBatch(); }
 
 TBitmapListView::Filling::~Filling() {
     // Also when an error ends the filling: the items made before it stay in the list. If
     // even that fails for want of memory, the caller's clearing follows.
-    if (--list_->model_->batches_ != 0) return;
     try {
-        list_->model_->announce();
+        list_->model_->endBatch();
     } catch (...) {
     }
 }
@@ -178,6 +126,12 @@ void TBitmapListView::focusInEvent(QFocusEvent* event) {
 void TBitmapListView::resizeEvent(QResizeEvent* event) {
     QListView::resizeEvent(event);
     fitHeight();
+}
+
+int WholeItemsHeight(const QAbstractScrollArea* list, int itemHeight) {
+    const int inside = list->contentsRect().height();
+    const int frame = list->height() - inside;
+    return frame + qMax(1, inside / itemHeight) * itemHeight;
 }
 
 void TBitmapListView::fitHeight() {

@@ -22,7 +22,8 @@
 
 namespace {
 
-const QString kNewItemText = QStringLiteral("  ");
+// The list text of a new entry until its name is committed.
+constexpr std::string_view kNewItemText = "  ";
 
 // The text of a disabled field: plainly greyed, yet readable on the fields' grey 0xC6C6C6
 // (a contrast of 4:1; the style's own 0xBEBEBE gives 1.1:1).
@@ -52,6 +53,12 @@ private:
 };
 
 QString fromFile(const std::string& bytes) { return cp850::toUnicode(bytes); }
+
+// Whether ParseEntryLine and FormatEntryLine give the line back as it is: eight fields in no
+// more than 200 characters, which no cut can bite.
+bool keptAsItIs(std::string_view line) {
+    return line.size() <= MaxRemainderLength && std::count(line.begin(), line.end(), ';') == 7;
+}
 std::string toFile(const QString& text) { return cp850::fromUnicode(text); }
 
 }  // namespace
@@ -74,6 +81,8 @@ void TEditForm::build() {
     auto* narrow = new NarrowArrowStyle;
     narrow->setParent(this);
     for (QComboBox* c : {ui.ComboBox2, ui.ComboBox3, ui.ComboBox4}) c->setStyle(narrow);
+    // Every entry shows the list's one picture.
+    ui.ListBox1->SetPictures({listPicture()});
     describeFields();
     guardFields();
     bindEvents();
@@ -132,7 +141,7 @@ void TEditForm::bindEvents() {
     Bind(ui.ExplorerButton3, &QToolButton::clicked, this, &TEditForm::Abbruch);
     Bind(ui.ExplorerButton2, &QToolButton::clicked, this, &TEditForm::WebSeiteHinzu);
     Bind(ui.ExplorerButton1, &QToolButton::clicked, this, &TEditForm::WebSeiteWeg);
-    Bind(ui.ListBox1, &QListWidget::itemSelectionChanged, this, &TEditForm::Selection);
+    Bind(ui.ListBox1, &TBitmapListView::itemSelectionChanged, this, &TEditForm::Selection);
     for (const EntryField& f : fields_) {
         Bind(f.edit, &QLineEdit::textChanged, this, f.onChange);
         if (f.spinner) Bind(f.spinner, &UpDown::changing, this, f.onSpin);
@@ -206,71 +215,70 @@ void TEditForm::DragOverItem(QDragMoveEvent* event) {
 }
 
 QPixmap TEditForm::listPicture() const {
-    // Drawn at the item height once, so the list need not scale it for every entry.
+    // Drawn at the item height, pixel by pixel as the image list draws, so the list need
+    // not scale it.
     const int h = ui.ListBox1->itemHeight();
     return ImageList1.Picture(0, QSize(h, h));
 }
 
-int TEditForm::selectedIndex() const {
-    const QList<QListWidgetItem*> selected = ui.ListBox1->selectedItems();
-    return selected.isEmpty() ? -1 : ui.ListBox1->row(selected.first());
-}
+int TEditForm::selectedIndex() const { return ui.ListBox1->SelectedRow(); }
 
-void TEditForm::selectRow(int row) {
-    if (row < 0) {
-        ui.ListBox1->setCurrentRow(-1);
-        ui.ListBox1->clearSelection();
-    } else {
-        ui.ListBox1->setCurrentRow(row);
-    }
-}
+void TEditForm::selectRow(int row) { ui.ListBox1->SetCurrentRow(row); }
 
 void TEditForm::Fileupd() {
     const std::string path = dataFilePath_();
     listsChanging_ = true;
     selectRow(-1);
+    // The lists of the last opening go before the file is read, not after: a large list
+    // is then never held twice.
+    ui.ListBox1->Clear();
+    ListBox2.clear();
+    baseLines_.clear();
+    seenLines_.clear();
     listsChanging_ = false;
     CheckSet();
     state_.DatabaseChanged = false;
     loadFailed_ = false;
     ui.ExplorerButton2->setEnabled(true);
 
-    EntryLines file;
+    PackedLines file;
+    bool found = false;
     try {
-        file = ReadEntryLines(path);
+        found = ReadEntryLines(path, file);
     } catch (const FileError&) {
         // Reported, and the window opens empty; nothing can be added, and nothing is
         // written from this opening: a save would replace the unreadable file.
         loadFailed_ = true;
         ui.ExplorerButton2->setEnabled(false);
-        ui.ListBox1->clear();
-        ListBox2.clear();
         ReportError(std::current_exception());
         return;
     }
-    if (!file.found) {
-        ui.ListBox1->clear();
-        ListBox2.clear();
-        baseLines_.clear();
-        seenLines_.clear();
-        return;
-    }
+    if (!found) return;
 
     state_.FillingFields = true;
     listsChanging_ = true;
     {
         RepaintSuspension frozen(ui.ListBox1);
-        ui.ListBox1->clear();
-        ListBox2.clear();
-        SortEntryLines(file.lines);
-        ListBox2.reserve(file.lines.size());
-        const QPixmap picture = listPicture();
-        for (const std::string& line : file.lines) {
+        SortEntryLines(file);
+        ListBox2 = std::move(file);
+        TBitmapListView::Filling filling(ui.ListBox1);
+        std::string text;
+        for (std::size_t i = 0; i < ListBox2.size(); ++i) {
             // The line is rebuilt from its fields, as showing it in the fields would: a
             // seven-field line gains its eighth field, a complete line comes out as it was.
-            const AnniversaryEntry e = ParseEntryLine(line);
-            ui.ListBox1->AddItem(picture, fromFile(e.Surname) + QLatin1Char(' ') + fromFile(e.FirstName));
-            ListBox2.push_back(FormatEntryLine(e));
+            const std::string_view line = ListBox2[i];
+            if (keptAsItIs(line)) {
+                // Its first two fields are the surname and the first name.
+                const std::size_t first = line.find(';');
+                const std::size_t second = line.find(';', first + 1);
+                text.assign(line.substr(0, second));
+                text[first] = ' ';
+            } else {
+                const AnniversaryEntry e = ParseEntryLine(line);
+                text = e.Surname + ' ' + e.FirstName;
+                ListBox2.set(i, FormatEntryLine(e));
+            }
+            ui.ListBox1->AddItem(0, text);
         }
     }
     // No row is current either: the list would draw its focus frame on the first one, and
@@ -385,14 +393,14 @@ void TEditForm::ChangeTestEdit() {
 void TEditForm::ChecksetStart() {
     if (!state_.EntryEdited || state_.FillingFields) return;
     const int index = state_.CurrentIndex;
-    if (index >= 0 && index < ui.ListBox1->count()) {
+    if (index >= 0 && index < ui.ListBox1->Count()) {
         state_.DatabaseChanged = true;
         if (state_.NameEdited) {
             RepaintSuspension frozen(ui.ListBox1);
-            ui.ListBox1->item(index)->setText(ui.Edit2->text() + QLatin1Char(' ') + ui.Edit3->text());
+            ui.ListBox1->SetItemText(index, toFile(ui.Edit2->text() + QLatin1Char(' ') + ui.Edit3->text()));
             state_.NameEdited = false;
         }
-        ListBox2[static_cast<std::size_t>(index)] = FormatEntryLine(fieldEntry());
+        ListBox2.set(static_cast<std::size_t>(index), FormatEntryLine(fieldEntry()));
     }
     state_.FillingFields = false;
     state_.EntryEdited = false;
@@ -406,9 +414,9 @@ void TEditForm::WebSeiteHinzu() {
     listsChanging_ = true;
     {
         RepaintSuspension frozen(ui.ListBox1);
-        ui.ListBox1->AddItem(listPicture(), kNewItemText);
+        ui.ListBox1->AddItem(0, kNewItemText);
         ListBox2.push_back(FormatEntryLine(fieldEntry()));
-        const int row = ui.ListBox1->count() - 1;
+        const int row = ui.ListBox1->Count() - 1;
         selectRow(row);
         state_.CurrentIndex = row;
     }
@@ -433,9 +441,9 @@ void TEditForm::WebSeiteLoeschen() {
         listsChanging_ = true;
         {
             RepaintSuspension frozen(ui.ListBox1);
-            ListBox2.erase(ListBox2.begin() + row);
-            delete ui.ListBox1->takeItem(row);
-            selectRow(row > 0 ? row - 1 : (ui.ListBox1->count() > 0 ? 0 : -1));
+            ListBox2.erase(static_cast<std::size_t>(row));
+            ui.ListBox1->RemoveItem(row);
+            selectRow(row > 0 ? row - 1 : (ui.ListBox1->Count() > 0 ? 0 : -1));
         }
         listsChanging_ = false;
     }
@@ -446,13 +454,12 @@ namespace {
 
 // The lines of the file as the editor holds them after opening it: in order, each rebuilt
 // from its fields.
-std::vector<std::string> inEditorForm(std::vector<std::string> lines) {
+PackedLines fileInEditorForm(const std::string& path) {
+    PackedLines lines;
+    ReadEntryLines(path, lines);
     SortEntryLines(lines);
-    for (std::string& line : lines) {
-        // Eight fields in no more than 200 characters come out as they are: no cut can bite.
-        if (line.size() <= MaxRemainderLength && std::count(line.begin(), line.end(), ';') == 7) continue;
-        line = FormatEntryLine(ParseEntryLine(line));
-    }
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (!keptAsItIs(lines[i])) lines.set(i, FormatEntryLine(ParseEntryLine(lines[i])));
     return lines;
 }
 
@@ -526,7 +533,7 @@ QString consentQuestion(const QString& shownPath, const EntryMerge& merge) {
 }  // namespace
 
 void TEditForm::saveListsAsTheyAre(DataFileLock& lock) {
-    std::vector<std::string> lines = ListBox2;
+    PackedLines lines = ListBox2;  // the places only: the bytes are shared
     SortEntryLines(lines);
     const SaveNotes saved = WriteEntryLines(lock, lines);
     lock.release();
@@ -557,14 +564,15 @@ bool TEditForm::ShowSaven() {
         DataFileLock lock(path);
         // The file itself is compared, not its inode and times: an inode number comes back
         // after two saves, and file times are only as fine as the kernel's clock tick.
-        const std::vector<std::string> now = inEditorForm(ReadEntryLines(path).lines);
+        const PackedLines now = fileInEditorForm(path);
         if (now == seenLines_ && baseLines_ == seenLines_) {
             // As the window found it: its lists are what is saved (the usual case, and the
             // quick one for a long list).
             saveListsAsTheyAre(lock);
             return true;
         }
-        const EntryMerge merge = MergeEntryLines(baseLines_, ListBox2, seenLines_, now);
+        const EntryMerge merge =
+            MergeEntryLines(baseLines_.toVector(), ListBox2.toVector(), seenLines_.toVector(), now.toVector());
         if (!merge.needsConsent()) {
             saveMerged(lock, merge);
             return true;
@@ -576,7 +584,7 @@ bool TEditForm::ShowSaven() {
         if (!AskWarning(this, consentQuestion(QString::fromStdString(path), merge))) return false;
         DataFileLock again(path);
         // Written once more while the question was open: everything is weighed anew.
-        if (inEditorForm(ReadEntryLines(path).lines) != now) continue;
+        if (fileInEditorForm(path) != now) continue;
         saveMerged(again, merge);
         return true;
     }

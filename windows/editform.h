@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/datafile.h"
+#include "core/packedlines.h"
 #include "ui/form.h"
 #include "ui/imagelist.h"
 #include "ui_editform.h"
@@ -39,8 +40,8 @@ public:
     Ui::TEditForm ui;
 
     const EditorState& state() const { return state_; }
-    // One data line per entry, in the order of the visible list.
-    const std::vector<std::string>& entryLines() const { return ListBox2; }
+    // One data line per entry, in the order of the visible list (a copy).
+    std::vector<std::string> entryLines() const { return ListBox2.toVector(); }
 
     // Where the data file is looked for; tests point the editor at a temporary folder.
     void SetDataFilePathSource(std::function<std::string()> source) { dataFilePath_ = std::move(source); }
@@ -116,14 +117,15 @@ private:
     EditorState state_;
     // The hidden list: the data line of every entry, index for index with the visible list.
     // The sorted list that reads and writes the file is the one WriteEntryLines sorts.
-    std::vector<std::string> ListBox2;
+    PackedLines ListBox2;
     std::function<std::string()> dataFilePath_ = &DataFilePath;
     bool loadFailed_ = false;  // the file exists but could not be read: it is never written
     // Where the lists last met the file (its opening or the last save): the lists then and
     // the file's lines then (in the lists' form). A save applies the lists' changes since
     // to the file as it is by then (see MergeEntryLines).
-    std::vector<std::string> baseLines_;
-    std::vector<std::string> seenLines_;
+    // Both share their bytes with ListBox2 as long as the lines are the same.
+    PackedLines baseLines_;
+    PackedLines seenLines_;
     // Writes the lists as the file (the lock held), and lets go of the lock.
     void saveListsAsTheyAre(DataFileLock& lock);
     // Writes what the merge made of the lists and the file (the lock held), lets go of the

@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMimeData>
 #include <QTest>
 #include <QToolButton>
@@ -25,6 +24,7 @@
 #include "shell/haupt.h"
 #include "shell/startup.h"
 #include "ui/application.h"
+#include "ui/bitmaplistview.h"
 #include "ui/endprogram.h"
 #include "ui/updown.h"
 #include "ui/warningbox.h"
@@ -70,18 +70,15 @@ class TestEditForm : public QObject {
         if (!w) qFatal("no control %s", name);
         return w;
     }
-    QListWidget* list() const { return child<QListWidget>("ListBox1"); }
+    TBitmapListView* list() const { return child<TBitmapListView>("ListBox1"); }
     QLineEdit* edit(const char* name) const { return child<QLineEdit>(name); }
     QComboBox* combo(const char* name) const { return child<QComboBox>(name); }
     QStringList listTexts() const {
         QStringList out;
-        for (int i = 0; i < list()->count(); ++i) out << list()->item(i)->text();
+        for (int i = 0; i < list()->Count(); ++i) out << list()->ItemText(i);
         return out;
     }
-    int selectedRow() const {
-        const auto sel = list()->selectedItems();
-        return sel.isEmpty() ? -1 : list()->row(sel.first());
-    }
+    int selectedRow() const { return list()->SelectedRow(); }
     QStringList lines() const {
         QStringList out;
         for (const auto& l : form_->entryLines())
@@ -95,8 +92,8 @@ class TestEditForm : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(form_));
     }
     void clickRow(int row) {
-        QListWidget* l = list();
-        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(row)).center());
+        TBitmapListView* l = list();
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualRect(l->model()->index(row, 0)).center());
     }
     void clickButton(const char* name) { QTest::mouseClick(child<QAbstractButton>(name), Qt::LeftButton); }
     // Clicks into a field and replaces its text by typing, leaving the focus there.
@@ -169,7 +166,7 @@ private slots:
 
     void openingWithoutFileThenAddingCreatesIt() {
         open();
-        QCOMPARE(list()->count(), 0);
+        QCOMPARE(list()->Count(), 0);
         QVERIFY(!edit("Edit2")->isEnabled());
         QVERIFY(!combo("ComboBox2")->isEnabled());
         QVERIFY(!child<QAbstractButton>("ExplorerButton1")->isEnabled());
@@ -598,8 +595,8 @@ private slots:
         list()->setFocus(static_cast<Qt::FocusReason>(reason));
         QTRY_VERIFY(list()->hasFocus());
         // No row looks chosen while none is.
-        QCOMPARE(list()->currentRow(), -1);
-        QVERIFY(list()->selectedItems().isEmpty());
+        QCOMPARE(list()->CurrentRow(), -1);
+        QVERIFY(list()->selectionModel()->selectedIndexes().isEmpty());
         QTest::keyClick(list(), Qt::Key_Down);
         QCOMPARE(selectedRow(), 0);
         QCOMPARE(edit("Edit2")->text(), QStringLiteral("Beispiel"));
@@ -625,7 +622,7 @@ private slots:
         typeInto(edit("Edit2"), QStringLiteral("Anders"));
         // The selection moves while the field still holds its edit, as another toolkit
         // order of focus and selection events would have it.
-        list()->setCurrentRow(1);
+        list()->SetCurrentRow(1);
         QCOMPARE(lines().at(0), QStringLiteral("Anders;Hans;Hochzeitstag;03;05;1980;3;1"));
         QCOMPARE(lines().at(1), QStringLiteral("Muster;Erika;Geburtstag;12;08;1964;7;2"));
         QCOMPARE(edit("Edit2")->text(), QStringLiteral("Muster"));
@@ -661,7 +658,7 @@ private slots:
         clickButton("ExplorerButton1");
         QTEST(asked().value(0), "question");
         QTEST(listTexts(), "listAfter");
-        QCOMPARE(static_cast<int>(form_->entryLines().size()), list()->count());
+        QCOMPARE(static_cast<int>(form_->entryLines().size()), list()->Count());
         QCOMPARE(selectedRow(), selectedAfter);
         QCOMPARE(form_->state().CurrentIndex, selectedAfter);
         QTEST(edit("Edit2")->text(), "surnameAfter");
@@ -669,7 +666,7 @@ private slots:
         QCOMPARE(child<QAbstractButton>("ExplorerButton1")->isEnabled(), selectedAfter != -1);
         QVERIFY(form_->state().DatabaseChanged);
         clickButton("ExplorerButton5");
-        QCOMPARE(fileBytes().count('\n'), list()->count());
+        QCOMPARE(fileBytes().count('\n'), list()->Count());
     }
 
     void droppingOnTheRemoveButtonRemovesTheSelected() {
@@ -770,6 +767,42 @@ private slots:
                                          "Sommer;Eva;Namenstag;26;07;1990;5;1\r\n"));
     }
 
+    void openingShowsEveryLineAsItsFieldsGiveIt_data() {
+        // Each line beside a common one, which sorts last; the list and the hidden list hold
+        // what splitting the line into its fields and joining them again gives.
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QByteArray>("held");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a common line, byte for byte")
+            << QByteArray("Muster;Erika;Geburtstag;12;08;1964;7;2")
+            << QByteArray("Muster;Erika;Geburtstag;12;08;1964;7;2") << "Muster Erika";
+        QTest::newRow("seven fields gain the eighth")
+            << QByteArray("Sommer;Eva;Namenstag;26;07;1990;5") << QByteArray("Sommer;Eva;Namenstag;26;07;1990;5;1")
+            << "Sommer Eva";
+        QTest::newRow("a ninth field goes")
+            << QByteArray("Neun;Felder;;1;2;3;4;5;6") << QByteArray("Neun;Felder;;1;2;3;4;5") << "Neun Felder";
+        QTest::newRow("code page 850 names") << QByteArray("M\x81ller;J\x94rg;;01;01;1960;3;1")
+                                             << QByteArray("M\x81ller;J\x94rg;;01;01;1960;3;1") << "Müller Jörg";
+        QTest::newRow("no names") << QByteArray(";;;01;01;1960;3;1") << QByteArray(";;;01;01;1960;3;1") << " ";
+        const QByteArray longKind(190, 'k');
+        const QByteArray longLine = "Lang;Name;" + longKind + ";01;01;1960;3;1";
+        QTest::newRow("eight fields past 200 characters: the cuts bite")
+            << longLine << QByteArray::fromStdString(FormatEntryLine(ParseEntryLine(longLine.toStdString())))
+            << "Lang Name";
+    }
+    void openingShowsEveryLineAsItsFieldsGiveIt() {
+        QFETCH(QByteArray, line);
+        QFETCH(QByteArray, held);
+        QVERIFY(fx.writeData(line + "\r\nzzz;Letzter;;01;01;1960;3;1\r\n"));
+        open();
+        QCOMPARE(listTexts().size(), 2);
+        QTEST(listTexts().at(0), "text");
+        QCOMPARE(QByteArray::fromStdString(form_->entryLines().at(0)), held);
+        QCOMPARE(QByteArray::fromStdString(form_->entryLines().at(0)),
+                 QByteArray::fromStdString(FormatEntryLine(ParseEntryLine(line.toStdString()))));
+        QCOMPARE(listTexts().at(1), QStringLiteral("zzz Letzter"));
+    }
+
     void sameNamesAreEditedSeparately() {
         open(QStringLiteral("mixed.dat"));
         QCOMPARE(listTexts(), (QStringList{"Alt Otto", "Sommer Eva", "Sommer Eva"}));
@@ -855,13 +888,13 @@ private slots:
         QVERIFY(QFile::copy(fixture(QStringLiteral("three.dat")), path()));
         Haupt->ui.MenuItem2->trigger();  // "Öffnen"
         QVERIFY(QTest::qWaitForWindowActive(form_));
-        QCOMPARE(list()->count(), 3);
+        QCOMPARE(list()->Count(), 3);
         QVERIFY(QFile::remove(path()));
         QVERIFY(QFile::copy(fixture(QStringLiteral("one.dat")), path()));
         form_->setWindowState(Qt::WindowMinimized);
         Haupt->ui.ExplorerButton5->click();
         QVERIFY(!(form_->windowState() & Qt::WindowMinimized));
-        QCOMPARE(list()->count(), 3);
+        QCOMPARE(list()->Count(), 3);
         clickButton("ExplorerButton5");
         QVERIFY(!form_->isVisible());
         Haupt->ui.MenuItem2->trigger();
@@ -894,7 +927,7 @@ private slots:
         QVERIFY(QDir(fx.folder().path()).mkdir(QStringLiteral("GEDENKOR.DAT")));
         open();
         QCOMPARE(fx.errors().messages().size(), 1);
-        QCOMPARE(list()->count(), 0);
+        QCOMPARE(list()->Count(), 0);
         QVERIFY(!child<QAbstractButton>("ExplorerButton2")->isEnabled());
         clickButton("ExplorerButton5");
         QVERIFY(!form_->isVisible());
@@ -903,7 +936,7 @@ private slots:
         QVERIFY(QDir(fx.folder().path()).rmdir(QStringLiteral("GEDENKOR.DAT")));
         QVERIFY(QFile::copy(fixture(QStringLiteral("one.dat")), path()));
         open();
-        QCOMPARE(list()->count(), 1);
+        QCOMPARE(list()->Count(), 1);
         QVERIFY(child<QAbstractButton>("ExplorerButton2")->isEnabled());
     }
 

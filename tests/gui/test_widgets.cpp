@@ -16,7 +16,6 @@
 
 #include "guitestmain.h"
 #include "ui/application.h"
-#include "ui/bitmaplistbox.h"
 #include "ui/bitmaplistview.h"
 #include "ui/endprogram.h"
 #include "ui/explorerbutton.h"
@@ -440,19 +439,36 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), form.edit);
     }
 
-    void bitmapListBoxScalesPicturesToItsItemHeight() {
-        TBitmapListBox list;
-        list.setItemHeight(34);
+    void bitmapListViewEditsItemsInPlace() {
+        TBitmapListView list;
         list.resize(200, 200);
-        const TImageList pictures({{":/pictures/exclamation.png", QSize(20, 20)}});
-        list.AddItem(pictures.Picture(0), "eins");
-        list.AddItem(pictures.Picture(0, QSize(34, 34)), "zwei");
-        list.show();
-        QCOMPARE(list.visualItemRect(list.item(0)).height(), 34);
-        QCOMPARE(list.visualItemRect(list.item(1)).height(), 34);
-        QCOMPARE(list.ItemPicture(0).size(), QSize(34, 34));
-        QCOMPARE(list.ItemPicture(1).size(), QSize(34, 34));
-        QVERIFY(pictures.Picture(1).isNull());
+        list.SetPictures({QPixmap(16, 16), QPixmap(16, 16)});
+        list.AddItem(0, "eins");
+        list.AddItem(1, "zwei");
+        list.AddItem(0, "drei");
+        QSignalSpy selection(&list, &TBitmapListView::itemSelectionChanged);
+        list.SetCurrentRow(1);
+        QCOMPARE(list.SelectedRow(), 1);
+        QCOMPARE(list.CurrentRow(), 1);
+        QCOMPARE(selection.count(), 1);
+        // A new text keeps the item's place, picture and selection.
+        list.SetItemText(1, "M\x81ller");
+        QCOMPARE(list.ItemText(1), QStringLiteral("Müller"));
+        QCOMPARE(list.ItemPictureNumber(1), 1);
+        QCOMPARE(list.SelectedRow(), 1);
+        // The rows after a removed one move up, the selection with them.
+        list.RemoveItem(0);
+        QCOMPARE(list.Count(), 2);
+        QCOMPARE(list.ItemText(0), QStringLiteral("Müller"));
+        QCOMPARE(list.ItemText(1), QStringLiteral("drei"));
+        QCOMPARE(list.SelectedRow(), 0);
+        QCOMPARE(list.ItemPictureNumber(0), 1);
+        // The items may be dragged where the list allows it.
+        QVERIFY(list.model()->flags(list.model()->index(0, 0)) & Qt::ItemIsDragEnabled);
+        list.SetCurrentRow(-1);
+        QCOMPARE(list.SelectedRow(), -1);
+        QCOMPARE(list.CurrentRow(), -1);
+        QCOMPARE(list.ItemText(5), QString());
     }
 
     void bitmapListViewSharesItsPicturesScaledToItsItemHeight() {
@@ -496,17 +512,14 @@ private slots:
     }
 
     void integralHeightShowsWholeItemsOnly() {
-        TBitmapListBox box;
-        TBitmapListView view;
-        for (QAbstractItemView* list : std::initializer_list<QAbstractItemView*>{&box, &view}) {
-            list->setProperty("itemHeight", 34);
-            list->resize(200, 346);
-            list->setProperty("integralHeight", true);
-            list->show();
-            QCOMPARE(list->viewport()->height() % 34, 0);
-            QVERIFY(list->height() <= 346);
-            QVERIFY(list->height() > 346 - 34);
-        }
+        TBitmapListView list;
+        list.setProperty("itemHeight", 34);
+        list.resize(200, 346);
+        list.setProperty("integralHeight", true);
+        list.show();
+        QCOMPARE(list.viewport()->height() % 34, 0);
+        QVERIFY(list.height() <= 346);
+        QVERIFY(list.height() > 346 - 34);
     }
 
     void repaintSuspensionIsCounted() {

@@ -7,7 +7,6 @@
 
 #include <QAbstractButton>
 #include <QFile>
-#include <QListWidget>
 #include <QTest>
 #include <atomic>
 #include <cerrno>
@@ -73,7 +72,7 @@ private slots:
 
         ErrorBoxSeam errors;
         EditForm->show();
-        QCOMPARE(EditForm->findChild<QListWidget*>(QStringLiteral("ListBox1"))->count(), 100);
+        QCOMPARE(EditForm->findChild<TBitmapListView*>(QStringLiteral("ListBox1"))->Count(), 100);
         button("ExplorerButton2")->click();  // a new entry
         button("ExplorerButton5")->click();  // OK: save and close
         QCOMPARE(errors.messages().size(), 1);
@@ -103,8 +102,8 @@ private slots:
         const std::string anna = "Anna;A;;01;01;1960;3;1", berta = "Berta;B;;02;02;1961;3;1";
         WriteEntryLines(NativePath(fx.dataPath()), {anna, berta});
         EditForm->show();
-        auto* list = EditForm->findChild<QListWidget*>(QStringLiteral("ListBox1"));
-        list->setCurrentRow(0);
+        auto* list = EditForm->findChild<TBitmapListView*>(QStringLiteral("ListBox1"));
+        list->SetCurrentRow(0);
         EditForm->ui.Edit2->setText(QStringLiteral("Anne"));
         const std::string elsewhere = "Anna;A;;01;01;1960;7;1";
         WriteEntryLines(NativePath(fx.dataPath()), {elsewhere, berta});

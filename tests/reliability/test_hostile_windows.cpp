@@ -5,7 +5,6 @@
 // cannot be read, and nothing written.
 #include <QAbstractButton>
 #include <QFile>
-#include <QListWidget>
 #include <QTest>
 
 #include "core/datafile.h"
@@ -123,18 +122,18 @@ private slots:
         ErrorBoxSeam errors;
         EditForm->show();
         QVERIFY(EditForm->isVisible());
-        QListWidget* list = EditForm->findChild<QListWidget*>(QStringLiteral("ListBox1"));
+        TBitmapListView* list = EditForm->findChild<TBitmapListView*>(QStringLiteral("ListBox1"));
         QVERIFY(list);
         if (readable) {
             QCOMPARE(errors.messages(), QStringList());
             // Every line of the file is an entry, whatever it holds.
             const std::size_t lines = ReadEntryLines(NativePath(fx.dataPath())).lines.size();
-            QCOMPARE(static_cast<std::size_t>(list->count()), lines);
+            QCOMPARE(static_cast<std::size_t>(list->Count()), lines);
             QCOMPARE(EditForm->entryLines().size(), lines);
         } else {
             QCOMPARE(errors.messages().size(), 1);
             QVERIFY2(errors.messages().first().contains(fx.dataPath()), qPrintable(errors.messages().first()));
-            QCOMPARE(list->count(), 0);
+            QCOMPARE(list->Count(), 0);
             QVERIFY(!EditForm->findChild<QAbstractButton*>(QStringLiteral("ExplorerButton2"))->isEnabled());
         }
         QVERIFY(list->updatesEnabled());
