@@ -8,9 +8,16 @@
 #include "cli/verbs.h"
 
 int main(int argc, char** argv) {
+    // One verb a line, so that adding one touches one line.
+    // clang-format off
     static const std::vector<VerbRunner> runners = {
-        {"check", &RunCheckVerb}, {"upcoming", &RunUpcomingVerb}, {"list", &RunListVerb},
-        {"add", &RunAddVerb},     {"edit", &RunEditVerb},
+        {"check", &RunCheckVerb},
+        {"upcoming", &RunUpcomingVerb},
+        {"list", &RunListVerb},
+        {"add", &RunAddVerb},
+        {"edit", &RunEditVerb},
+        {"export-csv", &RunExportCsvVerb},
     };
+    // clang-format on
     return RunCli(argc, argv, VerbHome::Cli, runners);
 }

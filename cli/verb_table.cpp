@@ -105,6 +105,21 @@ const std::vector<VerbSpec>& CliVerbTable() {
              {"wait", OptionKind::Count, "SEKUNDEN",
               "so lange höchstens auf eine Aktion oder das Schließen warten (Vorgabe 600, 0: nicht warten)", 0, 86400},
          }},
+        {"export-csv",
+         VerbHome::Cli,
+         "Schreibt alle Einträge als CSV-Tabelle (UTF-8, RFC 4180) für Tabellenkalkulationen:\n"
+         "eine Kopfzeile Name,Vorname,Art,Tag,Monat,Jahr,Vor,Rück, dann ein Eintrag je Zeile,\n"
+         "in der Reihenfolge der Datei; import-csv liest sie unverändert zurück.\n",
+         {},
+         {
+             kFileOption,
+             {"output", OptionKind::Path, "CSV-DATEI",
+              "in diese Datei statt auf die Standardausgabe (ganz oder gar nicht ersetzt)"},
+             {"semicolon", OptionKind::Flag, nullptr,
+              "\";\" statt \",\" zwischen den Feldern, wie deutsche Tabellenkalkulationen"},
+             {"bom", OptionKind::Flag, nullptr,
+              "mit Byte-Order-Mark am Anfang, für Programme, die UTF-8 sonst nicht erkennen"},
+         }},
         {"export-ics",
          VerbHome::Helper,
          "Schreibt alle Jubiläen als iCalendar-Datei (RFC 5545) für Kalenderprogramme:\n"

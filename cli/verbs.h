@@ -12,6 +12,7 @@ int RunUpcomingVerb(const VerbArgs& args);
 int RunListVerb(const VerbArgs& args);
 int RunAddVerb(const VerbArgs& args);
 int RunEditVerb(const VerbArgs& args);
+int RunExportCsvVerb(const VerbArgs& args);
 // check --json: the hits of a check of the file at path as one JSON document; fileOption is
 // the --file given, for the repair command of a warning.
 int RunCheckJson(const std::string& path, const TodayClock& clock, const std::string& fileOption);

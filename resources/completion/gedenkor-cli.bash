@@ -11,6 +11,7 @@ _gedenkor_cli_options() {
         list) echo "--file --json --help" ;;
         add) echo "--date --kind --ahead --back --file --help" ;;
         edit) echo "--file --help" ;;
+        export-csv) echo "--file --output --semicolon --bom --help" ;;
         export-ics) echo "--file --output --help" ;;
         import-vcard) echo "--file --dry-run --update --translit --help" ;;
         notify) echo "--all --date --file --fallback-window --snooze --wait --help" ;;
@@ -38,7 +39,7 @@ _gedenkor_cli() {
         fi
     fi
 
-    local verbs="check upcoming list add edit export-ics import-vcard notify caldav-publish import-carddav"
+    local verbs="check upcoming list add edit export-csv export-ics import-vcard notify caldav-publish import-carddav"
     local verb="" i
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in

@@ -181,6 +181,17 @@ run 0 "$cli" list --json --file "$work/empty-list.dat"
 run 1 "$cli" list --file "$work/fehlt.dat"
 grep -q "nicht gefunden" "$work/err" || fail "list of a missing file: $(cat "$work/err")"
 
+# export-csv: a header row, RFC 4180 quoting only where a field needs it (the separator, a
+# quote), CR LF, UTF-8; ";" and a byte order mark on request; the file order.
+printf 'Zett;Zoe;;01;01;2000;3;1\r\nM\x81ller, jr.;J\x94rg "Jo";Geburtstag;05;01;;3;1\r\n' >"$work/csv.dat"
+run 0 "$cli" export-csv --file "$work/csv.dat"
+printf 'Name,Vorname,Art,Tag,Monat,Jahr,Vor,R\xc3\xbcck\r\nZett,Zoe,,01,01,2000,3,1\r\n"M\xc3\xbcller, jr.","J\xc3\xb6rg ""Jo""",Geburtstag,05,01,,3,1\r\n' >"$work/csv.expected"
+cmp -s "$work/out" "$work/csv.expected" || fail "export-csv: $(od -c "$work/out" | head)"
+run 0 "$cli" export-csv --file "$work/csv.dat" --semicolon --bom --output "$work/out.csv"
+printf '\xef\xbb\xbfName;Vorname;Art;Tag;Monat;Jahr;Vor;R\xc3\xbcck\r\nZett;Zoe;;01;01;2000;3;1\r\nM\xc3\xbcller, jr.;"J\xc3\xb6rg ""Jo""";Geburtstag;05;01;;3;1\r\n' >"$work/csv.expected"
+cmp -s "$work/out.csv" "$work/csv.expected" || fail "export-csv --semicolon --bom: $(od -c "$work/out.csv" | head)"
+grep -qx '2 Einträge nach ".*out.csv" exportiert.' "$work/out" || fail "export-csv --output: $(cat "$work/out")"
+
 # Lines saved from a UTF-8 editor (here the way gedit appends them: UTF-8, LF): check,
 # upcoming, list and export-csv say so once on stderr, with the count, the first line and
 # the command that repairs it; stdout and status are as without them. CP850 umlauts are not
@@ -199,6 +210,7 @@ check|check --date 2024-03-13
 check --json|check --json --date 2024-03-13
 upcoming|upcoming --date 2024-03-13
 list|list
+export-csv|export-csv
 ROWS
 run 0 "$cli" check --date 2024-03-13 --file "$data/worked-2024-03-13.dat"
 [ -s "$work/err" ] && fail "UTF-8 warning for a CP850 file: $(cat "$work/err")"

@@ -51,7 +51,8 @@ for mode in full plain; do
         diff "$work/want" "$work/got" >"$work/d" || fail "$mode: \"$line\": wanted (<), got (>): $(cat "$work/d")"
     }
     expect "gedenkor-cli " "$(cat "$work/verbs")"
-    expect "gedenkor-cli ex" "export-ics"
+    expect "gedenkor-cli ex" "$(printf '%s\n' export-csv export-ics)"
+    expect "gedenkor-cli export-i" "export-ics"
     expect "gedenkor-cli check --f" "--file"
     expect "gedenkor-cli check --file " "$(printf '%s\n' adressen alt liste.dat kontakte.vcf KARTE.VCF notiz.txt)"
     expect "gedenkor-cli check --file=li" "liste.dat"

@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
+// CSV rows out and in, after RFC 4180.
+#include "core/csv.h"
+
+#include "core/cp850.h"
+#include "core/utf8text.h"
+
+const char* const CsvFieldNames[8] = {"Name", "Vorname", "Art", "Tag", "Monat", "Jahr", "Vor", "Rück"};
+
+void AppendCsvRow(std::string& out, const std::vector<std::string>& fields, char separator) {
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+        if (k) out += separator;
+        const std::string& f = fields[k];
+        if (f.find_first_of(std::string{separator, '"', '\r', '\n'}) == std::string::npos) {
+            out += f;
+            continue;
+        }
+        out += '"';
+        for (const char c : f) {
+            if (c == '"') out += '"';
+            out += c;
+        }
+        out += '"';
+    }
+    out += "\r\n";
+}
+
+void AppendCsvHeader(std::string& out, char separator) {
+    AppendCsvRow(out, std::vector<std::string>(CsvFieldNames, CsvFieldNames + 8), separator);
+}
+
+void AppendCsvEntry(std::string& out, std::string_view line, char separator) {
+    const EntryFields f = SplitEntryLine(line);
+    std::vector<std::string> fields;
+    fields.reserve(8);
+    for (const std::string_view field : f.field) fields.push_back(cp850::toPrintableUtf8(field));
+    AppendCsvRow(out, fields, separator);
+}
+
+namespace {
+
+// The separator the header row (up to its first line end outside quotes) holds most.
+char separatorOf(std::string_view text) {
+    std::size_t commas = 0, semicolons = 0;
+    bool quoted = false;
+    for (const char c : text) {
+        if (c == '"') quoted = !quoted;
+        if (quoted) continue;
+        if (c == '\n' || c == '\r') break;
+        commas += c == ',';
+        semicolons += c == ';';
+    }
+    return semicolons > commas ? ';' : ',';
+}
+
+}  // namespace
+
+bool ParseCsv(std::string_view text, CsvTable& out, std::string& why) {
+    out = CsvTable{};
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") {
+        out.bom = true;
+        text.remove_prefix(3);
+    }
+    // Line numbers for the messages.
+    std::size_t line = 1;
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t c = 0;
+        const std::size_t n = utf8::decode(text, i, c);
+        if (n == 0 || c == 0) {
+            why = std::string(n == 0 ? "ist kein UTF-8" : "enthält ein Null-Byte") + " (Zeile " + std::to_string(line) +
+                  ")";
+            return false;
+        }
+        line += c == '\n';
+        i += n;
+    }
+    out.separator = separatorOf(text);
+    const char sep = out.separator;
+
+    std::vector<std::string> row;
+    std::string field;
+    line = 1;
+    std::size_t rowLine = 1;
+    bool inRow = false;
+    std::size_t i = 0;
+    const auto endRow = [&] {
+        row.push_back(std::move(field));
+        field.clear();
+        out.rows.push_back(std::move(row));
+        out.lines.push_back(rowLine);
+        row.clear();
+        inRow = false;
+    };
+    while (i < text.size()) {
+        if (!inRow) {
+            inRow = true;
+            rowLine = line;
+        }
+        const char c = text[i];
+        if (c == '"' && field.empty()) {
+            // A quoted field: up to the quote that is not doubled.
+            const std::size_t opened = line;
+            ++i;
+            for (;;) {
+                if (i >= text.size()) {
+                    why = "ein Anführungszeichen in Zeile " + std::to_string(opened) + " wird nie geschlossen";
+                    return false;
+                }
+                if (text[i] == '"') {
+                    if (i + 1 < text.size() && text[i + 1] == '"') {
+                        field += '"';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                line += text[i] == '\n';
+                field += text[i++];
+            }
+            if (i < text.size() && text[i] != sep && text[i] != '\n' && text[i] != '\r') {
+                why = "nach dem schließenden Anführungszeichen in Zeile " + std::to_string(line) +
+                      " folgt kein Trennzeichen";
+                return false;
+            }
+            // An empty quoted field ("") is a field too, even when nothing follows it.
+            if (i >= text.size()) endRow();
+            continue;
+        }
+        if (c == '"') {
+            why = "ein Anführungszeichen mitten in einem Feld ohne Anführungszeichen (Zeile " + std::to_string(line) +
+                  ")";
+            return false;
+        }
+        if (c == sep) {
+            row.push_back(std::move(field));
+            field.clear();
+            ++i;
+            if (i >= text.size()) endRow();
+            continue;
+        }
+        if (c == '\r' || c == '\n') {
+            i += c == '\r' && i + 1 < text.size() && text[i + 1] == '\n' ? 2 : 1;
+            ++line;
+            endRow();
+            continue;
+        }
+        field += c;
+        ++i;
+        if (i >= text.size()) endRow();
+    }
+    return true;
+}

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
+// The list as a spreadsheet table: CSV after RFC 4180 (fields quoted where they must be, ""
+// for a quote), with "," or ";" between the fields, as German spreadsheets write it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/datafile.h"
+
+// The header row of an export, in the order of the data file's fields.
+extern const char* const CsvFieldNames[8];
+
+// One row, its fields UTF-8, appended to out with CR LF: a field is quoted when it holds the
+// separator, a quote, a CR or an LF, and only then.
+void AppendCsvRow(std::string& out, const std::vector<std::string>& fields, char separator);
+// The header row and one row per line of the data file (its eight fields as the check reads
+// them, converted from code page 850; control characters other than the tab as U+FFFD).
+void AppendCsvHeader(std::string& out, char separator);
+void AppendCsvEntry(std::string& out, std::string_view line, char separator);
+
+struct CsvTable {
+    char separator = ',';
+    bool bom = false;
+    std::vector<std::vector<std::string>> rows;  // the header first
+    std::vector<std::size_t> lines;              // the line each row begins on, from 1
+};
+
+// Reads CSV text (UTF-8, a byte order mark at the start allowed): the separator is the one
+// of "," and ";" that the header row holds more often outside quotes ("," when it holds
+// neither). Line ends LF or CR LF; a quoted field may hold line breaks. False, with why a
+// German reason naming the line, for text that is no CSV of that kind: not UTF-8, a NUL
+// byte, a quote that is never closed or that stands inside an unquoted field.
+bool ParseCsv(std::string_view text, CsvTable& out, std::string& why);
