@@ -190,7 +190,11 @@ private slots:
         QCOMPARE(r.status, status);
         QCOMPARE(r.out, QByteArray());
         QVERIFY2(r.err.contains(errorPart), r.err.left(300).constData());
-        QVERIFY2(r.err.size() < 1000, QByteArray::number(r.err.size()).constData());
+        // The line and the usage, however long the argument: the usage grows with the verbs.
+        const qsizetype usage = runCli({}).err.size();
+        QVERIFY2(
+            r.err.size() < usage + 400,
+            (QByteArray::number(r.err.size()) + " bytes against a usage of " + QByteArray::number(usage)).constData());
         QVERIFY2(!hasControlBytes(r.err), r.err.left(300).constData());
         QCOMPARE(hostile::snapshot(dir_.path()), before);
     }
