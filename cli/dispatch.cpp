@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <new>
 #include <string>
@@ -41,6 +42,20 @@ std::string sibling(VerbHome home, int& err) {
     return exe.substr(0, exe.find_last_of('/') + 1) + programName(home);
 }
 
+// Set by gedenkor-cli for the helper it becomes, to the helper's path. A gedenkor-cli that
+// finds it was started where the helper should be (a copy of or a link to gedenkor-cli under
+// the helper's name, or a helper that starts gedenkor-cli again) and would hand the verb on
+// once more, for ever. Each executable takes it out of its environment at once, so that no
+// program they start inherits it.
+constexpr const char* kHandedOver = "GEDENKOR_CLI_HANDED_TO";
+
+std::string takeHandOverMark() {
+    const char* mark = std::getenv(kHandedOver);
+    std::string path = mark ? mark : "";
+    if (mark) ::unsetenv(kHandedOver);
+    return path;
+}
+
 // Becomes the executable that runs the verb, with the same arguments; returns only on failure.
 int becomeHome(VerbHome home, char** argv) {
     int err = 0;
@@ -52,8 +67,10 @@ int becomeHome(VerbHome home, char** argv) {
     }
     std::fflush(stdout);
     std::fflush(stderr);
+    ::setenv(kHandedOver, path.c_str(), 1);
     ::execv(path.c_str(), argv);
     err = errno;
+    ::unsetenv(kHandedOver);
     CliError("Das Programm \"" + path + "\" fehlt oder kann nicht gestartet werden: " + FileErrorCause(err));
     return 1;
 }
@@ -83,6 +100,13 @@ std::string VersionText() {
 int RunCli(int argc, char** argv, VerbHome self, const std::vector<VerbRunner>& runners) {
     // A write past the file-size limit then fails with EFBIG and is reported, in both executables.
     IgnoreFileSizeSignal();
+    const std::string handedTo = takeHandOverMark();
+    if (self == VerbHome::Cli && !handedTo.empty()) {
+        CliError("\"" + handedTo +
+                 "\" ist nicht gedenkor-cli-helper, sondern startet gedenkor-cli wieder (eine Kopie " +
+                 "oder ein Link?); bitte gedenkor-cli-helper neu installieren.");
+        return 1;
+    }
     if (argc < 2) {
         std::fputs(ProgramUsage().c_str(), stderr);
         return 2;
@@ -128,7 +152,9 @@ int RunCli(int argc, char** argv, VerbHome self, const std::vector<VerbRunner>& 
         }
         return FinishStdout(1);
     }
-    if (verb->home != self) return becomeHome(verb->home, argv);
+    // Only gedenkor-cli hands a verb on: a helper that handed one back could meet a gedenkor-cli
+    // that is a copy of the helper, and the two would start each other for ever.
+    if (self == VerbHome::Cli && verb->home != self) return becomeHome(verb->home, argv);
     CliError(std::string("Der Befehl \"") + verb->name + "\" fehlt in " + programName(self) + ".");
     return 1;
 }

@@ -9,8 +9,8 @@
         conflict-once   before the first conditional write (If-Match), change that resource
                         on Radicale behind the client's back, so that the write meets a 412
         conflict-always the same before every conditional write
-        die-after N     forward N authenticated requests, then drop the next one unanswered
-                        and stop listening, as a server that goes away in the middle
+        die-after N     forward N authenticated requests, then break off the answer to the
+                        next one and stop listening, as a server that goes away in the middle
   davtool.py serve MODE PORTFILE [CERT KEY]
       A fake server. MODE: garbage (207 with broken XML), huge-length, huge-chunked (far too
       large answers), status-NNN, redirect (301 elsewhere), silent (accepts, never answers),
@@ -83,7 +83,14 @@ def proxy(target, portfile, mode, n=0):
                 if auth and mode == "die-after":
                     state["authenticated"] += 1
                     if state["authenticated"] > n:
-                        # Gone without a word: the socket closes, then the whole server.
+                        # Gone in the middle of its answer: the head and a part of the body,
+                        # then the socket closes, then the whole server. (A socket closed
+                        # before any answer would let curl try the request again on a new
+                        # connection, which then finds no server, or the old one still
+                        # listening: a race, not a fault the test is about.)
+                        self.wfile.write(b"HTTP/1.1 207 Multi-Status\r\nContent-Type: application/xml\r\n"
+                                         b"Content-Length: 4096\r\n\r\n<?xml version=\"1.0\"?>\n<D:multi")
+                        self.wfile.flush()
                         self.close_connection = True
                         self.connection.shutdown(socket.SHUT_RDWR)
                         threading.Thread(target=os._exit, args=(0,)).start()

@@ -89,6 +89,27 @@ run 0 "$work/alone/gedenkor-cli" check --date 2024-03-13 --file "$data/worked-20
 run 1 "$work/alone/gedenkor-cli" export-ics --file "$work/none.dat"
 grep -q "$work/alone/gedenkor-cli-helper" "$work/err" || fail "missing helper not named: $(cat "$work/err")"
 
+# A wrong helper never makes the two start each other for ever: the verb is handed on once at
+# most (a script as the helper adds its own exec), then one line and status 1; strace follows
+# every exec, and timeout cuts a loop.
+helper=$(dirname "$cli")/gedenkor-cli-helper
+while IFS='|' read -r name make verb pattern; do
+    rm -rf "$work/wrong" && mkdir "$work/wrong"
+    eval "$make"
+    timeout 20 strace -f -o "$work/trace" -e trace=execve "$work/wrong/gedenkor-cli" "$verb" --file "$work/none.dat" \
+        >"$work/out" 2>"$work/err"
+    status=$?
+    [ "$status" = 1 ] || fail "$name: status $status, expected 1 ($(head -c 300 "$work/err"))"
+    [ "$(grep -c 'execve(' "$work/trace")" -le 3 ] || fail "$name: $(grep -c 'execve(' "$work/trace") execs"
+    [ "$(wc -l <"$work/err")" = 1 ] && grep -q "^gedenkor-cli: .*$pattern" "$work/err" ||
+        fail "$name: $(head -c 300 "$work/err")"
+done <<ROWS
+the helper a copy of gedenkor-cli|cp "$cli" "$work/wrong/gedenkor-cli"; cp "$cli" "$work/wrong/gedenkor-cli-helper"|export-ics|"$work/wrong/gedenkor-cli-helper" ist nicht gedenkor-cli-helper
+the helper a link to gedenkor-cli|cp "$cli" "$work/wrong/gedenkor-cli"; ln -s gedenkor-cli "$work/wrong/gedenkor-cli-helper"|export-ics|ist nicht gedenkor-cli-helper, sondern startet gedenkor-cli wieder
+the helper a script that starts gedenkor-cli|cp "$cli" "$work/wrong/gedenkor-cli"; printf '#!/bin/sh\\nexec "%s/wrong/gedenkor-cli" "\$@"\\n' "$work" >"$work/wrong/gedenkor-cli-helper"; chmod +x "$work/wrong/gedenkor-cli-helper"|export-ics|ist nicht gedenkor-cli-helper
+gedenkor-cli a copy of the helper|cp "$helper" "$work/wrong/gedenkor-cli"; cp "$helper" "$work/wrong/gedenkor-cli-helper"|check|Der Befehl "check" fehlt in gedenkor-cli-helper
+ROWS
+
 # Where the program cannot learn its own folder (no /proc), it starts nothing, least of all a
 # program of the helper's name in the current folder.
 mkdir "$work/here"
