@@ -11,6 +11,7 @@
 #include "ui/application.h"
 #include "ui/endprogram.h"
 #include "ui/focusrequest.h"
+#include "ui/keys.h"
 #include "windows/ausgabe.h"
 #include "windows/auswert.h"
 #include "windows/editform.h"
@@ -37,6 +38,15 @@ void THaupt::bindEvents() {
     Bind(ui.MenuItem6, &QAction::triggered, this, &THaupt::AusgabeOeffnen);
     Bind(ui.MenuItem4, &QAction::triggered, this, &THaupt::Progende);
     Bind(ui.MenuItem8, &QAction::triggered, this, &THaupt::InfoOeffnen);
+    // The menu items carry no mnemonic; F10 opens the menu bar as on every desktop (a plain
+    // Alt tap reaches it too, through Qt).
+    BindKeys(this, {QKeySequence(Qt::Key_F10)}, this, &THaupt::openMenuBar);
+}
+
+void THaupt::openMenuBar() {
+    // Its first menu drops down, and the arrow keys go on from there.
+    const QList<QAction*> menus = ui.MainMenu1->actions();
+    if (!menus.isEmpty()) ui.MainMenu1->setActiveAction(menus.first());
 }
 
 void THaupt::StartForm() {

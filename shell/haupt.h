@@ -29,6 +29,7 @@ public:
 
 private:
     void bindEvents();
+    void openMenuBar();
 
     std::chrono::milliseconds checkPause_{1500};
 };

@@ -16,6 +16,7 @@ ComboStepper::ComboStepper(QComboBox* box) : QObject(box), box_(box), popup_(box
     box->setFocusPolicy(Qt::StrongFocus);
     box->installEventFilter(this);
     if (popup_) popup_->installEventFilter(this);
+    box->view()->installEventFilter(this);
     connect(box, &QComboBox::editTextChanged, this, &ComboStepper::followText);
     followText();
 }
@@ -36,6 +37,18 @@ void ComboStepper::step(int delta) {
 }
 
 bool ComboStepper::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == box_->view()) {
+        // A list opened on a text that is no item has no row to choose: Enter would do
+        // nothing and leave the list open. Enter and Escape close it, the text unchanged.
+        if (event->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        if (key == Qt::Key_Escape || (enter && !box_->view()->currentIndex().isValid())) {
+            box_->hidePopup();
+            return true;
+        }
+        return false;
+    }
     if (watched == popup_) {
         // The list opens at the shown item; at none when the text is no item. Set through
         // the view, so that the list taking the focus does not make its first row current.

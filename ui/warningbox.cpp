@@ -7,6 +7,7 @@
 
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
 
 namespace {
 WarningAnswerSeam* innermostSeam = nullptr;
@@ -20,12 +21,20 @@ bool AskWarning(QWidget* parent, const QString& text) {
         seam->answers_.pop_front();
         return yes;
     }
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Warnung"), text, QMessageBox::NoButton, parent);
+    // Transient for the window that asks, so the window system keeps it over that window
+    // and centres it there (under Wayland too).
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Warnung"), text, QMessageBox::NoButton,
+                    parent ? parent->window() : nullptr);
     QPushButton* yes = box.addButton(QStringLiteral("Ja"), QMessageBox::ActionRole);
     QPushButton* no = box.addButton(QStringLiteral("Nein"), QMessageBox::ActionRole);
     box.setDefaultButton(yes);
     box.setEscapeButton(no);
     yes->setFocus();
+    // Besides Enter and Escape; the buttons' texts stay as they are, with no mnemonic.
+    QObject::connect(new QShortcut(QKeySequence(Qt::ALT | Qt::Key_J), &box), &QShortcut::activated, yes,
+                     &QAbstractButton::click);
+    QObject::connect(new QShortcut(QKeySequence(Qt::ALT | Qt::Key_N), &box), &QShortcut::activated, no,
+                     &QAbstractButton::click);
     box.exec();
     return box.clickedButton() == yes;
 }
@@ -35,7 +44,8 @@ void ShowNotice(QWidget* parent, const QString& text) {
         seam->notices_ << text;
         return;
     }
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Hinweis"), text, QMessageBox::NoButton, parent);
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Hinweis"), text, QMessageBox::NoButton,
+                    parent ? parent->window() : nullptr);
     box.setDefaultButton(box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole));
     box.exec();
 }

@@ -11,6 +11,7 @@
 #include "ui/cp850text.h"
 #include "ui/endprogram.h"
 #include "ui/focusrequest.h"
+#include "ui/keys.h"
 #include "ui/repaintsuspension.h"
 #include "windows/auswert.h"
 #include "windows/startmode.h"
@@ -44,6 +45,10 @@ TAusgabe::TAusgabe(QWidget* parent)
 void TAusgabe::build() {
     ui.setupUi(this);
     Bind(ui.ExplorerButton1, &QToolButton::clicked, this, &TAusgabe::AusgabeClose);
+    // The OK button takes no focus, and with no window manager there is no other way out:
+    // Escape and Enter do what OK does.
+    BindKeys(this, {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}, this,
+             &TAusgabe::AusgabeClose);
 }
 
 void TAusgabe::clearLists() {

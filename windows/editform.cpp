@@ -6,6 +6,7 @@
 #include "windows/editform.h"
 
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QProxyStyle>
 #include <QStyleOptionComplex>
 #include <QTimer>
@@ -17,6 +18,7 @@
 #include "ui/combostepper.h"
 #include "ui/cp850text.h"
 #include "ui/fieldguard.h"
+#include "ui/keys.h"
 #include "ui/repaintsuspension.h"
 #include "ui/warningbox.h"
 
@@ -142,6 +144,17 @@ void TEditForm::bindEvents() {
     Bind(ui.ExplorerButton2, &QToolButton::clicked, this, &TEditForm::WebSeiteHinzu);
     Bind(ui.ExplorerButton1, &QToolButton::clicked, this, &TEditForm::WebSeiteWeg);
     Bind(ui.ListBox1, &TBitmapListView::itemSelectionChanged, this, &TEditForm::Selection);
+    // The flat buttons take no focus, and Vor and Rück are no tab stops: these keys run
+    // what the buttons and spinners run.
+    BindKeys(this, {QKeySequence(Qt::Key_Insert), QKeySequence(Qt::CTRL | Qt::Key_N)}, this, &TEditForm::WebSeiteHinzu);
+    BindKeys(ui.ListBox1, {QKeySequence(Qt::Key_Delete)}, this, &TEditForm::WebSeiteWeg, Qt::WidgetShortcut);
+    BindKeys(this,
+             {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter),
+              QKeySequence(Qt::CTRL | Qt::Key_S)},
+             this, &TEditForm::EditEnde);
+    BindKeys(this, {QKeySequence(Qt::Key_Escape)}, this, &TEditForm::Abbruch);
+    BindKeys(this, {QKeySequence(Qt::ALT | Qt::Key_V)}, this, &TEditForm::Edit4Focusieren);
+    BindKeys(this, {QKeySequence(Qt::ALT | Qt::Key_R)}, this, &TEditForm::Edit5Focusieren);
     for (const EntryField& f : fields_) {
         Bind(f.edit, &QLineEdit::textChanged, this, f.onChange);
         if (f.spinner) Bind(f.spinner, &UpDown::changing, this, f.onSpin);
@@ -190,6 +203,14 @@ bool TEditForm::eventFilter(QObject* watched, QEvent* event) {
         } else if (watched != ui.ListBox1 && watched != ui.ExplorerButton1) {
             RunHandler([this] { ChecksetStart(); });
         }
+    } else if (type == QEvent::KeyPress && watched == ui.ListBox1) {
+        // With no entry current, Qt's list takes every moving key to the first one. End and
+        // Page Down go on from the first entry instead, to the last one and a page down.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        QAbstractItemView* view = ui.ListBox1;
+        if ((key == Qt::Key_End || key == Qt::Key_PageDown) && !view->currentIndex().isValid() &&
+            view->model()->rowCount() > 0)
+            view->selectionModel()->setCurrentIndex(view->model()->index(0, 0), QItemSelectionModel::NoUpdate);
     } else if (watched == ui.ExplorerButton1) {
         if (type == QEvent::DragEnter || type == QEvent::DragMove) {
             DragOverItem(static_cast<QDragMoveEvent*>(event));
@@ -306,6 +327,8 @@ void TEditForm::showFields(const AnniversaryEntry& e) {
         f.storedBytes = e.*f.member;
         f.storedText = fromFile(f.storedBytes);
         f.guard->setTextUnchecked(f.storedText);
+        // A text longer than its field shows its start, not its end.
+        f.edit->setCursorPosition(0);
     }
 }
 

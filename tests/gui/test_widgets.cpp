@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <stdexcept>
 
 #include "guitestmain.h"
@@ -346,12 +347,15 @@ private slots:
         QTest::newRow("Nein") << "Nein" << false;
         QTest::newRow("Return on the focused Ja") << "Return" << true;
         QTest::newRow("Escape") << "Escape" << false;
+        QTest::newRow("Alt+J") << "Alt+J" << true;
+        QTest::newRow("Alt+N") << "Alt+N" << false;
     }
     void warningBoxAsksWithJaFirstAndFocused() {
         QFETCH(QString, press);
         QFETCH(bool, consent);
         QString title, text, focused;
         QStringList order;
+        bool leftOpen = false;
         QTimer::singleShot(0, [&] {
             QMessageBox* box = openBox();
             if (!box) return;
@@ -369,15 +373,42 @@ private slots:
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             else if (press == "Escape")
                 QTest::keyClick(box, Qt::Key_Escape);
+            else if (press.startsWith(QLatin1String("Alt+")))
+                QTest::keyClick(QApplication::focusWidget(), press.back().toLatin1(), Qt::AltModifier);
             else
                 buttonNamed(box, press)->click();
+            // A key that does nothing leaves the box up: it is closed here, and counted.
+            leftOpen = box->isVisible();
+            if (leftOpen) box->reject();
         });
         const bool answer = AskWarning(nullptr, QStringLiteral("Wirklich?"));
         QCOMPARE(title, QStringLiteral("Warnung"));
         QCOMPARE(text, QStringLiteral("Wirklich?"));
         QCOMPARE(order, (QStringList{"Ja", "Nein"}));
         QCOMPARE(focused, QStringLiteral("Ja"));
+        QVERIFY(!leftOpen);
         QCOMPARE(answer, consent);
+    }
+
+    // Asked from a control deep in a window, the box belongs to that window: the window
+    // system keeps it over it and centres it there.
+    void warningBoxIsTransientForTheAskingWindow() {
+        QWidget window;
+        auto* field = new QLineEdit(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QWidget* parentSeen = nullptr;
+        QWindow* transientSeen = nullptr;
+        QTimer::singleShot(0, [&] {
+            QMessageBox* box = openBox();
+            if (!box) return;
+            parentSeen = box->parentWidget();
+            transientSeen = box->windowHandle() ? box->windowHandle()->transientParent() : nullptr;
+            box->reject();
+        });
+        AskWarning(field, QStringLiteral("Wirklich?"));
+        QCOMPARE(parentSeen, &window);
+        QCOMPARE(transientSeen, window.windowHandle());
     }
 
     void warningSeamAnswersTheNextQuestions() {
