@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 #include "cli/console.h"
 #include "cli/verbs.h"
@@ -73,41 +74,51 @@ int RunNotifyVerb(const VerbArgs& args) {
         return 2;
     }
 
+    const bool all = args.flag("all");
+    // The check, as check runs it, of the hits that isNew lets through: the first lines for
+    // the body, the keys of all of them to mark them shown. Status 1 on a file or date error.
+    std::vector<DueLines> lines;
+    std::vector<std::uint64_t> keys;
+    std::int64_t today = 0;
+    const auto check = [&](const std::function<bool(std::uint64_t)>& isNew) -> bool {
+        lines.clear();
+        keys.clear();
+        try {
+            const CalendarDate todayDate = clock();
+            today = DayNumber(todayDate.year, todayDate.month, todayDate.day);
+            const EntryFile file(path);
+            if (!file.found()) {
+                ReportMissingList(path);
+                return false;
+            }
+            AnniversaryEvaluation eval(clock, [&](const CheckHit& h) {
+                const std::uint64_t key = NotifyHitKey(h.nameLine, h.detailLine);
+                if (!isNew(key)) return;
+                keys.push_back(key);
+                if (keys.size() <= MaxNotificationLines) lines.push_back({h.nameLine, h.detailLine});
+            });
+            EntryLineSplitter splitter(
+                [&](std::string_view line, int separators) { eval.addCountedLine(line, separators); });
+            file.read(0, UINT64_MAX, splitter);
+        } catch (const FileError& e) {
+            CliError(e.what());
+            return false;
+        } catch (const DateConversionError& e) {
+            CliError(e.what());
+            return false;
+        }
+        return true;
+    };
+    if (!check([](std::uint64_t) { return true; })) return 1;
+    if (keys.empty()) return 0;  // nothing due: the state is not even looked at
+
     // What was shown today already; a second notify waits here until the first has written.
     std::string stateError;
     const std::string statePath = NotifyStatePath(stateError);
     NotifyState state(statePath, stateError);
-    const bool all = args.flag("all");
-
-    // The check, as check runs it; the hits not shown today are kept (the first lines for the
-    // body, the keys of all of them to mark them shown).
-    std::vector<DueLines> lines;
-    std::vector<std::uint64_t> keys;
-    std::int64_t today = 0;
-    try {
-        const CalendarDate todayDate = clock();
-        today = DayNumber(todayDate.year, todayDate.month, todayDate.day);
-        const EntryFile file(path);
-        if (!file.found()) {
-            ReportMissingList(path);
-            return 1;
-        }
-        AnniversaryEvaluation eval(clock, [&](const CheckHit& h) {
-            const std::uint64_t key = NotifyHitKey(h.nameLine, h.detailLine);
-            if (!all && state.wasShown(today, key)) return;
-            keys.push_back(key);
-            if (keys.size() <= MaxNotificationLines) lines.push_back({h.nameLine, h.detailLine});
-        });
-        EntryLineSplitter splitter(
-            [&](std::string_view line, int separators) { eval.addCountedLine(line, separators); });
-        file.read(0, UINT64_MAX, splitter);
-    } catch (const FileError& e) {
-        CliError(e.what());
-        return 1;
-    } catch (const DateConversionError& e) {
-        CliError(e.what());
-        return 1;
-    }
+    const auto isNew = [&](std::uint64_t key) { return all || !state.wasShown(today, key); };
+    // Only where some were shown already does the body need the check once more.
+    if (!std::all_of(keys.begin(), keys.end(), isNew) && !check(isNew)) return 1;
     const std::size_t hits = keys.size();
     if (hits == 0) return 0;
     // The state's trouble is told only when it matters, once, and never stops the notification.

@@ -92,7 +92,8 @@ const std::vector<VerbSpec>& CliVerbTable() {
          "Prüft wie check und zeigt, wenn etwas fällig ist, eine Desktop-Benachrichtigung;\n"
          "ihre Aktion \"Anzeigen\" öffnet das Ergebnisfenster (gedenkor /C), \"Später erinnern\"\n"
          "zeigt sie nach einer Weile noch einmal. Was an einem Tag schon gezeigt wurde, kommt an\n"
-         "dem Tag nicht wieder ($XDG_STATE_HOME/gedenkor/notify-shown).\n",
+         "dem Tag nicht wieder ($XDG_STATE_HOME/gedenkor/notify-shown). Täglich um 9 Uhr\n"
+         "erinnert der Timer gedenkor-notify.timer, wenn er eingeschaltet ist (gedenkor-cli(1)).\n",
          {},
          {
              {"all", OptionKind::Flag, nullptr, "alles Fällige zeigen, auch was heute schon gezeigt wurde"},

@@ -17,6 +17,10 @@ set(GEDENKOR_DESKTOP_ID "gedenkor")
 set(GEDENKOR_SCREENSHOT_BASE_URL "" CACHE STRING
   "Public web address of docs/screenshots for the AppStream metainfo; empty: no screenshots listed")
 set(GEDENKOR_PROGRAM_DIR "lib/gedenkor")
+# Where systemd's user manager reads units from, below the prefix: share/systemd/user is read
+# for ~/.local ($XDG_DATA_HOME), /usr/local and /usr alike; Debian's packages use lib/systemd/user.
+set(GEDENKOR_SYSTEMD_USER_UNIT_DIR "${CMAKE_INSTALL_DATADIR}/systemd/user" CACHE STRING
+  "Folder of the systemd user units (gedenkor-notify.timer), relative to the prefix")
 set(GEDENKOR_ICON_NAME "gedenkor")
 set(GEDENKOR_ICON_SVG "${PROJECT_SOURCE_DIR}/resources/pictures/gedenkor.svg")
 set(GEDENKOR_ICON_SIZES 16 22 24 32 48 64 128 256)
@@ -73,6 +77,7 @@ install(CODE "
       \"-DDESKTOP_ID=${GEDENKOR_DESKTOP_ID}\"
       \"-DICON_NAME=${GEDENKOR_ICON_NAME}\"
       \"-DSCREENSHOT_BASE_URL=${GEDENKOR_SCREENSHOT_BASE_URL}\"
+      \"-DUNIT_TEMPLATE_DIR=${PROJECT_SOURCE_DIR}/resources/systemd\"
       -P \"${PROJECT_SOURCE_DIR}/cmake/GedenkorDesktopFiles.cmake\"
     RESULT_VARIABLE _rc)
   if(NOT _rc EQUAL 0)
@@ -87,6 +92,9 @@ install(CODE "
   # (docs/schnellstart.md).
   file(GLOB _autostart \"${_gedenkor_desktop_out}/*autostart.desktop\")
   file(INSTALL \${_autostart} DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/gedenkor\")
+  # The daily timer and its service; off until the user enables the timer (see gedenkor-cli(1)).
+  file(GLOB _units \"${_gedenkor_desktop_out}/systemd/*\")
+  file(INSTALL \${_units} DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${GEDENKOR_SYSTEMD_USER_UNIT_DIR}\")
 ")
 
 include(${PROJECT_SOURCE_DIR}/cmake/GedenkorManual.cmake)

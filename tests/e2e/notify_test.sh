@@ -11,6 +11,8 @@ python=$2
 gedenkor=$3
 . "$(dirname "$0")/testlib.sh"
 . "$(dirname "$0")/notify_window.sh"
+# What notify has shown is kept in the test's folder, never in the user's.
+export XDG_STATE_HOME=$work/state
 for tool in Xvfb dbus-run-session dunst dunstctl xdotool; do
     command -v "$tool" >/dev/null || fatal "$tool missing (scripts/setup.sh installs it)"
 done

@@ -12,7 +12,7 @@ data=$source/tests/data
 . "$source/tests/e2e/testlib.sh"
 xserver=$source/tests/xserver.sh
 
-for tool in desktop-file-validate appstreamcli Xvfb xdotool faketime; do
+for tool in desktop-file-validate appstreamcli Xvfb xdotool faketime systemd-analyze dbus-run-session dunst dunstctl; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool missing (scripts/setup.sh installs it)"; exit 1; }
 done
 
@@ -142,6 +142,75 @@ eval "notify_cmd=($(sed -n 's/^Exec=//p' "$notify_autostart"))"
     fail "notify autostart with nothing due: $(head -c 500 "$work/notify.log")"
 cp "$data/worked-2024-03-13.dat" "$prefix/lib/gedenkor/GEDENKOR.DAT"
 
+# The daily timer and its service where the user manager reads units from
+# ($XDG_DATA_HOME/systemd/user for this prefix), as systemd checks them (no user manager runs
+# here; the manual page they name is looked up under the prefix), and not switched on.
+units=$prefix/share/systemd/user
+service=$units/gedenkor-notify.service
+timer=$units/gedenkor-notify.timer
+[ "$(ls "$units" 2>&1 | tr '\n' ' ')" = "gedenkor-notify.service gedenkor-notify.timer " ] || fail "units: $(ls "$units" 2>&1)"
+(cd / && MANPATH="$prefix/share/man" systemd-analyze verify --user "$service" "$timer") >"$work/verify" 2>&1 ||
+    fail "systemd-analyze verify: $(cat "$work/verify")"
+[ -s "$work/verify" ] && fail "systemd-analyze verify warns: $(cat "$work/verify")"
+grep -qFx "ExecStart=\"$prefix/bin/gedenkor-cli\" notify --fallback-window" "$service" ||
+    fail "service ExecStart: $(grep ^ExecStart= "$service")"
+grep -qx 'After=graphical-session.target' "$service" || fail "the service is not ordered after the graphical session"
+calendar=$(sed -n 's/^OnCalendar=//p' "$timer")
+systemd-analyze calendar "$calendar" >"$work/calendar" 2>&1 && grep -qx 'Normalized form: \*-\*-\* 09:00:00' "$work/calendar" ||
+    fail "OnCalendar=$calendar: $(cat "$work/calendar")"
+grep -qx 'Persistent=true' "$timer" && grep -qx 'WantedBy=timers.target' "$timer" || fail "timer: $(cat "$timer")"
+[ -z "$(find "$prefix" -name '*.wants')" ] || fail "installing must not enable the timer"
+
+# The service's command line as the user manager would run it, on 13 March 2024 by the
+# clock, against a real dunst on a private bus in an X server: the first run shows the
+# birthday and waits until it is closed, the second shows nothing (shown today already).
+eval "service_cmd=($(sed -n 's/^ExecStart=//p' "$service"))"
+printf 'Beispiel;Anna;Geburtstag;13;03;1960;3;1\r\n' >"$prefix/lib/gedenkor/GEDENKOR.DAT"
+cat >"$work/bus.conf" <<BUS
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=$work</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+BUS
+printf '[urgency_normal]\n    timeout = 0\n' >"$work/dunstrc"
+cat >"$work/service.sh" <<'SCRIPT'
+work=$1
+shift
+dunst -config "$work/dunstrc" >"$work/dunst.log" 2>&1 &
+dunst=$!
+trap 'kill $dunst' EXIT
+for _ in $(seq 100); do
+    dunstctl is-paused >/dev/null 2>&1 && break
+    sleep 0.1
+done
+count() { dunstctl count "$1"; }
+faketime '2024-03-13 09:00:00' "$@" >"$work/service.out" 2>&1 &
+run=$!
+for _ in $(seq 100); do
+    [ "$(count displayed)" = 1 ] && break
+    sleep 0.1
+done
+[ "$(count displayed)" = 1 ] || { echo "no notification: $(cat "$work/service.out")"; kill $run; exit 3; }
+dunstctl close-all
+wait $run || { echo "first run: status $? ($(cat "$work/service.out"))"; exit 4; }
+faketime '2024-03-13 12:00:00' timeout 20 "$@" >"$work/service.out" 2>&1 || { echo "second run: $(cat "$work/service.out")"; exit 5; }
+sleep 0.3
+[ "$(count history)" = 1 ] && [ "$(count displayed)" = 0 ] || { echo "the second run notified again"; exit 6; }
+SCRIPT
+(cd / && env -u QT_QPA_PLATFORM XDG_STATE_HOME="$work/state" "$xserver" \
+    dbus-run-session --config-file="$work/bus.conf" -- bash "$work/service.sh" "$work" "${service_cmd[@]}" \
+    >"$work/service.log" 2>&1) || fail "the service's command line: $(grep -v 'fd limit' "$work/service.log" | head -c 500)"
+grep -q '^2024-03-13 ' "$work/state/gedenkor/notify-shown" || fail "the service's run kept nothing as shown"
+cp "$data/worked-2024-03-13.dat" "$prefix/lib/gedenkor/GEDENKOR.DAT"
+
 # Installing again (an update) leaves the user's list alone.
 "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || fail "second install failed"
 cmp -s "$prefix/lib/gedenkor/GEDENKOR.DAT" "$data/worked-2024-03-13.dat" || fail "reinstall changed GEDENKOR.DAT"
@@ -170,6 +239,26 @@ done <<'CASES'
 /home/x$y "z"/gedenkor|"/home/x\\$y \\"z\\"/gedenkor"
 /home/back\slash/gedenkor|"/home/back\\\\slash/gedenkor"
 /home/100%/gedenkor|"/home/100%%/gedenkor"
+CASES
+
+# The service's ExecStart for such paths: systemd finds the program they name (a stand-in
+# gedenkor-cli in folders of those names here), so its quoting and escaping are right.
+while IFS= read -r folder; do
+    dir=$work/odd/$folder
+    mkdir -p "$dir"
+    printf '#!/bin/sh\n' >"$dir/gedenkor-cli"
+    chmod +x "$dir/gedenkor-cli"
+    gen -DPROGRAM="$dir/gedenkor" -DUNIT_TEMPLATE_DIR="$source/resources/systemd"
+    (cd / && MANPATH="$prefix/share/man" systemd-analyze verify --user "$work/gen/systemd/gedenkor-notify.service") \
+        >"$work/verify" 2>&1 && [ ! -s "$work/verify" ] ||
+        fail "service for \"$folder\": $(grep ^ExecStart= "$work/gen/systemd/gedenkor-notify.service"): $(cat "$work/verify")"
+done <<'CASES'
+plain
+a b
+x$y "z"
+back\slash
+100%
+a;b 'c'
 CASES
 
 gen -DPROGRAM=/usr/bin/gedenkor -DSCREENSHOT_BASE_URL=https://example.org/gedenkor/docs/screenshots/

@@ -96,6 +96,32 @@ appstreamcli validate --pedantic --no-net "$metainfo" >"$work/asv" 2>&1 || fail 
 grep -E '^[EWIP]: ' "$work/asv" | grep -vE ': (cid-maybe-not-rdns|unknown-tag developer)( |$)' >"$work/asv-left"
 [ -s "$work/asv-left" ] && fail "appstreamcli validate --pedantic: $(cat "$work/asv-left")"
 
+# The daily timer and its service where systemd looks for user units, not switched on by
+# the package (no maintainer script enables them), valid for systemd: checked on a copy
+# whose ExecStart names the unpacked program, since no user manager runs here.
+units=$usr/lib/systemd/user
+for unit in gedenkor-notify.service gedenkor-notify.timer; do
+    [ -f "$units/$unit" ] || fail "no $unit in /usr/lib/systemd/user"
+done
+grep -qFx 'ExecStart=/usr/bin/gedenkor-cli notify --fallback-window' "$units/gedenkor-notify.service" ||
+    fail "service ExecStart: $(grep ^ExecStart= "$units/gedenkor-notify.service")"
+mkdir -p "$work/control" "$work/units" "$work/run"
+chmod 700 "$work/run"
+dpkg-deb -e "$deb" "$work/control"
+# (debhelper's snippet may enable it again only where it was enabled before: was-enabled.)
+for script in "$work"/control/p*; do
+    enables=$(grep -c -- '--user enable' "$script")
+    guarded=$(grep -B2 -- '--user enable' "$script" | grep -c 'was-enabled')
+    [ "$enables" = "$guarded" ] || fail "$(basename "$script") enables a user unit: $(grep -B3 -- '--user enable' "$script")"
+done
+sed "s#^ExecStart=/usr/bin/#ExecStart=$usr/bin/#" "$units/gedenkor-notify.service" >"$work/units/gedenkor-notify.service"
+cp "$units/gedenkor-notify.timer" "$work/units/"
+(cd / && XDG_RUNTIME_DIR=$work/run MANPATH=$usr/share/man systemd-analyze verify --user \
+    "$work/units/gedenkor-notify.service" "$work/units/gedenkor-notify.timer") >"$work/verify" 2>&1 &&
+    [ ! -s "$work/verify" ] || fail "systemd-analyze verify: $(cat "$work/verify")"
+calendar=$(sed -n 's/^OnCalendar=//p' "$units/gedenkor-notify.timer")
+systemd-analyze calendar "$calendar" >"$work/calendar" 2>&1 || fail "OnCalendar=$calendar: $(cat "$work/calendar")"
+
 # The user's documentation: the quick start and the guides, German, in the package's doc
 # folder (dh_compress may have compressed the longer ones).
 for guide in schnellstart server statusleiste installation; do
