@@ -53,7 +53,7 @@ void TAusgabe::build() {
 
 void TAusgabe::clearLists() {
     ui.ListBox1->Clear();
-    std::vector<std::string>().swap(ListBox2);
+    ListBox2.clear();
 }
 
 void TAusgabe::ShowAusgabe() {
@@ -63,8 +63,8 @@ void TAusgabe::ShowAusgabe() {
     // Whether there is a file is the reading's own answer: a look beforehand can be out of
     // date by the time the file is opened (it would then pass for an empty one), and a
     // name that cannot even be looked up, such as a link to itself, is no missing file.
-    EntryLines file = ReadEntryLines(path);
-    if (!file.found) {
+    PackedLines file;
+    if (!ReadEntryLines(path, file)) {
         if (StartCheck) EndProgram();
         return;
     }
@@ -74,7 +74,7 @@ void TAusgabe::ShowAusgabe() {
         // never leaves the list frozen.
         RepaintSuspension suspended(ui.ListBox1);
         TBitmapListView::Filling filling(ui.ListBox1);
-        ListBox2 = std::move(file.lines);
+        ListBox2 = std::move(file);
         // Both pictures are drawn once at the list's item size; every line names one of them.
         const QSize square(ui.ListBox1->itemHeight(), ui.ListBox1->itemHeight());
         ui.ListBox1->SetPictures({ImageList1.Picture(0, square), ImageList1.Picture(1, square)});
@@ -82,7 +82,7 @@ void TAusgabe::ShowAusgabe() {
         AnniversaryEvaluation evaluation(today_, [&](const ResultLine& line) {
             ui.ListBox1->AddItem(line.PictureIndex == 0 ? 0 : 1, line.LineText);
         });
-        for (const std::string& line : ListBox2) evaluation.addLine(line);
+        for (std::string_view line : ListBox2) evaluation.addLine(line);
         evaluation.finish();
         anyHit = evaluation.anyHit();
     } catch (const std::bad_alloc&) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/evaluation.h"
+#include "core/packedlines.h"
 #include "ui/form.h"
 #include "ui/imagelist.h"
 #include "ui_ausgabe.h"
@@ -22,8 +23,8 @@ public:
     // Picture 0: the name lines; picture 1: the detail lines and the notice.
     TImageList ImageList1;
     // The lines of the data file during a check, CP850, in file order. Nothing shows
-    // them, so they are kept as they were read instead of in a hidden list widget.
-    std::vector<std::string> ListBox2;
+    // them, so they are kept packed as they were read instead of in a hidden list widget.
+    PackedLines ListBox2;
 
     // Handlers, named as the window binds them.
     void ShowAusgabe();

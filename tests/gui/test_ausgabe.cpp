@@ -169,7 +169,7 @@ private slots:
         QVERIFY(fx.writeData(due));
         Haupt->show();
         {
-            AddressSpaceCap cap(64 << 20);  // room to read the file, far too little for its 600,000 lines
+            AddressSpaceCap cap(40 << 20);  // room to read the file, far too little for its 600,000 lines
             QVERIFY(cap.active());
             Haupt->ui.MenuItem6->trigger();
         }
