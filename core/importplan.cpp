@@ -147,14 +147,23 @@ public:
         }
     }
 
-    void record(const std::vector<const ImportItem*>& items) {
-        // Each item made into an entry first; then the entries grouped by person and kind,
-        // in the order the first of each group came.
-        std::vector<std::pair<const ImportItem*, Built>> built;
-        for (const ImportItem* item : items) {
-            Built b = build(*item);
-            if (b.ok) built.emplace_back(item, std::move(b));
+    using BuiltItems = std::vector<std::pair<const ImportItem*, Built>>;
+
+    // Which entries of the file some record of the source gives the same date: no other
+    // record may change those (two cards of one person that disagree would flip the entry
+    // from one import to the next).
+    void noteMatches(const BuiltItems& all) {
+        for (const auto& [item, b] : all) {
+            const auto it = byPerson_.find(PersonKind{b.entry.Surname, b.entry.FirstName, b.entry.Kind});
+            if (it == byPerson_.end()) continue;
+            for (const std::size_t e : it->second)
+                if (SameDate(entries_[e], item->text.date)) matchedBy_[e].insert(item->record);
         }
+    }
+
+    // The dates of one record, grouped by person and kind, in the order the first of each
+    // group came.
+    void record(const BuiltItems& built) {
         std::vector<bool> done(built.size(), false);
         for (std::size_t i = 0; i < built.size(); ++i) {
             if (done[i]) continue;
@@ -177,15 +186,7 @@ public:
 
     ImportPlan plan;
 
-private:
-    const std::vector<std::string>& lines_;
-    const ImportPlanOptions& options_;
-    std::vector<AnniversaryEntry> entries_;
-    std::map<PersonKind, std::vector<std::size_t>> byPerson_;
-    std::set<EntryKey> addedKeys_;
-    std::set<std::size_t> changed_;   // entries of the file whose date this import replaced
-    std::vector<std::size_t> toAdd_;  // the dates of the record being planned that are added
-
+    // An item made into an entry of the file, or refused (recorded in plan).
     Built build(const ImportItem& item) {
         Built b;
         const std::string who = WhoOf(item);
@@ -225,6 +226,16 @@ private:
         return b;
     }
 
+private:
+    const std::vector<std::string>& lines_;
+    const ImportPlanOptions& options_;
+    std::vector<AnniversaryEntry> entries_;
+    std::map<PersonKind, std::vector<std::size_t>> byPerson_;
+    std::set<EntryKey> addedKeys_;
+    std::set<std::size_t> changed_;                           // entries of the file whose date this import replaced
+    std::vector<std::size_t> toAdd_;                          // the dates of the record being planned that are added
+    std::map<std::size_t, std::set<std::size_t>> matchedBy_;  // entries of the file and the records that match them
+
     void add(const Built& b) {
         if (!addedKeys_.insert(KeyOfEntry(b.entry)).second) {
             ++plan.duplicates;
@@ -233,8 +244,7 @@ private:
         plan.added.push_back(b.line);
     }
 
-    void planGroup(const PersonKind& key, const std::vector<std::size_t>& group,
-                   const std::vector<std::pair<const ImportItem*, Built>>& built) {
+    void planGroup(const PersonKind& key, const std::vector<std::size_t>& group, const BuiltItems& built) {
         static const std::vector<std::size_t> kNone;
         const auto it = byPerson_.find(key);
         const std::vector<std::size_t>& listed = it == byPerson_.end() ? kNone : it->second;
@@ -280,6 +290,8 @@ private:
                 d.whyNot = "die Quelle hat mehrere solche Daten";
             else if (changed_.count(unmatched[0]))
                 d.whyNot = "der Eintrag wurde bei diesem Import schon geändert";
+            else if (matchedBy_.count(unmatched[0]))
+                d.whyNot = "die Quelle hat auch das Datum der Liste";
             if (options_.update && d.whyNot.empty()) {
                 AnniversaryEntry updated = entries_[unmatched[0]];
                 updated.Day = mine.Day;
@@ -319,13 +331,19 @@ std::vector<std::string> ImportPlan::applyTo(std::vector<std::string> lines) con
 ImportPlan PlanImport(const ImportInput& input, const std::vector<std::string>& lines,
                       const ImportPlanOptions& options) {
     Planner planner(lines, options);
-    std::vector<const ImportItem*> record;
-    for (std::size_t i = 0; i < input.items.size(); ++i) {
-        record.push_back(&input.items[i]);
-        if (i + 1 == input.items.size() || input.items[i + 1].record != input.items[i].record) {
-            planner.record(record);
-            record.clear();
-        }
+    // Every item made into an entry (or refused) first, in the source's order.
+    Planner::BuiltItems all;
+    for (const ImportItem& item : input.items) {
+        Built b = planner.build(item);
+        if (b.ok) all.emplace_back(&item, std::move(b));
+    }
+    planner.noteMatches(all);
+    for (std::size_t i = 0; i < all.size();) {
+        std::size_t end = i + 1;
+        while (end < all.size() && all[end].first->record == all[i].first->record) ++end;
+        planner.record(Planner::BuiltItems(std::make_move_iterator(all.begin() + static_cast<std::ptrdiff_t>(i)),
+                                           std::make_move_iterator(all.begin() + static_cast<std::ptrdiff_t>(end))));
+        i = end;
     }
     planner.plan.skipped = input.skipped;
     return std::move(planner.plan);

@@ -73,4 +73,47 @@ run 1 "$cli" caldav-publish "$url" --file "$data" --netrc-file "$netrc"
 grep -q "kein Kalender" "$work/err" || fail "an address book as calendar: $(cat "$work/err")"
 cmp -s "$data" "$work/data.first" || fail "a refused import changed the data file"
 
+# --- a date changed on the phone: named, not doubled; taken with --update, keeping the days
+# ahead and back; where the list holds two such entries, none is changed and both are named.
+dav mkaddressbook telefon || fatal "the client could not create the second address book"
+printf 'BEGIN:VCARD\r\nVERSION:3.0\r\nUID:anna\r\nN:Beispiel;Anna;;;\r\nFN:Anna Beispiel\r\nBDAY:1960-03-15\r\nEND:VCARD\r\n' >"$work/anna.vcf"
+printf 'BEGIN:VCARD\r\nVERSION:3.0\r\nUID:otto\r\nN:Muster;Otto;;;\r\nFN:Otto Muster\r\nitem1.X-ABDATE:2005-09-01\r\nitem1.X-ABLabel:_$!<Anniversary>!$_\r\nEND:VCARD\r\n' >"$work/otto.vcf"
+dav put telefon/anna.vcf "$work/anna.vcf" && dav put telefon/otto.vcf "$work/otto.vcf" || fatal "upload to telefon"
+phone=$base/$user/telefon/
+changed=$work/changed.dat
+printf 'Beispiel;Anna;Geburtstag;14;03;1960;7;2\r\nMuster;Otto;Hochzeitstag;15;06;1990;3;1\r\nMuster;Otto;Hochzeitstag;20;06;1990;3;1\r\n' >"$changed"
+cp "$changed" "$work/changed.before"
+anna='Anna Beispiel, Geburtstag: im Adressbuch 15.03.1960, in der Liste 14.03.1960'
+otto='Otto Muster, Hochzeitstag: im Adressbuch 01.09.2005, in der Liste 15.06.1990 und 20.06.1990 – nicht geändert, die Liste hat mehrere solche Einträge'
+run 0 "$cli" import-carddav "$phone" --file "$changed" --netrc-file "$netrc"
+printf '%s\n' "$anna – nicht geändert" "$otto" \
+    '0 hinzugefügt, 0 schon vorhanden, 0 abgelehnt, 2 mit anderem Datum nicht geändert (--update ändert sie).' >"$work/want"
+cmp -s "$work/out" "$work/want" || fail "changed dates: $(diff "$work/out" "$work/want")"
+cmp -s "$changed" "$work/changed.before" || fail "an import without --update changed a date"
+run 0 "$cli" import-carddav "$phone" --file "$changed" --netrc-file "$netrc" --update --dry-run
+printf '%s\n' "$anna – würde geändert" "$otto" \
+    'Probelauf: 0 würden hinzugefügt, 0 schon vorhanden, 0 abgelehnt, 1 würden geändert, 1 mit anderem Datum nicht geändert.' >"$work/want"
+cmp -s "$work/out" "$work/want" || fail "--update --dry-run: $(diff "$work/out" "$work/want")"
+cmp -s "$changed" "$work/changed.before" || fail "--update --dry-run changed the data file"
+for f in anna otto; do dav get "telefon/$f.vcf"; done >"$work/phone.vcf"
+cp "$changed" "$work/changed.file"
+run 0 "$cli" import-vcard "$work/phone.vcf" --file "$work/changed.file" --update
+mv "$work/out" "$work/file.out" && mv "$work/err" "$work/file.err"
+run 0 "$cli" import-carddav "$phone" --file "$changed" --netrc-file "$netrc" --update
+grep -qx "$anna – geändert" "$work/out" && grep -qx "$otto" "$work/out" || fail "--update: $(cat "$work/out")"
+printf 'Beispiel;Anna;Geburtstag;15;03;1960;7;2\r\nMuster;Otto;Hochzeitstag;15;06;1990;3;1\r\nMuster;Otto;Hochzeitstag;20;06;1990;3;1\r\n' >"$work/want"
+cmp -s "$changed" "$work/want" || fail "data file after --update: $(cat "$changed")"
+cmp -s "$work/out" "$work/file.out" && cmp -s "$work/err" "$work/file.err" && cmp -s "$changed" "$work/changed.file" ||
+    fail "import-carddav --update and import-vcard --update of the same cards differ: $(diff "$work/out" "$work/file.out")"
+
+# A stdout that cannot take the summary once the file is written: the import stands, status
+# 0, and stderr says that the summary was lost and that the import is done.
+printf 'Muster;Erika;Geburtstag;12;8;1964;9;9\r\n' >"$work/full.dat"
+"$cli" import-carddav "$url" --file "$work/full.dat" --netrc-file "$netrc" >/dev/full 2>"$work/err"
+status=$?
+[ $status = 0 ] || fail "import-carddav with a full stdout exited $status: $(cat "$work/err")"
+grep -q "Schreibfehler auf der Standardausgabe" "$work/err" && grep -q "trotzdem abgeschlossen" "$work/err" ||
+    fail "import-carddav with a full stdout: $(cat "$work/err")"
+grep -q '^Schmidt;Anna;Hochzeitstag;20;06;2015;' "$work/full.dat" || fail "import-carddav with a full stdout did not import"
+
 passed carddav
