@@ -191,6 +191,18 @@ received "$work/h"
 [ "$(grep -c '^2024-03-1[34] ' "$XDG_STATE_HOME/gedenkor/notify-shown")" = 5 ] ||
     fail "state after two days: $(cat "$XDG_STATE_HOME/gedenkor/notify-shown")"
 
+# Runs at the same moment (the login entry and a timer catching up): each waits for the one
+# before to write, so one notification comes of them.
+rm -rf "$XDG_STATE_HOME"
+together=
+for _ in 1 2 3 4; do
+    kept 2024-03-15 --file "$work/two.dat" >/dev/null 2>&1 &
+    together="$together $!"
+done
+for p in $together; do wait "$p" || fail "runs at once: a status not 0"; done
+received "$work/h"
+[ "$(wc -l <"$work/h")" = 1 ] || fail "runs at once: $(wc -l <"$work/h") notifications: $(cat "$work/h")"
+
 # A state that cannot be used never stops the notification: one line on stderr (none for a
 # first run), the notification all the same, status 0; a corrupt one is good again after.
 while IFS='|' read -r case_name make_it said; do
