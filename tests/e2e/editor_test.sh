@@ -5,7 +5,8 @@
 # window manager, otherwise with none): the editor adds an entry and saves it; an edit
 # typed after the editor was activated again is saved by OK and asked about by Cancel; a
 # save past the file-size limit (ulimit -f) is an error box, not the end of the program,
-# and leaves the file and the editor's changes as they were.
+# and leaves the file and the editor's changes as they were; an entry dragged with the mouse
+# onto the remove button is removed after the question.
 set -u
 program=$1
 manager=${2:-}
@@ -107,6 +108,33 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 grep -q '^Neu;Vorname;Geburtstag;01;01;1960;3;1' "$work/GEDENKOR.DAT" || fail "the kept change was not saved after the limit was lifted"
+stop
+
+# 5. An entry dragged with the mouse onto the remove button: the removal question for it,
+# and after "Ja" and OK the file without it.
+printf "$three" >"$work/GEDENKOR.DAT"
+start
+open_editor
+click "$editor" $(row 1)
+read -r x y <<<"$(row 1)"
+xdotool mousemove --window "$editor" "$x" "$y" mousedown 1
+# A drag starts once the mouse has moved some pixels with the button held.
+for step in 1 2 3 4 5 6; do
+    xdotool mousemove --window "$editor" $((x - step * 20)) $((y - step * 8))
+    sleep 0.05
+done
+xdotool mousemove --window "$editor" 117 20
+sleep 0.2
+xdotool mousemove --window "$editor" 118 21
+sleep 0.2
+xdotool mouseup 1
+if answer Warnung Return; then
+    click "$editor" $ok_button
+    file_is 'Beispiel;Hans;Hochzeitstag;03;05;1980;3;1\r\nZimmer;Anna;;24;12;1950;45;0\r\n' ||
+        fail "the entry dragged onto the remove button is still in the file: $(od -c "$work/GEDENKOR.DAT" | head -5)"
+else
+    fail "dropping an entry on the remove button asked nothing"
+fi
 stop
 
 passed "editor${manager:+ ($manager)}"
