@@ -10,6 +10,7 @@
 #include <QTranslator>
 #include <new>
 
+#include "ui/accessiblecombo.h"
 #include "ui/endprogram.h"
 #include "ui/form.h"
 
@@ -22,6 +23,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // bar that may go native asks the session bus for a menu service when it is made,
     // which took a third of the start-up.
     setAttribute(Qt::AA_DontUseNativeMenuBar);
+    InstallAccessibleDropDowns();
     // Qt's own texts (the text fields' context menu, standard buttons) in German, from
     // Debian's qt6-translations-l10n. Without the file they stay English; nothing else
     // depends on it.

@@ -7,11 +7,15 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QWheelEvent>
 #include <algorithm>
 
 ComboStepper::ComboStepper(QComboBox* box) : QObject(box), box_(box), popup_(box->view()->parentWidget()) {
     box->setCompleter(nullptr);
+    // Its text field takes the focus: a screen reader names it as the drop-down.
+    if (QLineEdit* edit = box->lineEdit(); edit && edit->accessibleName().isEmpty())
+        edit->setAccessibleName(box->accessibleName());
     // A wheel turned over the drop-down does not take the focus to it.
     box->setFocusPolicy(Qt::StrongFocus);
     box->installEventFilter(this);

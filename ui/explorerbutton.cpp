@@ -3,6 +3,8 @@
 // The flat button.
 #include "ui/explorerbutton.h"
 
+#include <QEvent>
+
 TExplorerButton::TExplorerButton(QWidget* parent) : QToolButton(parent) {
     setAutoRaise(true);
     // The face is the button colour: flat, but readable on any background behind it.
@@ -15,4 +17,9 @@ TExplorerButton::TExplorerButton(QWidget* parent) : QToolButton(parent) {
 void TExplorerButton::setText(const QString& text) {
     QToolButton::setText(text);
     setToolButtonStyle(text.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+}
+
+bool TExplorerButton::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTipChange && text().isEmpty()) setAccessibleName(toolTip());
+    return QToolButton::event(event);
 }

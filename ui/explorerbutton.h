@@ -13,4 +13,8 @@ public:
 
     // The caption goes beside the glyph; without one the glyph stands alone.
     void setText(const QString& text);
+
+protected:
+    // A button with a glyph alone is named by its hint, for a screen reader.
+    bool event(QEvent* event) override;
 };

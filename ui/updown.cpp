@@ -15,8 +15,17 @@ UpDown::UpDown(QWidget* parent) : QWidget(parent), up_(new QToolButton(this)), d
     }
     up_->setArrowType(Qt::UpArrow);
     down_->setArrowType(Qt::DownArrow);
+    setBuddy(nullptr);
     connect(up_, &QToolButton::clicked, this, [this] { step(1); });
     connect(down_, &QToolButton::clicked, this, [this] { step(-1); });
+}
+
+void UpDown::setBuddy(QLineEdit* edit) {
+    buddy_ = edit;
+    const QString field = edit ? edit->accessibleName().section(QLatin1Char(':'), 0, 0).trimmed() : QString();
+    const QString prefix = field.isEmpty() ? QString() : field + QStringLiteral(": ");
+    up_->setAccessibleName(prefix + QStringLiteral("ein Tag mehr"));
+    down_->setAccessibleName(prefix + QStringLiteral("ein Tag weniger"));
 }
 
 void UpDown::setMinimum(int value) {

@@ -21,7 +21,9 @@ public:
 
     explicit UpDown(QWidget* parent = nullptr);
 
-    void setBuddy(QLineEdit* edit) { buddy_ = edit; }
+    // Ties the spinner to its field; its arrows are named after the field's name (the part
+    // before a colon), "Vor: ein Tag mehr" and "Vor: ein Tag weniger".
+    void setBuddy(QLineEdit* edit);
     QLineEdit* buddy() const { return buddy_; }
 
     int minimum() const { return minimum_; }

@@ -3,6 +3,8 @@
 // The widget layer: set-up on the on-screen window, close handling, modal show, errors in
 // handlers, ending the program, questions, the gradient, the flat button, the bitmap list,
 // repaint suspension, the posted focus request, and the pictures compiled in.
+#include <QAccessible>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -409,6 +411,24 @@ private slots:
         AskWarning(field, QStringLiteral("Wirklich?"));
         QCOMPARE(parentSeen, &window);
         QCOMPARE(transientSeen, window.windowHandle());
+    }
+
+    // A screen reader hears a drop-down by its name, and its shown text as its value; Qt
+    // alone would name it by that text on Linux.
+    void dropDownIsNamedByItsNameNotItsValue() {
+        QWidget window;
+        auto* box = new QComboBox(&window);
+        box->setEditable(true);
+        box->addItems({QStringLiteral("01"), QStringLiteral("02")});
+        box->setAccessibleName(QStringLiteral("Tag"));
+        box->setEditText(QStringLiteral("02"));
+        window.show();
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(box);
+        QVERIFY(iface);
+        QCOMPARE(iface->role(), QAccessible::ComboBox);
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Tag"));
+        QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("02"));
+        QVERIFY(iface->state().editable);
     }
 
     void warningSeamAnswersTheNextQuestions() {

@@ -1,0 +1,76 @@
+#!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
+# What a screen reader finds in every window of the real program: the accessibility bus
+# (at-spi-bus-launcher of at-spi2-core) on the private session bus this test runs on, the
+# program with its accessibility switched on, each window reached by keys only and read
+# from the AT-SPI tree by a11y_tree.py (python3-pyatspi), against the table there.
+# Run as: xserver.sh dbus-run-session -- a11y_test.sh PROGRAM PYTHON
+set -u
+program=$1
+python=$2
+here=$(dirname "$0")
+. "$here/testlib.sh"
+launcher=/usr/libexec/at-spi-bus-launcher
+[ -x "$launcher" ] || fatal "at-spi-bus-launcher missing (Debian at-spi2-core)"
+"$python" -c 'import pyatspi' 2>/dev/null || fatal "pyatspi missing (Debian python3-pyatspi)"
+[ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || fatal "no private session bus (run under dbus-run-session)"
+
+"$launcher" --launch-immediately >"$work/launcher.log" 2>&1 &
+bus=$!
+trap 'kill "$bus" 2>/dev/null; if [ -n "$pid" ]; then kill "$pid" 2>/dev/null; fi; rm -rf "$work"' EXIT
+
+# Due tomorrow on the day the program believes it is.
+printf 'Beispiel;Anna;Geburtstag;14;03;1960;3;1\r\n' >"$work/GEDENKOR.DAT"
+today='2024-03-13 10:00:00'
+
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+start_copy "$program"
+main=$(window '^Gedenkor$') || fatal "main window not shown: $(cat "$work/err")"
+
+# read_window KEY [ITEMS...]: the window in the tree, checked against the table.
+read_window() {
+    "$python" "$here/a11y_tree.py" "$@" >"$work/a11y" 2>&1 || fail "$(cat "$work/a11y")"
+}
+# keys_to_main KEYS...: the keys, typed into the main window.
+keys_to_main() {
+    xdotool windowfocus --sync "$main" 2>/dev/null
+    xdotool key "$@"
+    sleep 0.3
+}
+
+read_window main
+
+# The editor, from the menu "Datei" > "Öffnen", with one new entry to show in the fields.
+keys_to_main F10 Down Return
+window 'Gedenkor    Datenbank' >/dev/null || fatal "editor not opened by F10, Down, Enter"
+sleep 0.3
+xdotool key Insert
+sleep 0.3
+read_window editor
+# Cancel with a change asks.
+xdotool key Escape
+window '^Warnung$' >/dev/null || fail "Escape in the changed editor asked nothing"
+read_window question
+xdotool key alt+j
+gone 'Gedenkor    Datenbank' || fail "Alt+J to the cancel question left the editor open"
+
+# The results of a check: each line an item with its text.
+keys_to_main F10 Right Down Return
+window 'Gedenkor  Ausgabe' >/dev/null || fatal "results not opened by F10, Right, Down, Enter"
+read_window results "Anna Beispiel" "hat morgen (Donnerstag) Geburtstag ! (14.03.1960)  64 Jahr(e)"
+xdotool key Escape
+gone 'Gedenkor  Ausgabe' || fail "Escape left the results window open"
+
+keys_to_main F10 Right Right Down Return
+window '^Gedenkor     Information$' >/dev/null || fatal "about window not opened by the keys"
+read_window about
+xdotool key Escape
+gone '^Gedenkor     Information$' || fail "Escape left the about window open"
+
+# An error of the check (the data file is a folder) is read as an alert.
+rm "$work/GEDENKOR.DAT"
+mkdir "$work/GEDENKOR.DAT"
+keys_to_main F10 Right Down Return
+read_window error
+passed "accessibility"
