@@ -9,6 +9,7 @@
 #include "cli/verbs.h"
 #include "core/datafile.h"
 #include "core/evaluation.h"
+#include "core/stretchcheck.h"
 #include "core/utf8text.h"
 
 std::string IsoDate(const CalendarDate& d) {
@@ -24,57 +25,67 @@ std::string IsoDate(const CalendarDate& d) {
     return s;
 }
 
-int RunCheckJson(const std::string& path, const TodayClock& clock, const std::string& fileOption) {
-    std::string text;
-    Utf8LineTally utf8Lines;
-    JsonWriter w(text);
-    const auto flush = [&] {
-        WriteStdout(text);
-        text.clear();
-    };
+namespace {
+
+// One hit as a JSON object on a line of its own: the keys of the manual's schema, in its
+// order, written as fixed text (the writer's bookkeeping is for documents of any shape).
+void appendJsonHit(const CheckHit& h, std::string& out) {
+    const EntryFields& f = h.fields;
+    out += "\n{\"name\":";
+    AppendJsonCp850String(out, h.nameLine);
+    out += ",\"detail\":";
+    AppendJsonCp850String(out, h.detailLine);
+    out += ",\"date\":\"";
+    out += IsoDate(DateOfDayNumber(h.dayNumber));
+    out += "\",\"weekday\":\"";
+    out += WeekdayName(WeekdayOf(h.dayNumber));
+    out += "\",\"days\":";
+    out += std::to_string(h.daysFromToday);
+    static const char* const keys[6] = {
+        ",\"surname\":", ",\"first_name\":", ",\"kind\":", ",\"day\":", ",\"month\":", ",\"year\":"};
+    for (int k = 0; k < 6; ++k) {
+        out += keys[k];
+        AppendJsonCp850String(out, f.field[k]);
+    }
+    out += ",\"age\":";
+    const std::optional<std::int64_t> age = KnownAge(h.year, f.field[5]);
+    out += age ? std::to_string(*age) : std::string("null");
+    out += '}';
+}
+
+}  // namespace
+
+int RunCheckJson(const std::string& path, const std::function<TodayClock()>& makeClock, const std::string& fileOption) {
+    CheckText text;
+    text.hit = &appendJsonHit;
+    text.separator = ",";
+    text.write = [](std::string_view piece) { WriteStdout(piece); };  // a failure is reported at the end
+    std::string warning;
     try {
         const EntryFile file(path);
         if (!file.found()) {
             ReportMissingList(path);
             return 1;
         }
-        w.beginObject().key("today").string(IsoDate(clock())).key("hits").beginArray();
-        AnniversaryEvaluation eval(clock, [&](const CheckHit& h) {
-            const EntryFields& f = h.fields;
-            w.lineBreak().beginObject();
-            w.key("name").cp850(h.nameLine).key("detail").cp850(h.detailLine);
-            w.key("date").string(IsoDate(DateOfDayNumber(h.dayNumber)));
-            w.key("weekday").string(WeekdayName(WeekdayOf(h.dayNumber)));
-            w.key("days").number(h.daysFromToday);
-            w.key("surname").cp850(f.field[0]).key("first_name").cp850(f.field[1]).key("kind").cp850(f.field[2]);
-            w.key("day").cp850(f.field[3]).key("month").cp850(f.field[4]).key("year").cp850(f.field[5]);
-            w.key("age").number(KnownAge(h.year, f.field[5]));
-            w.endObject();
-            if (text.size() >= (1 << 16)) flush();
-        });
-        EntryLineSplitter splitter([&](std::string_view line, int separators) {
-            utf8Lines.add(line);
-            eval.addCountedLine(line, separators);
-        });
-        file.read(0, UINT64_MAX, splitter);
-        if (eval.anyHit()) w.lineBreak();
-        w.endArray().key("notice");
-        if (eval.anyHit())
-            w.null();
-        else
-            w.cp850(NoAnniversariesNotice());
-        w.endObject().lineBreak();
+        WriteStdout("{\"today\":\"" + IsoDate(makeClock()()) + "\",\"hits\":[");
+        std::string end;
+        const CheckedFile checked = CheckFileAsText(file, makeClock, text);
+        warning = Utf8LinesWarning(checked.utf8Lines, fileOption);
+        if (checked.anyHit) {
+            end = "\n],\"notice\":null}\n";
+        } else {
+            end = "],\"notice\":";
+            AppendJsonCp850String(end, NoAnniversariesNotice());
+            end += "}\n";
+        }
+        WriteStdout(end);
     } catch (const FileError& e) {
-        flush();
         CliError(e.what());
         return 1;
     } catch (const DateConversionError& e) {
-        flush();
         CliError(e.what());
         return 1;
     }
-    flush();
-    const std::string warning = Utf8LinesWarning(utf8Lines, fileOption);
     if (!warning.empty()) CliError(warning);
     return 0;
 }

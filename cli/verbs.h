@@ -15,7 +15,7 @@ int RunEditVerb(const VerbArgs& args);
 int RunExportCsvVerb(const VerbArgs& args);
 // check --json: the hits of a check of the file at path as one JSON document; fileOption is
 // the --file given, for the repair command of a warning.
-int RunCheckJson(const std::string& path, const TodayClock& clock, const std::string& fileOption);
+int RunCheckJson(const std::string& path, const std::function<TodayClock()>& makeClock, const std::string& fileOption);
 // YYYY-MM-DD.
 std::string IsoDate(const CalendarDate& date);
 

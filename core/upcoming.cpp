@@ -6,12 +6,11 @@
 
 #include <algorithm>
 #include <charconv>
-#include <exception>
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
 #include "core/fieldrules.h"
+#include "core/stretchwork.h"
 
 namespace {
 
@@ -106,7 +105,6 @@ struct DayLines {
     std::uint64_t lineCount = 0, lineBytes = 0;  // of every line read, due or not
     Utf8LineTally utf8;
     bool fits = true;
-    std::exception_ptr error;
 
     explicit DayLines(std::size_t slots) : held(slots), lines(slots, 0), bytes(slots, 0) {}
     void hold(int day, std::string_view line, int separators) {
@@ -174,10 +172,8 @@ UpcomingEntry entryOf(const NextAnniversary& next, int days, const Record& r) {
     return e;
 }
 
-std::size_t processorsToUse(std::uint64_t work, std::uint64_t perProcessor) {
-    const std::uint64_t processors = std::max(1u, std::thread::hardware_concurrency());
-    return static_cast<std::size_t>(std::min<std::uint64_t>({processors, 4, work / perProcessor + 1}));
-}
+// A large file is read, and the texts of a large batch made, in up to this many parts at once.
+constexpr std::size_t MaxParts = 8;
 
 // The reading behind ListUpcoming and WriteUpcoming: every due line, in date and file order,
 // to emit in batches.
@@ -201,56 +197,43 @@ UpcomingCounts scanUpcoming(const EntryFile& file, const NextAnniversary& next, 
     // file is read in up to four parts at once, each holding its share of the bound; the
     // parts are in file order, so day by day and part by part is date and file order.
     const std::uint64_t size = file.size();
-    const std::size_t partCount = processorsToUse(size, std::uint64_t{1} << 20);
-    std::vector<std::uint64_t> bounds{0};
-    for (std::size_t k = 1; k < partCount; ++k)
-        bounds.push_back(std::max(bounds.back(), file.lineStartFrom(size * k / partCount)));
-    bounds.push_back(size);
+    const std::size_t partCount = StretchCount(size, std::uint64_t{1} << 20, MaxParts);
+    const std::vector<std::uint64_t> bounds = SplitIntoStretches(file, partCount);
     std::vector<DayLines> parts(partCount, DayLines(slots));
     const std::size_t partBound = memoryBound / partCount;
     const auto firstPass = [&](std::size_t k) {
         DayLines& part = parts[k];
-        try {
-            read(bounds[k], bounds[k + 1], [&](std::string_view line, int separators, int d) {
-                ++part.lineCount;
-                part.utf8.add(line);
-                part.lineBytes += line.size();
-                if (d == Skipped) ++part.skipped;
-                if (d < 0) return;
-                const std::uint64_t record = line.size() + DayLines::Overhead;
-                ++part.lines[d];
-                part.bytes[d] += record;
-                if (!part.fits) return;
-                std::uint64_t held = record;
-                if (text) {
-                    std::string& h = part.held[static_cast<std::size_t>(d)];
-                    const std::size_t before = h.size();
-                    h += text->separator;
-                    text->format(entryOf(next, days, Record{line, separators}), h);
-                    held = h.size() - before;
-                }
-                if (part.heldBytes + held > partBound) {
-                    part.fits = false;
-                    part.drop();
-                    return;
-                }
-                part.heldBytes += held;
-                if (!text) part.hold(d, line, separators);
-            });
-        } catch (...) {
-            part.error = std::current_exception();
-        }
+        read(bounds[k], bounds[k + 1], [&](std::string_view line, int separators, int d) {
+            ++part.lineCount;
+            part.utf8.add(line);
+            part.lineBytes += line.size();
+            if (d == Skipped) ++part.skipped;
+            if (d < 0) return;
+            const std::uint64_t record = line.size() + DayLines::Overhead;
+            ++part.lines[d];
+            part.bytes[d] += record;
+            if (!part.fits) return;
+            std::uint64_t held = record;
+            if (text) {
+                std::string& h = part.held[static_cast<std::size_t>(d)];
+                const std::size_t before = h.size();
+                h += text->separator;
+                text->format(entryOf(next, days, Record{line, separators}), h);
+                held = h.size() - before;
+            }
+            if (part.heldBytes + held > partBound) {
+                part.fits = false;
+                part.drop();
+                return;
+            }
+            part.heldBytes += held;
+            if (!text) part.hold(d, line, separators);
+        });
     };
-    {
-        std::vector<std::thread> threads;
-        for (std::size_t k = 1; k < partCount; ++k) threads.emplace_back(firstPass, k);
-        firstPass(0);
-        for (auto& t : threads) t.join();
-    }
+    StretchThreads(partCount, firstPass).run();
     counts.passes = 1;
     bool fits = true;
     for (const DayLines& part : parts) {
-        if (part.error) std::rethrow_exception(part.error);
         counts.skipped += part.skipped;
         counts.utf8Lines.append(part.utf8);
         fits = fits && part.fits;
@@ -354,7 +337,7 @@ UpcomingCounts WriteUpcoming(const EntryFile& file, CalendarDate today, int days
         file, next, days, memoryBound,
         [&](const std::vector<Record>& batch) {
             // The texts of a batch are made on several processors, a stretch each, and written in order.
-            const std::size_t count = processorsToUse(batch.size(), 2048);
+            const std::size_t count = StretchCount(batch.size(), 2048, MaxParts);
             pieces.resize(count);
             const auto make = [&](std::size_t k) {
                 std::string& out = pieces[k];
@@ -365,10 +348,7 @@ UpcomingCounts WriteUpcoming(const EntryFile& file, CalendarDate today, int days
                     text.format(entryOf(next, days, batch[i]), out);
                 }
             };
-            std::vector<std::thread> threads;
-            for (std::size_t k = 1; k < count; ++k) threads.emplace_back(make, k);
-            make(0);
-            for (auto& t : threads) t.join();
+            StretchThreads(count, make).run();
             first = false;
             for (const std::string& p : pieces) text.write(p);
         },
