@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
         {"add", &RunAddVerb},
         {"edit", &RunEditVerb},
         {"export-csv", &RunExportCsvVerb},
+        {"import-csv", &RunImportCsvVerb},
     };
     // clang-format on
     return RunCli(argc, argv, VerbHome::Cli, runners);

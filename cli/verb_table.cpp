@@ -121,6 +121,13 @@ const std::vector<VerbSpec>& CliVerbTable() {
              {"bom", OptionKind::Flag, nullptr,
               "mit Byte-Order-Mark am Anfang, für Programme, die UTF-8 sonst nicht erkennen"},
          }},
+        {"import-csv",
+         VerbHome::Cli,
+         "Übernimmt die Zeilen einer CSV-Tabelle (UTF-8, \",\" oder \";\", wie export-csv sie\n"
+         "schreibt) als neue Einträge; die Kopfzeile nennt die Spalten (Name, Vorname, Art,\n"
+         "Tag, Monat, Jahr oder Datum, Vor, Rück). Vorhandene werden nicht doppelt angelegt.\n",
+         {{"TABELLE.csv", OptionKind::Path, "die CSV-Datei"}},
+         ImportVerbOptions({})},
         {"export-ics",
          VerbHome::Helper,
          "Schreibt alle Jubiläen als iCalendar-Datei (RFC 5545) für Kalenderprogramme:\n"

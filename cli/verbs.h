@@ -13,6 +13,7 @@ int RunListVerb(const VerbArgs& args);
 int RunAddVerb(const VerbArgs& args);
 int RunEditVerb(const VerbArgs& args);
 int RunExportCsvVerb(const VerbArgs& args);
+int RunImportCsvVerb(const VerbArgs& args);
 // check --json: the hits of a check of the file at path as one JSON document; fileOption is
 // the --file given, for the repair command of a warning.
 int RunCheckJson(const std::string& path, const std::function<TodayClock()>& makeClock, const std::string& fileOption);

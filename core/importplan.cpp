@@ -191,7 +191,7 @@ public:
         Built b;
         const std::string who = WhoOf(item);
         const auto refuse = [&](const std::string& kind, const std::string& reason) {
-            plan.refused.push_back({who + " (" + utf8::shown(kind) + ")", reason});
+            plan.refused.push_back({kind.empty() ? who : who + " (" + utf8::shown(kind) + ")", reason});
             return b;
         };
         if (!item.problem.empty()) return refuse(item.text.kind, item.problem);

@@ -13,7 +13,7 @@ _gedenkor_cli_options() {
         edit) echo "--file --help" ;;
         export-csv) echo "--file --output --semicolon --bom --help" ;;
         export-ics) echo "--file --output --help" ;;
-        import-vcard) echo "--file --dry-run --update --translit --help" ;;
+        import-vcard | import-csv) echo "--file --dry-run --update --translit --help" ;;
         notify) echo "--all --date --file --fallback-window --snooze --wait --help" ;;
         caldav-publish) echo "--file --dry-run --netrc-file --help" ;;
         import-carddav) echo "--file --dry-run --update --translit --netrc-file --help" ;;
@@ -39,7 +39,7 @@ _gedenkor_cli() {
         fi
     fi
 
-    local verbs="check upcoming list add edit export-csv export-ics import-vcard notify caldav-publish import-carddav"
+    local verbs="check upcoming list add edit export-csv import-csv export-ics import-vcard notify caldav-publish import-carddav"
     local verb="" i
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
@@ -86,6 +86,14 @@ _gedenkor_cli() {
                 _filedir '@(vcf|VCF)'
             else
                 COMPREPLY=($(compgen -d -- "$cur") $(compgen -f -X '!*.[vV][cC][fF]' -- "$cur"))
+            fi
+            ;;
+        import-csv)
+            # A .csv file.
+            if declare -F _filedir >/dev/null; then
+                _filedir '@(csv|CSV)'
+            else
+                COMPREPLY=($(compgen -d -- "$cur") $(compgen -f -X '!*.[cC][sS][vV]' -- "$cur"))
             fi
             ;;
         caldav-publish | import-carddav | add)

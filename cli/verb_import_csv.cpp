@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
+// gedenkor-cli import-csv: the rows of a spreadsheet's CSV table added to the data file on the
+// road of the address-book imports: duplicates, refusals, changed dates, the lock, one save.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <new>
+#include <string>
+
+#include "cli/console.h"
+#include "cli/import_output.h"
+#include "cli/verbs.h"
+#include "core/csvimport.h"
+#include "core/datafile.h"
+#include "core/uniquefd.h"
+
+namespace {
+
+// As much as any address book: a table larger than that is no list of anniversaries.
+constexpr std::size_t MaxTableBytes = std::size_t{256} << 20;
+
+// The bytes of the table: a regular file only (a FIFO or a device is refused at once, as the
+// check refuses them), within the bound. Throws FileError.
+std::string readTable(const std::string& path) {
+    const auto cannot = [&](int err) {
+        return FileError("Die Tabelle \"" + path + "\" kann nicht gelesen werden: " + FileErrorCause(err));
+    };
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!fd) throw cannot(errno);
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) throw cannot(errno);
+    if (!S_ISREG(st.st_mode)) throw FileError("\"" + path + "\" ist keine Datei und kann nicht gelesen werden.");
+    if (static_cast<std::uint64_t>(st.st_size) > MaxTableBytes)
+        throw FileError("Die Tabelle \"" + path + "\" ist zu groß (mehr als 256 MiB) und wird nicht gelesen.");
+    std::string bytes;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw cannot(errno);
+        if (n == 0) break;
+        if (bytes.size() + static_cast<std::size_t>(n) > MaxTableBytes)
+            throw FileError("Die Tabelle \"" + path + "\" ist zu groß (mehr als 256 MiB) und wird nicht gelesen.");
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    return bytes;
+}
+
+}  // namespace
+
+int RunImportCsvVerb(const VerbArgs& args) {
+    const ImportRunOptions options = ImportOptionsFrom(args, "in der Tabelle");
+    const std::string& source = args.operands[0];
+    CsvImport table;
+    try {
+        const std::string bytes = readTable(source);
+        std::string why;
+        // Refused whole before the data file is even read: nothing is written.
+        if (!ReadCsvImport(bytes, table, why)) {
+            CliError("Die Datei \"" + source + "\" " + why + "; nichts wurde importiert.");
+            return 1;
+        }
+    } catch (const FileError& e) {
+        CliError(e.what());
+        return 1;
+    } catch (const std::bad_alloc&) {
+        CliError("Nicht genug Arbeitsspeicher, um \"" + source + "\" zu lesen; nichts wurde importiert.");
+        return 1;
+    }
+    if (!table.ignoredColumns.empty()) {
+        std::string names;
+        for (const std::string& n : table.ignoredColumns) names += (names.empty() ? "\"" : "\", \"") + n;
+        CliError("Spalten, die kein Feld eines Eintrags sind, werden nicht gelesen: " + names + "\"");
+    }
+    return ReportImport(RunImport(table.input, options), options);
+}

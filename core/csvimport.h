@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
+// A spreadsheet's table as entries for the import road: the columns found by their names in
+// the header row, each row one item, what cannot be read refused in its place.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/importplan.h"
+
+struct CsvImport {
+    ImportInput input;
+    char separator = ',';
+    std::vector<std::string> ignoredColumns;  // header names that are no field of an entry
+};
+
+// The table as import items, one per row that is not blank (record: its row). The header row
+// names the columns, in any order and case: Name (or Nachname, surname), Vorname
+// (first_name), Art (kind), Tag (day), Monat (month), Jahr (year), Datum (date: TT.MM.JJJJ,
+// JJJJ-MM-TT or TT.MM.; or Geburtstag, Hochzeitstag, birthday, anniversary: a date whose
+// kind it names where Art is empty), Vor (days_ahead), Rück (Rueck, days_back); a name or first name
+// and a date (Datum, or Tag and Monat) must be among them. False, with why the German
+// reason, for a text that is no such table: no CSV (ParseCsv), no such header row, a column
+// named twice. Rows refused for what they hold (a date that does not exist, a day count that
+// is no number, more fields than the header) are items with their problem.
+bool ReadCsvImport(std::string_view text, CsvImport& out, std::string& why);
