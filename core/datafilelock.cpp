@@ -17,7 +17,9 @@
 #include "core/datalocation.h"
 
 // A descriptor held by fd_ closes as an exception leaves the constructor.
-DataFileLock::DataFileLock(const std::string& path, std::chrono::milliseconds wait) : path_(path) {
+DataFileLock::DataFileLock(const std::string& path, std::chrono::milliseconds wait,
+                           const std::function<void()>& whileWaiting)
+    : path_(path) {
     RequirePath(path);
     // Every writer of the data file takes the lock first: the user's data folder is made here.
     EnsureDataFolder(path);
@@ -62,6 +64,7 @@ DataFileLock::DataFileLock(const std::string& path, std::chrono::milliseconds wa
                             std::to_string(seconds.count()) +
                             " Sekunden Warten noch nicht frei. Bitte später noch einmal versuchen.");
         }
+        if (whileWaiting) whileWaiting();
         std::this_thread::sleep_for(pause);
         pause = std::min(pause * 2, std::chrono::milliseconds{50});
     }

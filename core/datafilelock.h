@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 #include "core/fileerror.h"
@@ -17,11 +18,13 @@
 // lets go, and a lock counts only when the name still leads to the locked file, so no lock
 // file stays behind and two writers never hold two different ones.
 // Waits up to `wait` for another writer, then throws FileError ("... wird gerade von einem
-// anderen Programm gespeichert ..."). Readers (the check) take no lock.
+// anderen Programm gespeichert ..."); whileWaiting, if given, is called between the tries (a
+// window keeps being drawn meanwhile). Readers (the check) take no lock.
 class DataFileLock {
 public:
     static constexpr std::chrono::seconds DefaultWait{10};
-    explicit DataFileLock(const std::string& path, std::chrono::milliseconds wait = DefaultWait);
+    explicit DataFileLock(const std::string& path, std::chrono::milliseconds wait = DefaultWait,
+                          const std::function<void()>& whileWaiting = {});
     ~DataFileLock();
     DataFileLock(const DataFileLock&) = delete;
     DataFileLock& operator=(const DataFileLock&) = delete;

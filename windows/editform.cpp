@@ -15,6 +15,7 @@
 #include "core/fieldrules.h"
 #include "core/merge.h"
 #include "ui/application.h"
+#include "ui/busywait.h"
 #include "ui/combostepper.h"
 #include "ui/cp850text.h"
 #include "ui/fieldguard.h"
@@ -582,9 +583,15 @@ bool TEditForm::ShowSaven() {
     if (loadFailed_)
         throw FileError("Die Datei \"" + path +
                         "\" konnte beim Öffnen nicht gelesen werden und wird nicht überschrieben.");
+    // While another writer holds the lock the window says so and is drawn, and takes no input.
+    BusyWait busy(ui.Panel1, QRect(8, 4, 540, 26),
+                  QStringLiteral("Die Datei wird gerade anderswo gespeichert; der Editor wartet darauf …"));
+    const auto waitForLock = [&] {
+        return DataFileLock(path, DataFileLock::DefaultWait, [&] { busy.stillWaiting(); });
+    };
     for (;;) {
         // From the reading to the rename no other writer comes in between.
-        DataFileLock lock(path);
+        DataFileLock lock = waitForLock();
         // The file itself is compared, not its inode and times: an inode number comes back
         // after two saves, and file times are only as fine as the kernel's clock tick.
         const PackedLines now = fileInEditorForm(path);
@@ -605,7 +612,7 @@ bool TEditForm::ShowSaven() {
         // while writers wait.
         lock.release();
         if (!AskWarning(this, consentQuestion(QString::fromStdString(path), merge))) return false;
-        DataFileLock again(path);
+        DataFileLock again = waitForLock();
         // Written once more while the question was open: everything is weighed anew.
         if (fileInEditorForm(path) != now) continue;
         saveMerged(again, merge);

@@ -1,12 +1,13 @@
 #!/bin/bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
-# The editor's save when other programs wrote the data file while the window was open, the
-# real program in a real X window (Xvfb, no window manager) beside the real gedenkor-cli:
-# "Ja" to a conflict overrides only the conflicting entry and keeps the rest of what came
-# from elsewhere; a file emptied or removed meanwhile is asked about before anything is
-# saved; an entry changed elsewhere is named as changed. The boxes' texts are read as a
-# screen reader reads them (AT-SPI); the script runs on a session bus of its own.
+# The editor's save beside other writers of the data file, the real program in a real X
+# window (Xvfb, no window manager) beside the real gedenkor-cli: "Ja" to a conflict
+# overrides only the conflicting entry and keeps the rest of what came from elsewhere; a
+# file emptied or removed meanwhile is asked about before anything is saved; an entry
+# changed elsewhere is named as changed; while another writer holds the lock the window
+# shows that it waits, is drawn and takes no input. The boxes' texts are read as a screen
+# reader reads them (AT-SPI); the script runs on a session bus of its own.
 set -u
 [ -n "${TRACE:-}" ] && set -x
 program=$1
@@ -20,6 +21,9 @@ neu='Neu;;;01;01;1960;3;1\r\n'
 card() { printf 'BEGIN:VCARD\r\nVERSION:3.0\r\nN:%s;%s;;;\r\nFN:%s %s\r\nBDAY:%s\r\nEND:VCARD\r\n' "$1" "$2" "$2" "$1" "$3"; }
 { card Ida I 1970-05-06; card Jakob J 1971-07-08; } >"$work/two.vcf"
 data=$work/GEDENKOR.DAT
+xscreen=$(dirname "$0")/xscreen.py
+# The bottom strip left of OK, where the waiting editor says that it waits.
+text_strip='8 413 540 26'
 # elsewhere FROM TO: another program rewrites a line of the file (sed writes a new file and
 # renames it, as a writer does).
 elsewhere() { sed -i "s/^$1/$2/" "$data"; }
@@ -99,6 +103,42 @@ has '1 Eintrag entfernt (Caesar C)' "notice of a removal"
 answer Hinweis Return
 file_is 'Anton;A;;01;01;1960;3;1\r\nBerta;B;;02;02;1961;3;1\r\nDora;D;;04;04;1999;3;1\r\n'"$neu"'Xaver;X;;05;05;1965;3;1\r\n' ||
     fail "merged save: $(cat -A "$data")"
+
+# 4. OK while another writer holds the lock: the window shows that it waits (a busy cursor
+# and a short text), keeps repainting (a window laid over it and taken away leaves nothing
+# of itself) and takes no input (OK again, "add" and a close request do nothing); once the
+# lock is free it saves once and closes.
+printf "$four" >"$data"
+open_editor
+add_entry Neu
+rm -f "$work/let-go"
+flock "$work/.GEDENKOR.DAT.lock" sh -c 'for i in $(seq 300); do [ -e "$0/let-go" ] && exit; sleep 0.05; done' "$work" &
+holder=$!
+sleep 0.3
+xdotool mousemove --window "$editor" $ok_button
+sleep 0.3
+arrow=$("$xscreen" cursor)
+strip=$("$xscreen" look "$editor" $text_strip)
+click "$editor" $ok_button
+sleep 0.5
+[ "$("$xscreen" cursor)" != "$arrow" ] || fail "the cursor does not show that the editor waits"
+[ "$("$xscreen" look "$editor" $text_strip)" != "$strip" ] || fail "no text in the bottom strip while the editor waits"
+"$xscreen" cover "$editor"
+sleep 0.5
+left=$("$xscreen" magenta "$editor")
+[ "$left" = 0 ] || fail "the waiting editor was not drawn again ($left pixels of the window laid over it left)"
+click "$editor" $ok_button
+click "$editor" $add_button
+xdotool type --delay 30 'Doppelt'
+"$(dirname "$0")/xclose.py" "$editor"
+sleep 0.3
+[ -n "$(shown 'Datenbank')" ] || fail "the editor closed while it waited for the lock"
+touch "$work/let-go"
+wait "$holder"
+gone 'Datenbank' || fail "editor still open after the lock was let go"
+file_is "$four$neu" || fail "the save after the wait: $(cat -A "$data")"
+[ -z "$(shown '^Warnung$')$(shown '^Hinweis$')" ] || fail "a box after the wait"
+[ -n "$(shown 'Datenbank')" ] && fail "editor open again"
 
 kill -0 "$pid" 2>/dev/null || fatal "program ended"
 stop
