@@ -65,7 +65,7 @@ int RunImportCarddavVerb(const VerbArgs& args) {
     CardDavImportOptions o;
     o.url = args.operands[0];
     if (!ConnectOptionsFrom(args, o.connect)) return 1;
-    const CardDavCards fetched = FetchCardDavCards(o);
+    CardDavCards fetched = FetchCardDavCards(o);
     if (!fetched.error.empty()) {
         CliError(fetched.error);
         return 1;
@@ -74,5 +74,6 @@ int RunImportCarddavVerb(const VerbArgs& args) {
         CliError("In \"" + o.url + "\" steht keine vCard.");
         return 1;
     }
-    return ReportImport(RunImport(VCardImportInput(fetched.cards), options), options);
+    const ImportInput input = VCardImportInput(std::move(fetched.cards));
+    return ReportImport(RunImport(input, options), options);
 }

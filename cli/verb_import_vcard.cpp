@@ -28,5 +28,6 @@ int RunImportVcardVerb(const VerbArgs& args) {
         CliError("In \"" + source + "\" steht keine vCard.");
         return 1;
     }
-    return ReportImport(RunImport(VCardImportInput(cards), options), options);
+    const ImportInput input = VCardImportInput(std::move(cards));
+    return ReportImport(RunImport(input, options), options);
 }

@@ -117,34 +117,43 @@ std::string WhoOf(const ImportItem& item) {
 }
 
 // An item made into an entry, or refused.
+// An item made into a line of the file (kept as the line alone: an import of 10^6 cards
+// holds all of them at once), or refused.
 struct Built {
-    AnniversaryEntry entry;
     std::string line;
     bool ok = false;
 };
 
-bool SameDate(const AnniversaryEntry& e, const EntryDate& d) {
-    if (ReadNumber(e.Day) != d.day || ReadNumber(e.Month) != d.month) return false;
+bool SameDate(const EntryFields& e, const EntryDate& d) {
+    if (ReadNumber(e.field[3]) != d.day || ReadNumber(e.field[4]) != d.month) return false;
     if (d.year == 0) return true;
     std::int32_t year = 0;
-    return TryReadNumber(e.Year, year) && year == d.year;
+    return TryReadNumber(e.field[5], year) && year == d.year;
 }
 
-std::string StoredDate(const AnniversaryEntry& e) {
-    return utf8::shown(cp850::toPrintableUtf8(e.Day) + "." + cp850::toPrintableUtf8(e.Month) + "." +
-                       cp850::toPrintableUtf8(e.Year));
+// The date of an entry as the list stores it: "14.03.1960", "5.3." (as typed).
+std::string StoredDate(const EntryFields& e) {
+    return utf8::shown(cp850::toPrintableUtf8(e.field[3]) + "." + cp850::toPrintableUtf8(e.field[4]) + "." +
+                       cp850::toPrintableUtf8(e.field[5]));
 }
 
-using PersonKind = std::tuple<std::string, std::string, std::string>;
+// Surname, first name and kind, viewed in the lines of the file or in an entry being planned.
+using PersonKind = std::tuple<std::string_view, std::string_view, std::string_view>;
+
+PersonKind PersonKindOf(std::string_view line) {
+    const EntryFields f = SplitEntryLine(line);
+    return {f.field[0], f.field[1], f.field[2]};
+}
 
 class Planner {
 public:
     Planner(const std::vector<std::string>& lines, const ImportPlanOptions& options)
-        : lines_(lines), options_(options), entries_(lines.size()) {
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            entries_[i] = ParseEntryLine(lines[i]);
-            byPerson_[PersonKind{entries_[i].Surname, entries_[i].FirstName, entries_[i].Kind}].push_back(i);
-        }
+        : lines_(lines), options_(options), matched_(lines.size(), false) {
+        // Views into the lines, sorted, not copies of their fields: a list of 10^6 entries
+        // costs this index, not a second list.
+        byPerson_.reserve(lines.size());
+        for (std::size_t i = 0; i < lines.size(); ++i) byPerson_.emplace_back(PersonKindOf(lines[i]), i);
+        std::sort(byPerson_.begin(), byPerson_.end());
     }
 
     using BuiltItems = std::vector<std::pair<const ImportItem*, Built>>;
@@ -153,28 +162,24 @@ public:
     // record may change those (two cards of one person that disagree would flip the entry
     // from one import to the next).
     void noteMatches(const BuiltItems& all) {
-        for (const auto& [item, b] : all) {
-            const auto it = byPerson_.find(PersonKind{b.entry.Surname, b.entry.FirstName, b.entry.Kind});
-            if (it == byPerson_.end()) continue;
-            for (const std::size_t e : it->second)
-                if (SameDate(entries_[e], item->text.date)) matchedBy_[e].insert(item->record);
-        }
+        for (const auto& [item, b] : all)
+            for (const std::size_t e : listed(PersonKindOf(b.line)))
+                if (SameDate(SplitEntryLine(lines_[e]), item->text.date)) matched_[e] = true;
     }
 
     // The dates of one record, grouped by person and kind, in the order the first of each
     // group came.
-    void record(const BuiltItems& built) {
-        std::vector<bool> done(built.size(), false);
-        for (std::size_t i = 0; i < built.size(); ++i) {
-            if (done[i]) continue;
-            const PersonKind key{built[i].second.entry.Surname, built[i].second.entry.FirstName,
-                                 built[i].second.entry.Kind};
+    // built[begin, end) are the record's.
+    void record(const BuiltItems& built, std::size_t begin, std::size_t end) {
+        std::vector<bool> done(end - begin, false);
+        for (std::size_t i = begin; i < end; ++i) {
+            if (done[i - begin]) continue;
+            const PersonKind key = PersonKindOf(built[i].second.line);
             std::vector<std::size_t> group;
-            for (std::size_t k = i; k < built.size(); ++k)
-                if (!done[k] && PersonKind{built[k].second.entry.Surname, built[k].second.entry.FirstName,
-                                           built[k].second.entry.Kind} == key) {
+            for (std::size_t k = i; k < end; ++k)
+                if (!done[k - begin] && PersonKindOf(built[k].second.line) == key) {
                     group.push_back(k);
-                    done[k] = true;
+                    done[k - begin] = true;
                 }
             planGroup(key, group, built);
         }
@@ -220,8 +225,7 @@ public:
         if (!e) return refuse(item.text.kind, why);
         if (names.changed) plan.respelled.push_back({who, WhoOf(ImportItem{text, false, {}, {}, 0})});
         if (kind.changed) plan.respelled.push_back({utf8::shown(item.text.kind), utf8::shown(text.kind)});
-        b.entry = std::move(*e);
-        b.line = FormatEntryLine(b.entry);
+        b.line = FormatEntryLine(*e);
         b.ok = true;
         return b;
     }
@@ -229,15 +233,23 @@ public:
 private:
     const std::vector<std::string>& lines_;
     const ImportPlanOptions& options_;
-    std::vector<AnniversaryEntry> entries_;
-    std::map<PersonKind, std::vector<std::size_t>> byPerson_;
+    std::vector<std::pair<PersonKind, std::size_t>> byPerson_;  // sorted
     std::set<EntryKey> addedKeys_;
-    std::set<std::size_t> changed_;                           // entries of the file whose date this import replaced
-    std::vector<std::size_t> toAdd_;                          // the dates of the record being planned that are added
-    std::map<std::size_t, std::set<std::size_t>> matchedBy_;  // entries of the file and the records that match them
+    std::set<std::size_t> changed_;   // entries of the file whose date this import replaced
+    std::vector<std::size_t> toAdd_;  // the dates of the record being planned that are added
+    std::vector<bool> matched_;       // entries of the file that some record of the source gives the same date
+
+    // The entries of the file with that surname, first name and kind, in file order.
+    std::vector<std::size_t> listed(const PersonKind& key) const {
+        const auto range = std::equal_range(byPerson_.begin(), byPerson_.end(), std::make_pair(key, std::size_t{0}),
+                                            [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<std::size_t> out;
+        for (auto it = range.first; it != range.second; ++it) out.push_back(it->second);
+        return out;
+    }
 
     void add(const Built& b) {
-        if (!addedKeys_.insert(KeyOfEntry(b.entry)).second) {
+        if (!addedKeys_.insert(KeyOfEntry(ParseEntryLine(b.line))).second) {
             ++plan.duplicates;
             return;
         }
@@ -245,17 +257,15 @@ private:
     }
 
     void planGroup(const PersonKind& key, const std::vector<std::size_t>& group, const BuiltItems& built) {
-        static const std::vector<std::size_t> kNone;
-        const auto it = byPerson_.find(key);
-        const std::vector<std::size_t>& listed = it == byPerson_.end() ? kNone : it->second;
+        const std::vector<std::size_t> entries = listed(key);
         std::set<std::size_t> matched;
         std::vector<std::size_t> rest;  // dates that are no duplicate
         for (const std::size_t k : group) {
             const Built& b = built[k].second;
             const EntryDate& date = built[k].first->text.date;
-            bool duplicate = addedKeys_.count(KeyOfEntry(b.entry)) > 0;
-            for (const std::size_t e : listed)
-                if (SameDate(entries_[e], date)) {
+            bool duplicate = addedKeys_.count(KeyOfEntry(ParseEntryLine(b.line))) > 0;
+            for (const std::size_t e : entries)
+                if (SameDate(SplitEntryLine(lines_[e]), date)) {
                     matched.insert(e);
                     duplicate = true;
                 }
@@ -270,7 +280,7 @@ private:
                 rest.push_back(k);
         }
         std::vector<std::size_t> unmatched;
-        for (const std::size_t e : listed)
+        for (const std::size_t e : entries)
             if (!matched.count(e)) unmatched.push_back(e);
         if (unmatched.empty()) {
             toAdd_.insert(toAdd_.end(), rest.begin(), rest.end());
@@ -278,22 +288,22 @@ private:
         }
         for (const std::size_t k : rest) {
             const ImportItem& item = *built[k].first;
-            const AnniversaryEntry& mine = built[k].second.entry;
+            const AnniversaryEntry mine = ParseEntryLine(built[k].second.line);
             ImportDifference d;
             d.who = WhoOf(item) + ", " + utf8::shown(cp850::toPrintableUtf8(mine.Kind));
             d.sourceDate = DateText(item.text.date);
             d.sourceWord = options_.sourceWord;
-            for (const std::size_t e : unmatched) d.listDates.push_back(StoredDate(entries_[e]));
+            for (const std::size_t e : unmatched) d.listDates.push_back(StoredDate(SplitEntryLine(lines_[e])));
             if (unmatched.size() > 1)
                 d.whyNot = "die Liste hat mehrere solche Einträge";
             else if (rest.size() > 1)
                 d.whyNot = "die Quelle hat mehrere solche Daten";
             else if (changed_.count(unmatched[0]))
                 d.whyNot = "der Eintrag wurde bei diesem Import schon geändert";
-            else if (matchedBy_.count(unmatched[0]))
+            else if (matched_[unmatched[0]])
                 d.whyNot = "die Quelle hat auch das Datum der Liste";
             if (options_.update && d.whyNot.empty()) {
-                AnniversaryEntry updated = entries_[unmatched[0]];
+                AnniversaryEntry updated = ParseEntryLine(lines_[unmatched[0]]);
                 updated.Day = mine.Day;
                 updated.Month = mine.Month;
                 if (!mine.Year.empty()) updated.Year = mine.Year;
@@ -341,8 +351,7 @@ ImportPlan PlanImport(const ImportInput& input, const std::vector<std::string>& 
     for (std::size_t i = 0; i < all.size();) {
         std::size_t end = i + 1;
         while (end < all.size() && all[end].first->record == all[i].first->record) ++end;
-        planner.record(Planner::BuiltItems(std::make_move_iterator(all.begin() + static_cast<std::ptrdiff_t>(i)),
-                                           std::make_move_iterator(all.begin() + static_cast<std::ptrdiff_t>(end))));
+        planner.record(all, i, end);
         i = end;
     }
     planner.plan.skipped = input.skipped;

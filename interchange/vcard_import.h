@@ -67,6 +67,8 @@ std::optional<VCardDate> ParseVCardDate(const QString& value);
 //  - X-APPLE-OMIT-YEAR=Y on any of them: the year Y is none.
 // Other properties that look like dates are named in skipped, one entry per card.
 ImportInput VCardImportInput(const std::vector<VCard>& cards);
+// The same, giving each card back as soon as its items are made (cards is empty after).
+ImportInput VCardImportInput(std::vector<VCard>&& cards);
 
 // The plan of cards against the lines of a data file (PlanImport of VCardImportInput).
 ImportPlan PlanVCardImport(const std::vector<VCard>& cards, const std::vector<std::string>& existing,

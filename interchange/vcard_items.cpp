@@ -3,6 +3,7 @@
 // What a card gives the import: its name, and one item for each date of a form the import
 // takes, with the kind its exporter means; the other dates it names as passed over.
 #include <QStringList>
+#include <type_traits>
 
 #include "interchange/message_text.h"
 #include "interchange/vcard_import.h"
@@ -206,7 +207,12 @@ bool NamedWhenSkipped(const VCardProperty& p) {
 
 }  // namespace
 
-ImportInput VCardImportInput(const std::vector<VCard>& cards) {
+namespace {
+
+// Cards that are not const are given back one by one once their items are made, so that a
+// large address book is not held twice.
+template <typename Cards>
+ImportInput ItemsOf(Cards& cards) {
     ImportInput input;
     for (std::size_t record = 0; record < cards.size(); ++record) {
         const VCard& card = cards[record];
@@ -258,7 +264,18 @@ ImportInput VCardImportInput(const std::vector<VCard>& cards) {
             skipped.who = !who.empty() ? who : full.isEmpty() ? "(ohne Namen)" : Utf8(MessageValue(full));
             input.skipped.push_back(std::move(skipped));
         }
+        if constexpr (!std::is_const_v<Cards>) VCard().swap(cards[record]);
     }
+    return input;
+}
+
+}  // namespace
+
+ImportInput VCardImportInput(const std::vector<VCard>& cards) { return ItemsOf(cards); }
+
+ImportInput VCardImportInput(std::vector<VCard>&& cards) {
+    ImportInput input = ItemsOf(cards);
+    std::vector<VCard>().swap(cards);
     return input;
 }
 

@@ -154,8 +154,9 @@ run 0 "$cli" import-vcard "$vcards/google-3.0.vcf" --file "$data"
 grep -q '0 hinzugef.*gt, 5 schon vorhanden, 1 abgelehnt.' "$work/out" || fail "second import: $(cat "$work/out")"
 cmp -s "$data" "$work/before" || fail "second import changed the file"
 [ "$(wc -l <"$data")" = 10 ] || fail "expected 10 entries: $(cat "$data")"
-# With --translit the name is stored in its nearest spelling, and the summary names it.
-run 0 "$cli" import-vcard "$vcards/google-3.0.vcf" --file "$data" --translit
+# With --translit the name is stored in its nearest spelling, and the summary names it; the
+# same in the C locale, whose own transliteration knows no "Ł".
+run 0 env LC_ALL=C "$cli" import-vcard "$vcards/google-3.0.vcf" --file "$data" --translit
 grep -qx 'Łukasz Nowak: gespeichert als "Lukasz Nowak"' "$work/out" || fail "--translit: $(cat "$work/out")"
 grep -q $'^Nowak;Lukasz;Geburtstag;04;07;1980;3;1\r$' "$data" || fail "--translit: $(cat "$data")"
 grep -q $'^\x8Fngstr\x94m;Zo\x89;Imieniny Swietego;03;10;;3;1\r$' "$data" || fail "--translit of a label: $(cat "$data")"
