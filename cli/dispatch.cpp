@@ -31,16 +31,7 @@ int usageError(const std::string& message, const std::string& usage) {
 // to gedenkor-cli on the user's path finds the helper in the program's own folder). Empty
 // when the program's own path cannot be had: then nothing is started, least of all a
 // program of that name in the current folder.
-std::string sibling(VerbHome home, int& err) {
-    std::string exe(PATH_MAX, '\0');
-    const ssize_t n = ::readlink("/proc/self/exe", exe.data(), exe.size());
-    if (n <= 0 || static_cast<std::size_t>(n) >= exe.size() || exe[0] != '/') {
-        err = n < 0 ? errno : ENAMETOOLONG;
-        return {};
-    }
-    exe.resize(static_cast<std::size_t>(n));
-    return exe.substr(0, exe.find_last_of('/') + 1) + programName(home);
-}
+std::string sibling(VerbHome home, int& err) { return BesideProgram(programName(home), err); }
 
 // Set by gedenkor-cli for the helper it becomes, to the helper's path. A gedenkor-cli that
 // finds it was started where the helper should be (a copy of or a link to gedenkor-cli under

@@ -211,12 +211,10 @@ std::optional<CalendarDate> ParseIsoDate(const std::string& text, std::string* w
     const int y = number(0, 4), m = number(5, 2), d = number(8, 2);
     static const char* const kMonths[12] = {"Januar", "Februar", "März",      "April",   "Mai",      "Juni",
                                             "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
-    static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (y < 1) return fail("ist kein gültiges Datum: ein Jahr 0 gibt es nicht");
     if (m < 1 || m > 12) return fail("ist kein gültiges Datum: einen Monat " + std::to_string(m) + " gibt es nicht");
     if (d < 1) return fail("ist kein gültiges Datum: einen Tag 0 gibt es nicht");
-    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-    if (d > kDays[m - 1] + (m == 2 && leap ? 1 : 0))
+    if (d > DaysInMonth(y, m))
         return fail("ist kein gültiges Datum: den " + std::to_string(d) + ". " + kMonths[m - 1] + " " +
                     std::to_string(y) + " gibt es nicht");
     return CalendarDate{y, m, d};

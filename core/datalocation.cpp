@@ -48,27 +48,40 @@ std::string userDataFolder() {
 
 }  // namespace
 
-std::string DataFilePathBesideProgram() {
+std::string BesideProgram(const std::string& name, int& err) {
     // /proc/self/exe already points past any symbolic link to the real program; the
     // canonical folder settles a linked folder too. The path is kept as bytes, whatever
-    // the names of its folders, and there is no fallback: a GEDENKOR.DAT in the current
-    // folder would be some other list.
+    // the names of its folders, and there is no fallback: a file of that name in the
+    // current folder would be some other one.
     std::string exe(256, '\0');
     for (;;) {
         const ssize_t n = ::readlink("/proc/self/exe", exe.data(), exe.size());
-        if (n < 0)
-            throw FileError(std::string("Der Ordner des Programms lässt sich nicht bestimmen: ") +
-                            FileErrorCause(errno));
+        if (n < 0) {
+            err = errno;
+            return {};
+        }
         if (static_cast<std::size_t>(n) < exe.size()) {
             exe.resize(static_cast<std::size_t>(n));
             break;
         }
         exe.resize(exe.size() * 2);
     }
+    if (exe.empty() || exe[0] != '/') {
+        err = ENOENT;
+        return {};
+    }
     std::string dir = FolderOf(exe);
     const std::string settled = CanonicalPath(dir);
     if (!settled.empty()) dir = settled;
-    return (dir == "/" ? std::string() : dir) + "/GEDENKOR.DAT";
+    return (dir == "/" ? std::string() : dir) + "/" + name;
+}
+
+std::string DataFilePathBesideProgram() {
+    int err = 0;
+    std::string path = BesideProgram("GEDENKOR.DAT", err);
+    if (path.empty())
+        throw FileError(std::string("Der Ordner des Programms lässt sich nicht bestimmen: ") + FileErrorCause(err));
+    return path;
 }
 
 DataLocation BuiltDataLocation() {

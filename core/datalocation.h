@@ -19,6 +19,12 @@ std::string DataFilePath();
 // GEDENKOR.DAT in the folder of the running program (symbolic links resolved).
 std::string DataFilePathBesideProgram();
 
+// The path of name in the folder of the running program, found from /proc/self/exe (links
+// resolved): the one way the programs find their own folder, for the data file, the other
+// half of gedenkor-cli and the window program. Empty, with the cause (an errno value) in
+// err, when the program's own path cannot be had; never a name in the current folder.
+std::string BesideProgram(const std::string& name, int& err);
+
 // The rule this build was made with (the build option GEDENKOR_DATA_LOCATION).
 DataLocation BuiltDataLocation();
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "core/cp850.h"
+#include "core/evaluation.h"
 #include "core/fieldrules.h"
 #include "core/utf8text.h"
 
@@ -64,10 +65,8 @@ std::optional<EntryDate> ParseEntryDate(std::string_view text, std::string* why)
     if (d.month < 1 || d.month > 12)
         return fail("ist kein gültiges Datum: einen Monat " + std::to_string(d.month) + " gibt es nicht");
     if (d.day < 1) return fail("ist kein gültiges Datum: einen Tag 0 gibt es nicht");
-    static const int kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = d.year == 0 || (d.year % 4 == 0 && d.year % 100 != 0) || d.year % 400 == 0;
-    const int last = d.month == 2 ? (leap ? 29 : 28) : kDays[d.month - 1];
-    if (d.day > last)
+    // Without a year (0) the 29 February is a day: a leap year stands in.
+    if (d.day > DaysInMonth(d.year == 0 ? 2000 : d.year, d.month))
         return fail("ist kein gültiges Datum: den " + std::to_string(d.day) + ". " + kMonthNames[d.month - 1] +
                     (d.year ? " " + std::to_string(d.year) : std::string()) + " gibt es nicht");
     return d;

@@ -70,6 +70,11 @@ CalendarDate DateOfDayNumber(std::int64_t n) {
     return CalendarDate{static_cast<int>(year), static_cast<int>(month), static_cast<int>(day)};
 }
 
+int DaysInMonth(std::int64_t year, int month) {
+    const CalendarDate last = DateOfDayNumber(DayNumber(year, month, 31));
+    return last.month == month ? 31 : 31 - last.day;
+}
+
 int WeekdayOf(std::int64_t n) {
     int w = static_cast<int>((n + 1) % 7);
     if (w < 0) w += 7;

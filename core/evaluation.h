@@ -56,6 +56,10 @@ std::int64_t DayNumber(std::int64_t year, std::int64_t month, std::int64_t day);
 // The calendar date of a day number: the inverse of DayNumber on real dates.
 CalendarDate DateOfDayNumber(std::int64_t dayNumber);
 
+// The number of days of a month (1..12) of a year (1..9999), by the day numbers: how far its
+// 31st runs over into the next month.
+int DaysInMonth(std::int64_t year, int month);
+
 // 1 (Sunday) to 7 (Saturday).
 int WeekdayOf(std::int64_t dayNumber);
 const char* WeekdayName(int weekday);

@@ -358,7 +358,7 @@ private:
 bool ReportableDay(std::string_view dayText, std::string_view monthText, std::int32_t& day, std::int32_t& month) {
     day = ReadNumber(dayText);
     month = ReadNumber(monthText);
-    return day >= 1 && day <= 31 && month >= 1 && month <= 12;
+    return DayAndMonthReportable(day, month);
 }
 bool ReportableDay(const AnniversaryEntry& e, std::int32_t& day, std::int32_t& month) {
     return ReportableDay(e.Day, e.Month, day, month);

@@ -157,15 +157,10 @@ std::string ShowProgramPath(std::string& error) {
         }
         return hook;
     }
-    char self[PATH_MAX + 1];
-    const ssize_t n = ::readlink("/proc/self/exe", self, PATH_MAX);
-    if (n <= 0) {
-        error = "Der Ort des Programms ist nicht zu ermitteln: " + FileErrorCause(errno);
-        return {};
-    }
-    std::string path(self, static_cast<std::size_t>(n));
-    path.erase(path.find_last_of('/') + 1);
-    return path + "gedenkor";
+    int err = 0;
+    std::string path = BesideProgram("gedenkor", err);
+    if (path.empty()) error = "Der Ort des Programms ist nicht zu ermitteln: " + FileErrorCause(err);
+    return path;
 }
 
 bool HaveDisplay() {

@@ -275,6 +275,14 @@ private slots:
         }
     }
 
+    // The length of every month from year 1 to 9999, against Qt's calendar.
+    void daysInMonth() {
+        for (int year = 1; year <= 9999; ++year)
+            for (int month = 1; month <= 12; ++month)
+                if (DaysInMonth(year, month) != QDate(year, month, 1).daysInMonth())
+                    QFAIL(qPrintable(QString("%1-%2: %3 days").arg(year).arg(month).arg(DaysInMonth(year, month))));
+    }
+
     void readNumber_data() {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<int>("value");
