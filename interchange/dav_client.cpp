@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
 
 #include "core/datafile.h"
@@ -77,6 +78,20 @@ std::string CheckedNetrc(const std::string& named) {
     if (access(path.c_str(), R_OK) != 0)
         throw DavError("Die Zugangsdatei \"" + path + "\" kann nicht gelesen werden: " + FileErrorCause(errno) + ".");
     return path;
+}
+
+// Whether the netrc file names the host (or has a default entry): without one, the server's
+// refusal is no question of a wrong password but of a missing line, and the message says so.
+bool NetrcNamesHost(const std::string& path, const std::string& host) {
+    std::ifstream in(path);
+    std::string word;
+    bool afterMachine = false;
+    while (in >> word) {
+        if (afterMachine && word == host) return true;
+        if (word == "default") return true;
+        afterMachine = word == "machine";
+    }
+    return false;
 }
 
 std::string Trimmed(std::string s) {
@@ -187,6 +202,10 @@ DavClient::DavClient(const std::string& collectionUrl, const DavConnectOptions& 
     if (!initialised) throw DavError("libcurl lässt sich nicht starten.");
     d->options = options;
 
+    if (collectionUrl.find("://") == std::string::npos) {
+        throw DavError("\"" + collectionUrl +
+                       "\" ist keine vollständige Adresse: vorne fehlt https:// (oder http:// für diesen Rechner).");
+    }
     CurlUrl u;
     if (curl_url_set(u.h, CURLUPART_URL, collectionUrl.c_str(), 0) != CURLUE_OK)
         throw DavError("\"" + collectionUrl + "\" ist keine gültige Adresse.");
@@ -323,8 +342,17 @@ std::string DavClient::statusError(const std::string& method, const std::string&
     const long status = r.status;
     const std::string s = std::to_string(status);
     if (status == 401) {
-        return "Die Anmeldung bei \"" + d->host + "\" wurde abgelehnt (401): Benutzername und Passwort für \"" +
-               d->host + "\" in " + (d->netrc.empty() ? std::string("~/.netrc") : "\"" + d->netrc + "\"") + " prüfen.";
+        const std::string refused = "Die Anmeldung bei \"" + d->host + "\" wurde abgelehnt (401): ";
+        const std::string line = "\"machine " + d->host + " login BENUTZER password PASSWORT\"";
+        if (d->netrc.empty()) {
+            return refused + "es gibt keine Zugangsdatei ~/.netrc; dort eine Zeile " + line +
+                   " eintragen und die Datei mit \"chmod 600 ~/.netrc\" nur für sich lesbar machen.";
+        }
+        if (!NetrcNamesHost(d->netrc, d->host)) {
+            return refused + "in \"" + d->netrc + "\" steht kein Eintrag für \"" + d->host + "\"; dort eine Zeile " +
+                   line + " eintragen.";
+        }
+        return refused + "Benutzername und Passwort für \"" + d->host + "\" in \"" + d->netrc + "\" prüfen.";
     }
     if (status == 403) return "Der Server verweigert den Zugriff auf \"" + url + "\" (403).";
     if (status == 404) return "Unter \"" + url + "\" gibt es nichts (404): die Adresse der Sammlung prüfen.";

@@ -41,7 +41,11 @@ both() {
 printf 'machine 127.0.0.1 login %s password falsch\n' "$user" >"$work/wrong.netrc"
 chmod 600 "$work/wrong.netrc"
 both "wrong password" "abgelehnt (401)" "$base/$user" --netrc-file "$work/wrong.netrc"
-both "no credentials" "abgelehnt (401)" "$base/$user"
+both "no credentials" "keine Zugangsdatei ~/.netrc; dort eine Zeile \"machine 127.0.0.1 login" "$base/$user"
+printf 'machine localhost login %s password %s\n' "$user" "$password" >"$work/localhost.netrc"
+chmod 600 "$work/localhost.netrc"
+both "netrc without an entry for the host" "in \"$work/localhost.netrc\" steht kein Eintrag für \"127.0.0.1\"" \
+    "$base/$user" --netrc-file "$work/localhost.netrc"
 chmod 640 "$netrc"
 both "netrc readable by the group" "chmod 600" "$base/$user" --netrc-file "$netrc"
 chmod 600 "$netrc"
@@ -56,6 +60,7 @@ both "password in the address" "gehört nicht in die Adresse" "http://$user:$pas
 both "plain http to another machine" "bitte https://" "http://kalender.localhost/$user"
 both "plain http to a name that looks like this machine" "bitte https://" "http://127.0.0.1.localhost/$user"
 both "not http" "http:// oder https://" "ftp://127.0.0.1:$radicale_port/$user"
+both "an address without its scheme" "keine vollständige Adresse: vorne fehlt https://" "127.0.0.1:$radicale_port/$user"
 run 2 "$cli" caldav-publish --file "$data"
 run 2 "$cli" import-carddav "$base/" --password geheim
 
