@@ -3,16 +3,32 @@
 // Error lines and checked output of gedenkor-cli.
 #include "cli/console.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
 #include "core/datafile.h"
 
 namespace {
+
+// A reader that went away (EPIPE, when SIGPIPE was ignored: by the parent, by systemd's
+// IgnoreSIGPIPE, by libdbus) ends the program as SIGPIPE would have ended it: quietly, as cat
+// and grep end. A status of 0 would tell a script that the output was whole, a message would
+// come after every `| head`.
+[[noreturn]] void endByBrokenPipe() {
+    std::signal(SIGPIPE, SIG_DFL);
+    sigset_t brokenPipe;
+    sigemptyset(&brokenPipe);
+    sigaddset(&brokenPipe, SIGPIPE);
+    ::sigprocmask(SIG_UNBLOCK, &brokenPipe, nullptr);
+    ::raise(SIGPIPE);
+    ::_exit(128 + SIGPIPE);  // not reached
+}
 
 // The first errno of a failed write to stdout; 0 while all went well.
 std::atomic<int> stdoutError{0};
@@ -22,6 +38,7 @@ bool stdoutFinished = false;
 int closeStdout() {
     int err = stdoutError.load();
     if (std::fflush(stdout) != 0 && err == 0) err = errno != 0 ? errno : EIO;
+    if (err == EPIPE) endByBrokenPipe();
     // A stream that failed before keeps only its error flag, not the cause.
     if (std::ferror(stdout) && err == 0) err = EIO;
     errno = 0;
@@ -35,8 +52,6 @@ std::string stdoutCause(int err) {
     switch (err) {
         case EBADF:
             return "die Standardausgabe ist geschlossen";
-        case EPIPE:
-            return "das Programm, das die Ausgabe lesen sollte, liest nicht mehr";
         case EAGAIN:
             return "die Standardausgabe nimmt gerade nichts an";
         case EIO:
@@ -55,12 +70,14 @@ void reportWriteError(int err, const std::string& note) {
 bool WriteStdout(std::string_view bytes) {
     if (stdoutError.load() != 0) return false;
     if (std::fflush(stdout) != 0) {
+        if (errno == EPIPE) endByBrokenPipe();
         stdoutError = errno != 0 ? errno : EIO;
         return false;
     }
     while (!bytes.empty()) {
         const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EPIPE) endByBrokenPipe();
         if (n <= 0) {
             stdoutError = n < 0 ? errno : EIO;
             return false;

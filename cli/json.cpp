@@ -184,3 +184,9 @@ struct FromCp850 {
 void AppendJsonString(std::string& out, std::string_view utf8) { appendEscaped(out, utf8, AsIs{}); }
 
 void AppendJsonCp850String(std::string& out, std::string_view bytes) { appendEscaped(out, bytes, FromCp850{}); }
+
+std::string JsonErrorEnd(const std::string& message) {
+    std::string end = "\n],\"error\":";
+    AppendJsonString(end, message);
+    return end + "}\n";
+}

@@ -15,6 +15,11 @@
 void AppendJsonString(std::string& out, std::string_view utf8);
 void AppendJsonCp850String(std::string& out, std::string_view bytes);
 
+// The end of a streamed document whose array (opened last, at the top level) was cut off by
+// an error: the array closed and a last member "error" with the message, so that stdout never
+// holds a cut document.
+std::string JsonErrorEnd(const std::string& message);
+
 class JsonWriter {
 public:
     explicit JsonWriter(std::string& out) : out_(out) {}

@@ -61,6 +61,12 @@ int RunCheckJson(const std::string& path, const std::function<TodayClock()>& mak
     text.separator = ",";
     text.write = [](std::string_view piece) { WriteStdout(piece); };  // a failure is reported at the end
     std::string warning;
+    bool begun = false;  // the document's head is out: an error must end it
+    const auto fail = [&](const char* message) {
+        CliError(message);
+        if (begun) WriteStdout(JsonErrorEnd(message));
+        return 1;
+    };
     try {
         const EntryFile file(path);
         if (!file.found()) {
@@ -68,6 +74,7 @@ int RunCheckJson(const std::string& path, const std::function<TodayClock()>& mak
             return 1;
         }
         WriteStdout("{\"today\":\"" + IsoDate(makeClock()()) + "\",\"hits\":[");
+        begun = true;
         std::string end;
         const CheckedFile checked = CheckFileAsText(file, makeClock, text);
         warning = Utf8LinesWarning(checked.utf8Lines, fileOption);
@@ -80,11 +87,9 @@ int RunCheckJson(const std::string& path, const std::function<TodayClock()>& mak
         }
         WriteStdout(end);
     } catch (const FileError& e) {
-        CliError(e.what());
-        return 1;
+        return fail(e.what());
     } catch (const DateConversionError& e) {
-        CliError(e.what());
-        return 1;
+        return fail(e.what());
     }
     if (!warning.empty()) CliError(warning);
     return 0;

@@ -32,8 +32,9 @@ int RunExportIcsVerb(const VerbArgs& args) {
         // Replaced whole or not at all, as the data file is.
         StreamedCalendar cal;
         SaveFileAtomically(output, [&](const ByteWriter& write) { cal = StreamCalendar(file, now, write, report); });
-        std::printf("%zu Termine nach \"%s\" exportiert, %zu Zeilen übersprungen.\n", cal.events, output.c_str(),
-                    cal.skipped);
+        std::printf("%zu %s nach \"%s\" exportiert, %zu %s übersprungen.\n", cal.events,
+                    cal.events == 1 ? "Termin" : "Termine", output.c_str(), cal.skipped,
+                    cal.skipped == 1 ? "Zeile" : "Zeilen");
     } catch (const FileError& e) {
         CliError(e.what());
         return 1;

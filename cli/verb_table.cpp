@@ -255,8 +255,10 @@ bool checkValue(const std::string& label, OptionKind kind, const std::string& va
                 error = label + ": " + Quoted(value) + " ist keine ganze Zahl";
                 return false;
             }
-            // More than nine digits is beyond any range a verb takes.
-            const long n = value.size() <= 9 ? std::strtol(value.c_str(), nullptr, 10) : LONG_MAX;
+            // More than nine digits is beyond any range a verb takes; leading zeros are no digits
+            // of the number ("0000000030" is 30).
+            const std::size_t significant = value.size() - std::min(value.find_first_not_of('0'), value.size());
+            const long n = significant <= 9 ? std::strtol(value.c_str(), nullptr, 10) : LONG_MAX;
             if (n < minimum || n > maximum) {
                 error = label + ": " + Quoted(value) + " liegt nicht zwischen " + std::to_string(minimum) + " und " +
                         std::to_string(maximum);

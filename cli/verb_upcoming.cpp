@@ -63,6 +63,12 @@ int RunUpcomingVerb(const VerbArgs& args) {
     text.write = [](std::string_view piece) { WriteStdout(piece); };  // a failure is reported at the end
     text.separator = json ? ",\n" : "";
     UpcomingCounts counts;
+    bool begun = false;  // the JSON document's head is out: an error must end it
+    const auto fail = [&](const char* message) {
+        CliError(message);
+        if (begun) WriteStdout(JsonErrorEnd(message));
+        return 1;
+    };
     try {
         const EntryFile file(path);
         if (!file.found()) {
@@ -72,13 +78,12 @@ int RunUpcomingVerb(const VerbArgs& args) {
         if (json)
             WriteStdout("{\"today\":\"" + IsoDate(today) + "\",\"within_days\":" + std::to_string(days) +
                         ",\"entries\":[\n");
+        begun = json;
         counts = WriteUpcoming(file, today, days, text);
     } catch (const FileError& e) {
-        CliError(e.what());
-        return 1;
+        return fail(e.what());
     } catch (const DateConversionError& e) {
-        CliError(e.what());
-        return 1;
+        return fail(e.what());
     }
     if (json)
         WriteStdout(std::string(counts.listed > 0 ? "\n" : "") + "],\"skipped\":" + std::to_string(counts.skipped) +

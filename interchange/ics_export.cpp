@@ -511,7 +511,9 @@ std::string SkippedMessage(const SkippedEntry& skipped) {
     const QDate first = RecurrenceOf(day, month, year >= 1 && year <= 9999 ? year : kYearlessStart).first;
     char date[16];
     std::snprintf(date, sizeof date, "%02d.%02d.%04d", first.day(), first.month(), first.year());
-    return where + " ohne Erinnerung exportiert: " + std::to_string(ReadNumber(e.DaysAhead)) + " Tage vor dem " + date +
+    const std::int32_t ahead = ReadNumber(e.DaysAhead);
+    return where + " ohne Erinnerung exportiert: " + std::to_string(ahead) + (ahead == 1 ? " Tag" : " Tage") +
+           " vor dem " + date +
            ", dem ersten Termin, liegt kein Tag eines Kalenders (der erste ist der 01.01.0001): " + line;
 }
 

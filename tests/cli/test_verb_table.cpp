@@ -78,6 +78,11 @@ private slots:
         QTest::newRow("number with a sign") << QStringList{"u", "--days=+5"} << usage << "ist keine ganze Zahl";
         QTest::newRow("huge number") << QStringList{"u", "--days=99999999999999999999"} << usage
                                      << "liegt nicht zwischen 0 und 366";
+        QTest::newRow("leading zeros are no digits of the number")
+            << QStringList{"u", "--days", "0000000030"} << run << "days=0000000030 u";
+        QTest::newRow("only zeros") << QStringList{"u", "--days=00000000000000"} << run << "days=00000000000000 u";
+        QTest::newRow("leading zeros before a number above the range")
+            << QStringList{"u", "--days=00000000000367"} << usage << "liegt nicht zwischen 0 und 366";
         QTest::newRow("abbreviation of one") << QStringList{"--dr", "u", "--n", "x"} << run << "dry-run= name=x u";
         QTest::newRow("abbreviation of two") << QStringList{"u", "--da", "1"} << usage
                                              << "die Abkürzung \"--da\" passt auf mehrere Optionen (--days, --date)";
@@ -132,6 +137,9 @@ private slots:
         VerbArgs parsed;
         QCOMPARE(int(ParseVerbArguments(testVerb(), {"u", "--days", "17"}, parsed).kind), int(ParseOutcome::Run));
         QCOMPARE(parsed.count("days", 30), 17L);
+        QCOMPARE(int(ParseVerbArguments(testVerb(), {"u", "--days", "0000000030"}, parsed).kind),
+                 int(ParseOutcome::Run));
+        QCOMPARE(parsed.count("days", 17), 30L);
         QCOMPARE(parsed.flag("dry-run"), false);
         QCOMPARE(parsed.text("name", "keiner"), std::string("keiner"));
         QCOMPARE(int(ParseVerbArguments(testVerb(), {"u"}, parsed).kind), int(ParseOutcome::Run));

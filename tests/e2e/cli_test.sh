@@ -80,10 +80,31 @@ cmp -s "$work/out" "$work/big.expected" || fail "large file: output differs from
 run 1 "$cli" check --date 9999-12-31 --file "$work/big-error.dat"
 [ "$(wc -l <"$work/out")" = 600000 ] || fail "large file with an error: $(wc -l <"$work/out") lines before it, expected 600000"
 [ -s "$work/err" ] || fail "large file with an error: no message"
+# In JSON an error after the document has begun ends it: stdout holds a whole document whose
+# last member "error" says what stderr says, never a cut one; the status stays 1.
+while IFS='|' read -r name args; do
+    eval "set -- $args"
+    run 1 "$cli" "$@"
+    said=$(sed -n 's/^gedenkor-cli: //p' "$work/err")
+    if [ "$(wc -c <"$work/out")" -lt 100000 ]; then
+        [ "$(jq -r 'if (.error | type) == "string" then .error else "" end' "$work/out" 2>&1)" = "$said" ] ||
+            fail "$name: stdout is no whole document ending in the error: $(head -c 300 "$work/out")"
+    else
+        # Too long for jq to be quick: its end, and its lines of hits counted.
+        [ "$(tail -n 1 "$work/out")" = "$(printf '],"error":"%s"}' "$said")" ] ||
+            fail "$name: the document does not end in the error: $(tail -c 300 "$work/out")"
+        [ "$(grep -c '^{"name":' "$work/out")" = 300000 ] || fail "$name: not every hit before the error"
+    fi
+done <<ROWS
+check --json, the error before any hit|check --json --date 9999-12-31 --file "$work/jan.dat"
+check --json, 300,000 hits before the error|check --json --date 9999-12-31 --file "$work/big-error.dat"
+upcoming --json|upcoming --json --days 366 --date 9999-12-31 --file "$work/jan.dat"
+ROWS
 
 # Arguments as GNU tools take them, and what is refused, with the status and a piece of the
 # text that must say it (out: stdout, err: stderr).
 worked=$data/worked-2024-03-13.dat
+printf 'Muster;Otto;Geburtstag;05;02;1960;60;1\r\nMuster;Paula;Geburtstag;32;02;1960;3;1\r\n' >"$work/one-skipped.dat"
 while IFS='|' read -r name status args stream text; do
     eval "set -- $args"
     run "$status" "$cli" "$@"
@@ -124,6 +145,9 @@ empty --netrc-file|2|import-carddav http://127.0.0.1:9/ --netrc-file ""|err|--ne
 control characters in a refused argument|2|check \$'--x\\e[2J'|err|unbekannte Option "--x\\x1B[2J"
 no verb|2||err|Aufruf: gedenkor-cli check
 unknown verb|2|pruefen|err|unbekannter Befehl "pruefen"
+leading zeros of a number|0|upcoming --days 0000000030 --date 2023-12-15 --file "$work/none.dat"|out|In den nächsten 30 Tagen steht kein Jubiläum an.
+one event and one line skipped|0|export-ics --file "$work/one-skipped.dat" --output "$work/one.ics"|out|1 Termin nach "$work/one.ics" exportiert, 1 Zeile übersprungen.
+three events, no line skipped|0|export-ics --file "$work/yearless.dat" --output "$work/three.ics"|out|3 Termine nach "$work/three.ics" exportiert, 0 Zeilen übersprungen.
 help of the program|0|--help|out|Rückgabewerte
 version|0|--version|out|gedenkor-cli 
 ROWS
@@ -277,6 +301,27 @@ import-vcard, written|0|import-vcard "$work/neu.vcf" --file "$work/import.dat"|$
 ROWS
 # The import itself was done, and only once.
 [ "$(grep -c '^Neu;Nina;' "$work/import.dat")" = 1 ] || fail "import with a full stdout: entry not in the data file once"
+
+# A reader that goes away (`| head -n 1`): the program ends as cat and grep do, quietly by
+# SIGPIPE (status 141 in the shell), also when whoever started it had SIGPIPE ignored (as
+# systemd does); the reader has its line, stderr stays empty.
+while IFS='|' read -r name ignored args; do
+    eval "set -- $args"
+    if [ "$ignored" = yes ]; then
+        (trap '' PIPE && exec "$cli" "$@") 2>"$work/err" | head -n 1 >"$work/out"
+    else
+        "$cli" "$@" 2>"$work/err" | head -n 1 >"$work/out"
+    fi
+    got=${PIPESTATUS[0]}
+    [ "$got" = 141 ] || fail "$name | head -n 1: status $got, expected 141 (SIGPIPE): $(head -c 300 "$work/err")"
+    [ -s "$work/err" ] && fail "$name | head -n 1: stderr not empty: $(head -c 300 "$work/err")"
+    [ "$(wc -l <"$work/out")" = 1 ] || fail "$name | head -n 1: the reader got no line"
+done <<ROWS
+upcoming, 366 days|no|upcoming --days 366 --date 2024-03-13 --file "$work/due.dat"
+upcoming, SIGPIPE ignored|yes|upcoming --days 366 --date 2024-03-13 --file "$work/due.dat"
+check --json, SIGPIPE ignored|yes|check --json --date 2024-03-13 --file "$work/due.dat"
+export-ics in the helper, SIGPIPE ignored|yes|export-ics --file "$work/due20k.dat"
+ROWS
 
 # A stdout that is not open at all.
 "$cli" check --date 2024-03-13 --file "$worked" >&- 2>"$work/err"

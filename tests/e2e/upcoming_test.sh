@@ -100,6 +100,12 @@ PATH="$(dirname "$cli"):$PATH" "$(dirname "$0")/../../resources/statusbar/gedenk
     --file "$work/mixed.dat" >"$work/waybar" 2>"$work/err"
 printf '%s\n' '{"text":"Jubiläen: 3","tooltip":"14.03. Jörg Müller: Jahrestag morgen\n14.03. Anton Alpha: Hochzeitstag morgen, wird 34\n20.03. Zora Zeta: Geburtstag in 7 Tagen, wird 64","class":"bald"}' >"$work/waybar.expected"
 cmp -s "$work/waybar" "$work/waybar.expected" || fail "waybar module: $(cat "$work/waybar" "$work/err")"
+# Waybar reads the tooltip as Pango markup: names and kinds stay text.
+printf 'M&ller;<b>Otto</b>;<i>Tag</i>;14;03;1960;3;1\r\n' >"$work/markup.dat"
+PATH="$(dirname "$cli"):$PATH" "$(dirname "$0")/../../resources/statusbar/gedenkor-waybar" --date 2024-03-13 \
+    --file "$work/markup.dat" >"$work/waybar" 2>"$work/err"
+[ "$(jq -r .tooltip "$work/waybar")" = '14.03. &lt;b&gt;Otto&lt;/b&gt; M&amp;ller: &lt;i&gt;Tag&lt;/i&gt; morgen, wird 64' ] ||
+    fail "waybar module: markup in a name not escaped: $(cat "$work/waybar" "$work/err")"
 # A list it cannot read is a failure a status bar can see, with the reason on stderr.
 PATH="$(dirname "$cli"):$PATH" "$(dirname "$0")/../../resources/statusbar/gedenkor-waybar" \
     --file "$work/fehlt.dat" >"$work/waybar" 2>"$work/err"

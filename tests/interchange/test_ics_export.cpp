@@ -449,15 +449,23 @@ private slots:
     // exported without it, and that is said (readers refused -P2147483647D, the whole file).
     void remindersThatNoCalendarHolds_data() {
         QTest::addColumn<QByteArray>("line");
-        QTest::addColumn<int>("days");  // 0: left out
-        QTest::newRow("$7FFFFFFF") << QByteArray("A;B;X;05;05;1960;$7FFFFFFF;1") << 0;
-        QTest::newRow("2147483647") << QByteArray("A;B;X;05;05;1960;2147483647;1") << 0;
-        QTest::newRow("year 1: 3 days before 1 January") << QByteArray("A;B;X;01;01;0001;3;1") << 0;
-        QTest::newRow("year 1: 3 days before 4 January") << QByteArray("A;B;X;04;01;0001;3;1") << 3;
-        QTest::newRow("year 1: 4 days before 4 January") << QByteArray("A;B;X;04;01;0001;4;1") << 0;
-        QTest::newRow("back to 1 January of year 1") << QByteArray("A;B;X;05;05;1960;715634;1") << 715634;
-        QTest::newRow("one day further") << QByteArray("A;B;X;05;05;1960;715635;1") << 0;
-        QTest::newRow("yearless: from 2000") << QByteArray("A;B;X;05;05;;730244;1") << 730244;
+        QTest::addColumn<int>("days");      // 0: left out
+        QTest::addColumn<QString>("said");  // then: what the message says of it
+        QTest::newRow("$7FFFFFFF") << QByteArray("A;B;X;05;05;1960;$7FFFFFFF;1") << 0
+                                   << "2147483647 Tage vor dem 05.05.1960";
+        QTest::newRow("2147483647") << QByteArray("A;B;X;05;05;1960;2147483647;1") << 0
+                                    << "2147483647 Tage vor dem 05.05.1960";
+        QTest::newRow("year 1: 3 days before 1 January")
+            << QByteArray("A;B;X;01;01;0001;3;1") << 0 << "3 Tage vor dem 01.01.0001";
+        QTest::newRow("year 1: 1 day before 1 January")
+            << QByteArray("A;B;X;01;01;0001;1;1") << 0 << "1 Tag vor dem 01.01.0001";
+        QTest::newRow("year 1: 3 days before 4 January") << QByteArray("A;B;X;04;01;0001;3;1") << 3 << "";
+        QTest::newRow("year 1: 4 days before 4 January")
+            << QByteArray("A;B;X;04;01;0001;4;1") << 0 << "4 Tage vor dem 04.01.0001";
+        QTest::newRow("back to 1 January of year 1") << QByteArray("A;B;X;05;05;1960;715634;1") << 715634 << "";
+        QTest::newRow("one day further") << QByteArray("A;B;X;05;05;1960;715635;1") << 0
+                                         << "715635 Tage vor dem 05.05.1960";
+        QTest::newRow("yearless: from 2000") << QByteArray("A;B;X;05;05;;730244;1") << 730244 << "";
     }
     void remindersThatNoCalendarHolds() {
         QFETCH(QByteArray, line);
@@ -475,7 +483,10 @@ private slots:
         QCOMPARE(out.skipped.size(), std::size_t{1});
         QVERIFY(out.skipped[0].reminderOnly);
         const QString message = QString::fromStdString(SkippedMessage(out.skipped[0]));
-        QVERIFY2(message.startsWith("Zeile 1 ohne Erinnerung") && message.contains("01.01.0001"), qPrintable(message));
+        QFETCH(QString, said);
+        QVERIFY2(message.startsWith("Zeile 1 ohne Erinnerung exportiert: " + said + ", dem ersten Termin") &&
+                     message.contains("01.01.0001"),
+                 qPrintable(message));
     }
 
     // The running numbers of UIDs follow the order of the lines, whichever order the file
