@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollArea>
 #include <algorithm>
 #include <vector>
 
@@ -48,7 +49,51 @@ void TForm::setVisible(bool visible) {
         if (!madeUp) return;
         onScreen_ = true;
     }
+    const bool showing = visible && !isVisible();
+    // Checked once the frame is known, at the latest when the window manager has framed it.
+    if (showing) fitPending_ = true;
     QMainWindow::setVisible(visible);
+    // Until then by the client area, which is the frame when no window manager runs.
+    if (showing && fitPending_) keepFrameOnScreen();
+}
+
+QRect TForm::AvailableArea() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+void TForm::KeepClientReachable(QSize designed) {
+    designedClient_ = designed;
+    QWidget* client = takeCentralWidget();
+    client->setMinimumSize(designed);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("ClientScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(client);
+    setCentralWidget(scroll);
+    setMinimumSize(designed);
+}
+
+void TForm::keepFrameOnScreen() {
+    const QRect area = AvailableArea();
+    if (area.isEmpty()) return;
+    QRect frame = frameGeometry();
+    const QSize margins = frame.size() - geometry().size();
+    const bool resizable = minimumSize() != maximumSize();
+    if (resizable && (frame.width() > area.width() || frame.height() > area.height())) {
+        const QSize room = area.size() - margins;
+        if (designedClient_.isValid()) setMinimumSize(designedClient_.boundedTo(room));
+        resize(size().boundedTo(room));
+        frame = frameGeometry();
+    }
+    if (area.contains(frame)) return;
+    // The title bar first: a frame taller or wider than the area keeps its top left corner
+    // on the screen.
+    const int x = std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width()));
+    const int y = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height()));
+    move(x, y);
 }
 
 void TForm::placeOnScreen() {
@@ -84,13 +129,20 @@ bool TForm::event(QEvent* event) {
         case QEvent::Show:
         case QEvent::WindowActivate:
         case QEvent::Paint:
-            if (centrePending_ && isVisible() && frameGeometry().size() != geometry().size()) {
-                centrePending_ = false;
-                centreFrame();
+            if (isVisible() && frameGeometry().size() != geometry().size()) {
+                if (centrePending_) {
+                    centrePending_ = false;
+                    centreFrame();
+                }
+                if (fitPending_) {
+                    fitPending_ = false;
+                    keepFrameOnScreen();
+                }
             }
             break;
         case QEvent::Hide:
             centrePending_ = false;
+            fitPending_ = false;
             break;
         default:
             break;

@@ -56,6 +56,13 @@ public:
     void SetClientSize(int width, int height);
     // Window-system coordinates of the outer frame, measured from the screen's lower-left corner.
     void PlaceFromBottomLeft(int left, int bottom, int outerHeight);
+    // The client area's controls need this size: it is the window's minimum size, and on a
+    // screen too small for it the window takes what the screen has and its client area
+    // scrolls, so that every control can still be reached. Call once the controls are made.
+    void KeepClientReachable(QSize designed);
+
+    // Where the window may lie: the screen's area without panels and docks.
+    static QRect AvailableArea();
 
     void setVisible(bool visible) override;
 
@@ -90,6 +97,9 @@ protected:
 private:
     void placeOnScreen();
     void centreFrame();
+    // A window whose frame does not fit on the screen where it was placed is moved onto
+    // the available area (title bar first), and shrunk to it when it may be resized.
+    void keepFrameOnScreen();
     bool runCloseHandlers();
     void finishClose();
 
@@ -97,6 +107,8 @@ private:
     bool built_ = false;
     bool closableUnderErrorBox_ = false;
     bool centrePending_ = false;  // centred by the client area; the frame is not known yet
+    bool fitPending_ = false;     // kept on the screen by the client area; the frame is not known yet
+    QSize designedClient_;        // set by KeepClientReachable
     Placement placement_ = Placement::Designed;
     QEventLoop* modalLoop_ = nullptr;
     ModalResult modalResult_ = ModalResult::None;

@@ -44,6 +44,7 @@ TAusgabe::TAusgabe(QWidget* parent)
 
 void TAusgabe::build() {
     ui.setupUi(this);
+    KeepClientReachable(QSize(481, 425));
     Bind(ui.ExplorerButton1, &QToolButton::clicked, this, &TAusgabe::AusgabeClose);
     // The OK button takes no focus, and with no window manager there is no other way out:
     // Escape and Enter do what OK does.

@@ -80,6 +80,8 @@ TEditForm::TEditForm(QWidget* parent)
 void TEditForm::build() {
     ui.setupUi(this);
     SetClientSize(622, 442);
+    // Every control shows at the designed size, and no smaller window cuts one off.
+    KeepClientReachable(QSize(622, 442));
     PlaceFromBottomLeft(85, 65, 470);
     auto* narrow = new NarrowArrowStyle;
     narrow->setParent(this);

@@ -214,7 +214,8 @@ private slots:
         QFETCH(bool, checkMode);
         StartCheck = checkMode;
         Auswert->show();
-        QCOMPARE(Auswert->centralWidget()->size(), QSize(363, 1));
+        // Its title bar shows the whole caption under icewm too (see TAuswert).
+        QCOMPARE(Auswert->centralWidget()->size(), QSize(480, 1));
         QVERIFY(!(Auswert->windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(Auswert->windowFlags() & Qt::WindowMinimizeButtonHint);
         QCOMPARE(Auswert->minimumSize(), Auswert->maximumSize());

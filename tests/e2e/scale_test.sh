@@ -1,0 +1,149 @@
+#!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
+# Scaled and small screens: every window of the real program (main, editor, results,
+# about, and check mode's search and results windows) opens with its whole frame inside
+# the screen's available area (_NET_WORKAREA) under a window manager, at the screen
+# sizes and scale factors of the case table. Each case runs in an X server of its own of
+# that size. With GEDENKOR_SCREENSHOTS set to a folder, each window's screen is saved
+# there to be looked at. Usage: scale_test.sh PROGRAM WM [CASE...], WM openbox or icewm, a
+# case "WIDTHxHEIGHT VARIABLE=FACTOR" (the default: the table below).
+set -u
+program=$1
+manager=$2
+shift 2
+here=$(cd "$(dirname "$0")" && pwd)
+
+if [ "${1:-}" != --case ]; then
+    # The table: the two screens the desktop users met it on, at the scales they use; Qt's
+    # two ways of scaling (the whole program, and per screen).
+    cases=("$@")
+    [ ${#cases[@]} = 0 ] && cases=(
+        "1366x768 QT_SCALE_FACTOR=1"
+        "1366x768 QT_SCALE_FACTOR=1.5"
+        "1366x768 QT_SCALE_FACTOR=2"
+        "1280x1024 QT_SCALE_FACTOR=1.5"
+        "1280x1024 QT_SCREEN_SCALE_FACTORS=2"
+    )
+    status=0
+    for c in "${cases[@]}"; do
+        read -r size scale <<<"$c"
+        XSERVER_SCREEN=${size}x24 "$here/../xserver.sh" "$0" "$program" "$manager" --case "$size" "$scale" || status=1
+    done
+    exit $status
+fi
+
+size=$2
+scale=$3
+. "$here/testlib.sh"
+export "${scale?}"
+label="$manager $size $scale"
+printf 'Beispiel;Anna;Geburtstag;01;01;1960;366;366\r\n' >"$work/GEDENKOR.DAT"
+
+case "$manager" in
+openbox) start_openbox ;;
+icewm)
+    command -v icewm >/dev/null || fatal "icewm missing (scripts/setup.sh installs it)"
+    mkdir -p "$work/home"
+    HOME=$work/home icewm >"$work/icewm.log" 2>&1 &
+    wm_pid=$!
+    trap 'kill "$wm_pid" 2>/dev/null; if [ -n "$pid" ]; then kill "$pid" 2>/dev/null; fi; rm -rf "$work"' EXIT
+    # Its task bar is up when the work area leaves room for it.
+    for _ in $(seq 100); do
+        xprop -root _NET_WORKAREA 2>/dev/null | grep -q '=' && xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q 'window id' && break
+        sleep 0.1
+    done
+    ;;
+esac
+
+# area: "x y width height" of the available area the window manager announces.
+area() {
+    xprop -root _NET_WORKAREA | sed -n 's/.*= //p' | tr -d ' ' | cut -d, -f1-4 | tr , ' '
+}
+# frame WINDOW: "x y width height" of the window with the frame its manager gave it.
+frame() {
+    local x y w h left=0 right=0 top=0 bottom=0 ext
+    eval "$(xwininfo -id "$1" | awk '/Absolute upper-left X/{print "x="$4} /Absolute upper-left Y/{print "y="$4}
+                                      /^ *Width:/{print "w="$2} /^ *Height:/{print "h="$2}')"
+    ext=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ' ')
+    [ -n "$ext" ] && IFS=, read -r left right top bottom <<<"$ext"
+    echo $((x - left)) $((y - top)) $((w + left + right)) $((h + top + bottom))
+}
+n=0
+# inside NAME WINDOW: the frame lies in the area, within 3 s (the manager frames a window a
+# moment after it is mapped, and the program moves it once it knows the frame).
+inside() {
+    local ax ay aw ah fx fy fw fh
+    read -r ax ay aw ah < <(area)
+    for _ in $(seq 30); do
+        read -r fx fy fw fh < <(frame "$2")
+        if [ "$fx" -ge "$ax" ] && [ "$fy" -ge "$ay" ] && [ $((fx + fw)) -le $((ax + aw)) ] &&
+            [ $((fy + fh)) -le $((ay + ah)) ] && [ "$fh" -gt 20 ]; then
+            break
+        fi
+        sleep 0.1
+    done
+    if [ -n "${GEDENKOR_SCREENSHOTS:-}" ]; then
+        n=$((n + 1))
+        /usr/bin/python3 "$here/xshot.py" "$GEDENKOR_SCREENSHOTS/${manager}-${size}-${scale#*=}-$n-${1// /-}.png"
+    fi
+    [ "$fx" -ge "$ax" ] && [ "$fy" -ge "$ay" ] && [ $((fx + fw)) -le $((ax + aw)) ] &&
+        [ $((fy + fh)) -le $((ay + ah)) ] && return 0
+    fail "$label: $1 frame $fx,$fy ${fw}x$fh, available area $ax,$ay ${aw}x$ah"
+}
+# keys_to WINDOW KEYS...: the keys, typed into that window.
+keys_to() {
+    local w=$1
+    shift
+    xdotool windowactivate --sync "$w" 2>/dev/null || xdotool windowfocus --sync "$w" 2>/dev/null
+    xdotool key "$@"
+}
+
+start_copy "$program"
+main=$(window '^Gedenkor$') || fatal "$label: main window not shown: $(cat "$work/err")"
+inside "main window" "$main"
+
+keys_to "$main" F10 Down Return
+if editor=$(window 'Gedenkor    Datenbank'); then
+    inside "editor" "$editor"
+    keys_to "$editor" Escape
+    gone 'Gedenkor    Datenbank' || fail "$label: Escape left the editor open"
+else
+    fail "$label: editor not opened"
+fi
+
+keys_to "$main" F10 Right Down Return
+if results=$(window 'Gedenkor  Ausgabe'); then
+    inside "results" "$results"
+    keys_to "$results" Escape
+    gone 'Gedenkor  Ausgabe' || fail "$label: Escape left the results window open"
+else
+    fail "$label: results window not opened"
+fi
+
+keys_to "$main" F10 Right Right Down Return
+if info=$(window '^Gedenkor     Information$'); then
+    inside "about window" "$info"
+    keys_to "$info" Escape
+    gone '^Gedenkor     Information$' || fail "$label: Escape left the about window open"
+else
+    fail "$label: about window not opened"
+fi
+finish 0
+
+# Check mode: the search window for its pause, then the results, whose Escape ends the program.
+launch "$work/gedenkor" /C
+if search=$(window '^Gedenkor durchsucht die Datenbank$'); then
+    inside "search window" "$search"
+else
+    fail "$label: search window not shown"
+fi
+if results=$(window 'Gedenkor  Ausgabe'); then
+    inside "results of check mode" "$results"
+    keys_to "$results" Escape
+    finish 5
+    [ "$status" = 0 ] || fail "$label: Escape in check mode's results: status $status"
+else
+    fail "$label: results of check mode not shown"
+fi
+passed "$label"
