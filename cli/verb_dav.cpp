@@ -53,11 +53,19 @@ int RunCaldavPublishVerb(const VerbArgs& args) {
     o.dataPath = args.dataFile();
     o.dryRun = args.flag("dry-run");
     if (!ConnectOptionsFrom(args, o.connect)) return 1;
-    const int status = PublishToCalDav(o);
+    const CalDavPublishResult result = PublishToCalDav(o);
+    if (!result.error.empty()) {
+        CliError(result.error);
+        return 1;
+    }
+    for (const std::string& note : result.notes) CliError(note);
+    std::string out;
+    for (const std::string& change : result.changes) out += change + "\n";
+    WriteStdout(out + result.summary() + "\n");
     // Once the server holds the events, the summary only reports it (as for import-vcard).
-    if (!o.dryRun && status == 0)
-        return FinishStdoutAfterSaving(status, "Der Kalender \"" + o.url + "\" ist trotzdem abgeglichen.");
-    return status;
+    if (!o.dryRun && result.status() == 0)
+        return FinishStdoutAfterSaving(0, "Der Kalender \"" + o.url + "\" ist trotzdem abgeglichen.");
+    return FinishStdout(result.status());
 }
 
 int RunImportCarddavVerb(const VerbArgs& args) {
@@ -70,6 +78,7 @@ int RunImportCarddavVerb(const VerbArgs& args) {
         CliError(fetched.error);
         return 1;
     }
+    for (const std::string& note : fetched.notes) CliError(note);
     if (fetched.cards.empty()) {
         CliError("In \"" + o.url + "\" steht keine vCard.");
         return 1;

@@ -9,19 +9,38 @@
 
 #include <QDateTime>
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "core/datafile.h"
-#include "core/errorline.h"
+#include "interchange/dav_multistatus.h"
 #include "interchange/ics_export.h"
+#include "interchange/message_text.h"
 
 namespace {
 
 constexpr const char* kSuffix = ".ics";
+// No more in all than import-carddav reads: the events a server holds under our names are
+// about what we send it, a few hundred bytes each.
+constexpr std::size_t kMaxCalendarBytes = std::size_t{256} << 20;
+// Ours are a few hundred bytes; one far larger is not compared (libical takes seconds for
+// each MiB) but left alone as unknown.
+constexpr std::size_t kMaxEventBytes = std::size_t{1} << 20;
+
+// Whether a member's name is of the form our events are named in: "UID.ics" with a UID of ours.
+bool IsOurName(const std::string& name) {
+    const std::size_t n = std::string(kSuffix).size();
+    return name.size() > n && name.compare(name.size() - n, n, kSuffix) == 0 &&
+           IsExportedUid(name.substr(0, name.size() - n));
+}
+
+std::string RefusedEtagNote(const std::string& url) {
+    return "Der Server nennt für \"" + url +
+           "\" ein ETag mit Steuerzeichen; der Termin dort gilt als unbekannt und bleibt unberührt.";
+}
 
 using Component = std::unique_ptr<icalcomponent, decltype(&icalcomponent_free)>;
 
@@ -129,6 +148,7 @@ std::optional<Held> ReadAgain(DavClient& client, const std::string& url) {
     if (r.status != 200) throw DavError(client.statusError("GET", url, r));
     const std::optional<Shown> shown = ShownBy(r.body);
     if (!shown) throw DavError("\"" + url + "\" ist kein lesbarer Kalendereintrag mehr.");
+    if (r.etagRefused) throw DavError(RefusedEtagNote(url));
     if (r.etag.empty()) throw DavError("Der Server nennt für \"" + url + "\" kein ETag.");
     return Held{url, r.etag, *shown};
 }
@@ -185,48 +205,74 @@ void Execute(DavClient& client, Step step) {
 
 }  // namespace
 
-int PublishToCalDav(const CalDavPublishOptions& options) {
+std::string CalDavPublishResult::summary() const {
+    return std::to_string(created) + " neu, " + std::to_string(updated) + " geändert, " + std::to_string(deleted) +
+           " gelöscht, " + std::to_string(unchanged) + " unverändert.";
+}
+
+CalDavPublishResult PublishToCalDav(const CalDavPublishOptions& options) {
+    CalDavPublishResult result;
     EntryLines file;
     try {
         file = ReadEntryLines(options.dataPath);
     } catch (const FileError& e) {
-        CliError(e.what());
-        return 1;
+        result.error = e.what();
+        return result;
     }
     if (!file.found) {
-        CliError("Die Datei \"" + options.dataPath + "\" wurde nicht gefunden.");
-        return 1;
+        result.error = "Die Datei \"" + options.dataPath + "\" wurde nicht gefunden.";
+        return result;
     }
     const CalendarEvents events = ExportEvents(file.lines, QDateTime::currentDateTimeUtc());
 
     std::vector<Step> steps;
-    std::size_t unchanged = 0;
+    std::vector<std::string> leftAlone;
     try {
         DavClient client(options.url, options.connect);
 
         // Our events are those named UID.ics with a UID of ours that they hold themselves;
         // anything else in the collection is someone else's and is never read or written.
-        std::vector<std::string> ourHrefs;
-        for (const DavMember& m : ListCollection(client, DavCollectionKind::Calendar)) {
-            const std::string name = DavClient::nameOf(m.href);
-            if (name.size() > std::string(kSuffix).size() && name.compare(name.size() - 4, 4, kSuffix) == 0 &&
-                IsExportedUid(name.substr(0, name.size() - 4)))
-                ourHrefs.push_back(m.href);
+        const DavListing listing = ListCollection(client, DavCollectionKind::Calendar);
+        for (const std::string& href : listing.outside) {
+            if (IsOurName(DavClient::nameOf(href)))
+                leftAlone.push_back("Der Server nennt \"" + href +
+                                    "\" als Termin des Kalenders, es liegt aber nicht in \"" + client.collectionUrl() +
+                                    "\"; es bleibt unberührt.");
         }
-        std::map<std::string, Held> held;   // by UID
-        std::map<std::string, bool> taken;  // names holding a foreign event
-        for (const DavMember& m : FetchMembers(client, DavCollectionKind::Calendar, ourHrefs)) {
-            const std::string name = DavClient::nameOf(m.href);
+        std::vector<DavMember> ours;
+        for (const DavMember& m : listing.members)
+            if (IsOurName(DavClient::nameOf(m.url))) ours.push_back(m);
+        std::map<std::string, Held> held;  // by UID
+        std::set<std::string> taken;       // names holding a foreign event
+        std::set<std::string> unknown;     // names whose ETag was refused
+        // Each answer's events are compared as they come and only what they show is kept.
+        FetchMembers(client, DavCollectionKind::Calendar, ours, kMaxCalendarBytes, [&](DavMember&& m) {
+            const std::string name = DavClient::nameOf(m.url);
             const std::string uid = name.substr(0, name.size() - 4);
+            if (m.etagRefused) {
+                unknown.insert(uid);
+                leftAlone.push_back(RefusedEtagNote(m.url));
+                result.incomplete = true;
+                return;
+            }
+            if (m.data.size() > kMaxEventBytes) {
+                unknown.insert(uid);
+                leftAlone.push_back("\"" + m.url + "\" ist mit " + std::to_string(m.data.size()) +
+                                    " Bytes größer als jeder eigene Termin (höchstens " +
+                                    std::to_string(kMaxEventBytes) + "); er gilt als unbekannt und bleibt unberührt.");
+                result.incomplete = true;
+                return;
+            }
             const std::optional<Shown> shown = ShownBy(m.data);
             if (!shown || shown->uid != uid) {
-                taken[uid] = true;
-                continue;
+                taken.insert(uid);
+                return;
             }
-            held[uid] = Held{client.resolve(m.href), m.etag, *shown};
-        }
+            held[uid] = Held{m.url, m.etag, *shown};
+        });
 
         for (const CalendarEvent& e : events.events) {
+            if (unknown.count(e.uid)) continue;
             const auto h = held.find(e.uid);
             if (h == held.end()) {
                 if (taken.count(e.uid)) {
@@ -237,16 +283,17 @@ int PublishToCalDav(const CalDavPublishOptions& options) {
                 steps.push_back({Change::Create, e.uid, e.summary, &e, client.memberUrl(e.uid + kSuffix), {}});
                 continue;
             }
-            const std::optional<Shown> ours = ShownBy(e.text);
-            if (ours && ours->canonical == h->second.shown.canonical) {
-                ++unchanged;
+            const std::optional<Shown> mine = ShownBy(e.text);
+            if (mine && mine->canonical == h->second.shown.canonical) {
+                ++result.unchanged;
             } else {
                 steps.push_back({Change::Update, e.uid, e.summary, &e, h->second.url, h->second.etag});
             }
             held.erase(h);
         }
+        // What the server calls them is its own text: shown as a message value.
         for (const auto& [uid, h] : held)
-            steps.push_back({Change::Delete, uid, h.shown.summary, nullptr, h.url, h.etag});
+            steps.push_back({Change::Delete, uid, MessageValue(h.shown.summary), nullptr, h.url, h.etag});
         // New ones first, then the changed, then the removed, each in the order of the file.
         std::stable_sort(steps.begin(), steps.end(), [](const Step& a, const Step& b) { return a.change < b.change; });
 
@@ -254,22 +301,16 @@ int PublishToCalDav(const CalDavPublishOptions& options) {
             for (const Step& s : steps) Execute(client, s);
         }
     } catch (const DavError& e) {
-        CliError(e.what());
-        return 1;
+        return CalDavPublishResult{e.what(), {}, {}, 0, 0, 0, 0, false};
     }
 
     // Only now, so that a failed run says one thing only.
-    for (const SkippedEntry& s : events.skipped) CliError(SkippedMessage(s));
-    std::size_t counts[3] = {0, 0, 0};
+    for (const SkippedEntry& s : events.skipped) result.notes.push_back(SkippedMessage(s));
+    result.notes.insert(result.notes.end(), leftAlone.begin(), leftAlone.end());
     for (const Step& s : steps) {
-        ++counts[static_cast<int>(s.change)];
-        if (options.dryRun) {
-            const char* what = s.change == Change::Create   ? "neu"
-                               : s.change == Change::Update ? "geändert"
-                                                            : "gelöscht";
-            std::printf("%s: %s\n", what, s.summary.c_str());
-        }
+        const char* what = s.change == Change::Create ? "neu" : s.change == Change::Update ? "geändert" : "gelöscht";
+        ++(s.change == Change::Create ? result.created : s.change == Change::Update ? result.updated : result.deleted);
+        if (options.dryRun) result.changes.push_back(std::string(what) + ": " + s.summary);
     }
-    std::printf("%zu neu, %zu geändert, %zu gelöscht, %zu unverändert.\n", counts[0], counts[1], counts[2], unchanged);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    return result;
 }

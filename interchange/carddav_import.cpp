@@ -11,17 +11,23 @@ CardDavCards FetchCardDavCards(const CardDavImportOptions& options) {
     CardDavCards out;
     try {
         DavClient client(options.url, options.connect);
-        std::vector<std::string> hrefs;
-        for (const DavMember& m : ListCollection(client, DavCollectionKind::AddressBook)) hrefs.push_back(m.href);
-        // No more in all than import-vcard reads of files.
-        std::vector<DavMember> cards = FetchMembers(client, DavCollectionKind::AddressBook, hrefs, MaxVCardBytes);
-        // In the order of their names, so that the import does not depend on the server's order.
-        std::sort(cards.begin(), cards.end(), [](const DavMember& a, const DavMember& b) { return a.href < b.href; });
-        // Each resource on its own: a card cut short cannot swallow the next one.
-        for (const DavMember& m : cards) {
-            for (VCard& c : ParseVCards(QByteArray(m.data.data(), static_cast<qsizetype>(m.data.size()))))
-                out.cards.push_back(std::move(c));
+        const DavListing listing = ListCollection(client, DavCollectionKind::AddressBook);
+        for (const std::string& href : listing.outside) {
+            out.notes.push_back("Der Server nennt \"" + href +
+                                "\" als Karte des Adressbuchs, sie liegt aber nicht in \"" + client.collectionUrl() +
+                                "\"; sie wird nicht gelesen.");
         }
+        // Each resource on its own (a card cut short cannot swallow the next one), read as its
+        // answer comes, so that photos and the rest the import does not keep are dropped at once.
+        std::vector<std::pair<std::string, std::vector<VCard>>> byName;
+        // No more in all than import-vcard reads of files.
+        FetchMembers(client, DavCollectionKind::AddressBook, listing.members, MaxVCardBytes, [&](DavMember&& m) {
+            byName.emplace_back(m.href, ParseVCards(QByteArray(m.data.data(), static_cast<qsizetype>(m.data.size()))));
+        });
+        // In the order of their names, so that the import does not depend on the server's order.
+        std::stable_sort(byName.begin(), byName.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (auto& [name, cards] : byName)
+            for (VCard& c : cards) out.cards.push_back(std::move(c));
     } catch (const DavError& e) {
         out.cards.clear();
         out.error = e.what();

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "interchange/dav_client.h"
+#include "interchange/dav_multistatus.h"
 #include "interchange/vcard_import.h"
 
 struct CardDavImportOptions {
@@ -16,8 +16,9 @@ struct CardDavImportOptions {
 };
 
 struct CardDavCards {
-    std::vector<VCard> cards;  // in the order of the resources' names
-    std::string error;         // German, for one "gedenkor-cli: ..." line; empty when all came
+    std::vector<VCard> cards;        // in the order of the resources' names
+    std::string error;               // German, for one "gedenkor-cli: ..." line; empty when all came
+    std::vector<std::string> notes;  // German, for stderr: what the server listed and was not read
 };
 
 // Reads every card of the collection. The data file is not touched here: the import road

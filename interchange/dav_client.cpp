@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
-// HTTP through libcurl and multistatus answers through libxml2 for the CalDAV and CardDAV
-// verbs. What a server sends is bounded in size and time before anything reads it.
+// HTTP through libcurl for the CalDAV and CardDAV verbs. What a server sends is bounded in
+// size and time before anything reads it, and requests go to the collection's server only.
 #include "interchange/dav_client.h"
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
-#include <libxml/parser.h>
-#include <libxml/tree.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,19 +17,17 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <tuple>
 
 #include "core/datafile.h"
 
 namespace {
 
-constexpr const char* kDavNs = "DAV:";
-constexpr const char* kCalDavNs = "urn:ietf:params:xml:ns:caldav";
-constexpr const char* kCardDavNs = "urn:ietf:params:xml:ns:carddav";
-// Members per multiget: keeps each answer far below the size bound for ordinary resources.
-constexpr std::size_t kMultigetBatch = 100;
-
 struct CurlUrl {
     CURLU* h = curl_url();
+    CurlUrl() = default;
+    CurlUrl(const CurlUrl&) = delete;
+    CurlUrl& operator=(const CurlUrl&) = delete;
     ~CurlUrl() { curl_url_cleanup(h); }
     std::string get(CURLUPart part, unsigned flags = 0) const {
         char* s = nullptr;
@@ -41,6 +37,21 @@ struct CurlUrl {
         return out;
     }
 };
+
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+}
+
+// Scheme, host and port (the scheme's own when none is written): what must agree for a
+// request to go where the credentials are meant for.
+using Origin = std::tuple<std::string, std::string, std::string>;
+Origin OriginOf(const CurlUrl& u) {
+    return {Lower(u.get(CURLUPART_SCHEME)), Lower(u.get(CURLUPART_HOST)), u.get(CURLUPART_PORT, CURLU_DEFAULT_PORT)};
+}
+
+// The segments of a path between its slashes, each with its escapes decoded.
+std::vector<std::string> DecodedSegments(const std::string& path);
 
 // This machine by its address, or by the name that libcurl resolves itself, never through
 // DNS: a name such as 127.example.org could be anywhere.
@@ -110,13 +121,33 @@ std::string Decoded(const std::string& s) {
     return out;
 }
 
+std::vector<std::string> DecodedSegments(const std::string& path) {
+    std::vector<std::string> out;
+    std::size_t from = path.empty() || path[0] != '/' ? 0 : 1;
+    while (from <= path.size()) {
+        const std::size_t slash = std::min(path.find('/', from), path.size());
+        out.push_back(Decoded(path.substr(from, slash - from)));
+        from = slash + 1;
+    }
+    return out;
+}
+
 }  // namespace
+
+bool IsSafeHeaderValue(const std::string& value) {
+    return std::none_of(value.begin(), value.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b < 0x20 || b == 0x7f;
+    });
+}
 
 struct DavClient::Impl {
     DavConnectOptions options;
-    std::string url;    // the collection, ending in "/"
-    std::string host;   // the machine of the netrc file
-    std::string where;  // host and port, for messages
+    std::string url;                    // the collection, ending in "/"
+    Origin origin;                      // of url
+    std::vector<std::string> segments;  // of url's path, decoded; the last one empty
+    std::string host;                   // the machine of the netrc file
+    std::string where;                  // host and port, for messages
     std::string netrc;
     CURL* curl = nullptr;
     // Per request.
@@ -229,6 +260,8 @@ DavClient::DavClient(const std::string& collectionUrl, const DavConnectOptions& 
     }
     curl_url_set(u.h, CURLUPART_FRAGMENT, nullptr, 0);
     d->url = u.get(CURLUPART_URL);
+    d->origin = OriginOf(u);
+    d->segments = DecodedSegments(u.get(CURLUPART_PATH));
     d->netrc = CheckedNetrc(options.netrcFile);
 
     d->curl = curl_easy_init();
@@ -264,10 +297,31 @@ DavClient::~DavClient() {
 
 const std::string& DavClient::collectionUrl() const { return d->url; }
 
+std::size_t DavClient::maxAnswerBytes() const { return d->options.maxAnswerBytes; }
+
 std::string DavClient::resolve(const std::string& href) const {
     CurlUrl u;
     curl_url_set(u.h, CURLUPART_URL, d->url.c_str(), 0);
     if (curl_url_set(u.h, CURLUPART_URL, href.c_str(), 0) != CURLUE_OK) return {};
+    return u.get(CURLUPART_URL);
+}
+
+std::string DavClient::memberAddress(const std::string& href) const {
+    CurlUrl u;
+    curl_url_set(u.h, CURLUPART_URL, d->url.c_str(), 0);
+    // curl removes the dot segments written as such while it resolves href.
+    if (href.empty() || curl_url_set(u.h, CURLUPART_URL, href.c_str(), 0) != CURLUE_OK) return {};
+    if (OriginOf(u) != d->origin || !u.get(CURLUPART_QUERY).empty() || !u.get(CURLUPART_USER).empty()) return {};
+    const std::vector<std::string> segments = DecodedSegments(u.get(CURLUPART_PATH));
+    if (segments.size() != d->segments.size()) return {};
+    if (!std::equal(d->segments.begin(), d->segments.end() - 1, segments.begin())) return {};
+    // The member's own name: one segment, not one that a server could take for "." or "..",
+    // nor one that holds a slash once decoded.
+    const std::string& name = segments.back();
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
+        name.find('\0') != std::string::npos)
+        return {};
+    curl_url_set(u.h, CURLUPART_FRAGMENT, nullptr, 0);
     return u.get(CURLUPART_URL);
 }
 
@@ -297,6 +351,12 @@ std::string DavClient::nameOf(const std::string& href) {
 
 DavResponse DavClient::request(const std::string& method, const std::string& url,
                                const std::vector<std::string>& headers, const std::string& body) {
+    {
+        CurlUrl u;
+        if (curl_url_set(u.h, CURLUPART_URL, url.c_str(), 0) != CURLUE_OK || OriginOf(u) != d->origin)
+            throw DavError("\"" + url + "\" liegt nicht auf dem Server der Sammlung \"" + d->url +
+                           "\"; dorthin wird nichts geschickt.");
+    }
     CURL* c = d->curl;
     d->body.clear();
     d->etag.clear();
@@ -327,11 +387,16 @@ DavResponse DavClient::request(const std::string& method, const std::string& url
     const CURLcode rc = curl_easy_perform(c);
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, nullptr);
     curl_slist_free_all(list);
-    if (rc != CURLE_OK) throw DavError(d->transportError(rc));
+    if (rc != CURLE_OK) {
+        if (rc == CURLE_FILESIZE_EXCEEDED || (rc == CURLE_WRITE_ERROR && d->tooLarge))
+            throw DavAnswerTooLarge(d->transportError(rc));
+        throw DavError(d->transportError(rc));
+    }
 
     DavResponse r;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &r.status);
-    r.etag = d->etag;
+    r.etagRefused = !IsSafeHeaderValue(d->etag);
+    if (!r.etagRefused) r.etag = d->etag;
     r.location = d->location;
     r.body = std::move(d->body);
     d->body.clear();
@@ -342,17 +407,21 @@ std::string DavClient::statusError(const std::string& method, const std::string&
     const long status = r.status;
     const std::string s = std::to_string(status);
     if (status == 401) {
-        const std::string refused = "Die Anmeldung bei \"" + d->host + "\" wurde abgelehnt (401): ";
-        const std::string line = "\"machine " + d->host + " login BENUTZER password PASSWORT\"";
+        // netrc files name machines, not ports: the host of the request is what to look for.
+        CurlUrl u;
+        std::string host = curl_url_set(u.h, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK ? u.get(CURLUPART_HOST) : "";
+        if (host.empty()) host = d->host;
+        const std::string refused = "Die Anmeldung bei \"" + host + "\" wurde abgelehnt (401): ";
+        const std::string line = "\"machine " + host + " login BENUTZER password PASSWORT\"";
         if (d->netrc.empty()) {
             return refused + "es gibt keine Zugangsdatei ~/.netrc; dort eine Zeile " + line +
                    " eintragen und die Datei mit \"chmod 600 ~/.netrc\" nur für sich lesbar machen.";
         }
-        if (!NetrcNamesHost(d->netrc, d->host)) {
-            return refused + "in \"" + d->netrc + "\" steht kein Eintrag für \"" + d->host + "\"; dort eine Zeile " +
+        if (!NetrcNamesHost(d->netrc, host)) {
+            return refused + "in \"" + d->netrc + "\" steht kein Eintrag für \"" + host + "\"; dort eine Zeile " +
                    line + " eintragen.";
         }
-        return refused + "Benutzername und Passwort für \"" + d->host + "\" in \"" + d->netrc + "\" prüfen.";
+        return refused + "Benutzername und Passwort für \"" + host + "\" in \"" + d->netrc + "\" prüfen.";
     }
     if (status == 403) return "Der Server verweigert den Zugriff auf \"" + url + "\" (403).";
     if (status == 404) return "Unter \"" + url + "\" gibt es nichts (404): die Adresse der Sammlung prüfen.";
@@ -365,202 +434,4 @@ std::string DavClient::statusError(const std::string& method, const std::string&
     }
     if (status >= 500) return "Der Server meldet einen Fehler (" + s + ") bei " + method + " \"" + url + "\".";
     return "Unerwartete Antwort " + s + " des Servers auf " + method + " \"" + url + "\".";
-}
-
-// --- multistatus ------------------------------------------------------------------------
-
-namespace {
-
-bool Is(const xmlNode* n, const char* ns, const char* name) {
-    return n && n->type == XML_ELEMENT_NODE && n->ns && n->ns->href &&
-           std::strcmp(reinterpret_cast<const char*>(n->ns->href), ns) == 0 &&
-           std::strcmp(reinterpret_cast<const char*>(n->name), name) == 0;
-}
-
-std::string TextOf(const xmlNode* n) {
-    xmlChar* t = xmlNodeGetContent(n);
-    if (!t) return {};
-    std::string s(reinterpret_cast<const char*>(t));
-    xmlFree(t);
-    return s;
-}
-
-// "HTTP/1.1 200 OK" → 200.
-long StatusOf(const std::string& line) {
-    const auto sp = line.find(' ');
-    if (sp == std::string::npos) return 0;
-    return std::strtol(line.c_str() + sp + 1, nullptr, 10);
-}
-
-template <typename F>
-void ForChildren(const xmlNode* parent, F f) {
-    for (const xmlNode* c = parent ? parent->children : nullptr; c; c = c->next)
-        if (c->type == XML_ELEMENT_NODE) f(c);
-}
-
-const char* DataNamespace(DavCollectionKind kind) {
-    return kind == DavCollectionKind::Calendar ? kCalDavNs : kCardDavNs;
-}
-const char* DataElement(DavCollectionKind kind) {
-    return kind == DavCollectionKind::Calendar ? "calendar-data" : "address-data";
-}
-
-struct XmlDoc {
-    xmlDocPtr doc = nullptr;
-    ~XmlDoc() { xmlFreeDoc(doc); }
-};
-
-std::string Serialised(xmlDocPtr doc) {
-    xmlChar* mem = nullptr;
-    int size = 0;
-    xmlDocDumpMemoryEnc(doc, &mem, &size, "UTF-8");
-    std::string out(reinterpret_cast<const char*>(mem), static_cast<std::size_t>(size));
-    xmlFree(mem);
-    return out;
-}
-
-}  // namespace
-
-std::vector<DavMember> ParseMultistatus(const std::string& xml, DavCollectionKind kind, const std::string& source) {
-    // No network, no external entities, no DTD loading; libxml2's own limits on entity
-    // expansion stay on (no XML_PARSE_HUGE). Errors are taken from the context, not printed.
-    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
-    if (!ctxt) throw DavError("Kein Speicher für die Antwort von \"" + source + "\".");
-    XmlDoc doc;
-    doc.doc = xmlCtxtReadMemory(ctxt, xml.data(), static_cast<int>(xml.size()), nullptr, nullptr,
-                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    std::string reason;
-    if (!doc.doc) {
-        const xmlError* e = xmlCtxtGetLastError(ctxt);
-        reason = e && e->line > 0 ? "Fehler in Zeile " + std::to_string(e->line) : "leer";
-    }
-    xmlFreeParserCtxt(ctxt);
-    if (!doc.doc) throw DavError("Die Antwort von \"" + source + "\" ist kein wohlgeformtes XML (" + reason + ").");
-    const xmlNode* root = xmlDocGetRootElement(doc.doc);
-    if (!Is(root, kDavNs, "multistatus"))
-        throw DavError("Die Antwort von \"" + source + "\" ist keine WebDAV-Antwort (multistatus fehlt).");
-
-    std::vector<DavMember> out;
-    ForChildren(root, [&](const xmlNode* response) {
-        if (!Is(response, kDavNs, "response")) return;
-        DavMember m;
-        ForChildren(response, [&](const xmlNode* n) {
-            if (Is(n, kDavNs, "href") && m.href.empty()) m.href = Trimmed(TextOf(n));
-            if (Is(n, kDavNs, "status")) m.status = StatusOf(Trimmed(TextOf(n)));
-            if (!Is(n, kDavNs, "propstat")) return;
-            long status = 0;
-            ForChildren(n, [&](const xmlNode* p) {
-                if (Is(p, kDavNs, "status")) status = StatusOf(Trimmed(TextOf(p)));
-            });
-            if (status / 100 != 2) return;
-            m.status = status;
-            ForChildren(n, [&](const xmlNode* prop) {
-                if (!Is(prop, kDavNs, "prop")) return;
-                ForChildren(prop, [&](const xmlNode* p) {
-                    if (Is(p, kDavNs, "getetag")) m.etag = Trimmed(TextOf(p));
-                    if (Is(p, DataNamespace(kind), DataElement(kind))) m.data = TextOf(p);
-                    if (Is(p, kDavNs, "resourcetype")) {
-                        ForChildren(p, [&](const xmlNode* t) {
-                            const char* ns = t->ns && t->ns->href ? reinterpret_cast<const char*>(t->ns->href) : "";
-                            m.resourceTypes.push_back(std::string(ns) + " " + reinterpret_cast<const char*>(t->name));
-                            if (Is(t, kDavNs, "collection")) m.isCollection = true;
-                        });
-                    }
-                });
-            });
-        });
-        if (!m.href.empty()) out.push_back(std::move(m));
-    });
-    return out;
-}
-
-namespace {
-
-std::string PropfindBody() {
-    xmlDocPtr doc = xmlNewDoc(BAD_CAST "1.0");
-    xmlNodePtr root = xmlNewNode(nullptr, BAD_CAST "propfind");
-    xmlNsPtr dav = xmlNewNs(root, BAD_CAST kDavNs, BAD_CAST "D");
-    xmlSetNs(root, dav);
-    xmlDocSetRootElement(doc, root);
-    xmlNodePtr prop = xmlNewChild(root, dav, BAD_CAST "prop", nullptr);
-    xmlNewChild(prop, dav, BAD_CAST "resourcetype", nullptr);
-    xmlNewChild(prop, dav, BAD_CAST "getetag", nullptr);
-    std::string out = Serialised(doc);
-    xmlFreeDoc(doc);
-    return out;
-}
-
-std::string MultigetBody(DavCollectionKind kind, std::vector<std::string>::const_iterator from,
-                         std::vector<std::string>::const_iterator to) {
-    const bool cal = kind == DavCollectionKind::Calendar;
-    xmlDocPtr doc = xmlNewDoc(BAD_CAST "1.0");
-    xmlNodePtr root = xmlNewNode(nullptr, BAD_CAST(cal ? "calendar-multiget" : "addressbook-multiget"));
-    xmlNsPtr ns = xmlNewNs(root, BAD_CAST DataNamespace(kind), BAD_CAST "C");
-    xmlNsPtr dav = xmlNewNs(root, BAD_CAST kDavNs, BAD_CAST "D");
-    xmlSetNs(root, ns);
-    xmlDocSetRootElement(doc, root);
-    xmlNodePtr prop = xmlNewChild(root, dav, BAD_CAST "prop", nullptr);
-    xmlNewChild(prop, dav, BAD_CAST "getetag", nullptr);
-    xmlNewChild(prop, ns, BAD_CAST DataElement(kind), nullptr);
-    for (auto it = from; it != to; ++it) xmlNewTextChild(root, dav, BAD_CAST "href", BAD_CAST it->c_str());
-    std::string out = Serialised(doc);
-    xmlFreeDoc(doc);
-    return out;
-}
-
-const std::vector<std::string> kXmlHeaders = {"Content-Type: application/xml; charset=utf-8"};
-
-}  // namespace
-
-std::vector<DavMember> ListCollection(DavClient& client, DavCollectionKind kind) {
-    const std::string& url = client.collectionUrl();
-    std::vector<std::string> headers = kXmlHeaders;
-    headers.push_back("Depth: 1");
-    const DavResponse r = client.request("PROPFIND", url, headers, PropfindBody());
-    if (r.status != 207) throw DavError(client.statusError("PROPFIND", url, r));
-    std::vector<DavMember> all = ParseMultistatus(r.body, kind, url);
-
-    const std::string self = client.key(url);
-    const std::string wanted = kind == DavCollectionKind::Calendar ? std::string(kCalDavNs) + " calendar"
-                                                                   : std::string(kCardDavNs) + " addressbook";
-    bool selfFound = false;
-    std::vector<DavMember> members;
-    for (DavMember& m : all) {
-        if (client.key(client.resolve(m.href)) == self) {
-            selfFound = true;
-            if (std::find(m.resourceTypes.begin(), m.resourceTypes.end(), wanted) == m.resourceTypes.end()) {
-                throw DavError("Unter \"" + url + "\" liegt kein " +
-                               (kind == DavCollectionKind::Calendar ? "Kalender (CalDAV-Sammlung)"
-                                                                    : "Adressbuch (CardDAV-Sammlung)") +
-                               ".");
-            }
-        } else if (!m.isCollection && m.status / 100 == 2) {
-            members.push_back(std::move(m));
-        }
-    }
-    if (!selfFound) throw DavError("Die Antwort auf PROPFIND \"" + url + "\" nennt die Sammlung selbst nicht.");
-    return members;
-}
-
-std::vector<DavMember> FetchMembers(DavClient& client, DavCollectionKind kind, const std::vector<std::string>& hrefs,
-                                    std::size_t maxTotalBytes) {
-    const std::string& url = client.collectionUrl();
-    std::vector<DavMember> out;
-    std::size_t total = 0;
-    for (std::size_t i = 0; i < hrefs.size(); i += kMultigetBatch) {
-        const auto from = hrefs.begin() + static_cast<std::ptrdiff_t>(i);
-        const auto to = hrefs.begin() + static_cast<std::ptrdiff_t>(std::min(hrefs.size(), i + kMultigetBatch));
-        const DavResponse r = client.request("REPORT", url, kXmlHeaders, MultigetBody(kind, from, to));
-        if (r.status != 207) throw DavError(client.statusError("REPORT", url, r));
-        for (DavMember& m : ParseMultistatus(r.body, kind, url)) {
-            if (m.status / 100 != 2) continue;
-            total += m.data.size();
-            if (total > maxTotalBytes) {
-                throw DavError("Die Sammlung \"" + url + "\" hält mehr als " + std::to_string(maxTotalBytes >> 20) +
-                               " MiB an Daten; so viel wird nicht gelesen.");
-            }
-            out.push_back(std::move(m));
-        }
-    }
-    return out;
 }

@@ -17,6 +17,16 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// An answer broken off at DavConnectOptions::maxAnswerBytes: a request for less may still work.
+class DavAnswerTooLarge : public DavError {
+public:
+    using DavError::DavError;
+};
+
+// True when value may go into a request header as it is: no control character (a CR LF would
+// end the header and start another one of the server's choosing).
+bool IsSafeHeaderValue(const std::string& value);
+
 struct DavConnectOptions {
     std::string netrcFile;  // empty: ~/.netrc, when there is one
     long connectTimeoutSeconds = 10;
@@ -28,8 +38,9 @@ struct DavConnectOptions {
 
 struct DavResponse {
     long status = 0;
-    std::string etag;      // the ETag header, quotes kept, as If-Match wants it
-    std::string location;  // the Location header of a redirection
+    std::string etag;          // the ETag header, quotes kept, as If-Match wants it; empty when refused
+    bool etagRefused = false;  // the server sent one with control characters
+    std::string location;      // the Location header of a redirection
     std::string body;
 };
 
@@ -45,8 +56,15 @@ public:
 
     // The collection's address, ending in "/".
     const std::string& collectionUrl() const;
+    // The bound of one answer (DavConnectOptions::maxAnswerBytes).
+    std::size_t maxAnswerBytes() const;
     // An href of a multistatus answer (a path or a whole address) as a whole address.
     std::string resolve(const std::string& href) const;
+    // The whole address of href when it names a resource directly inside the collection: the
+    // collection's scheme, host and port, its path and one segment more, no query; dot
+    // segments count as what they do on a server, escaped ones ("%2e%2e") too, so that they
+    // cannot lead out. Empty for anything else: nothing is ever read or written there.
+    std::string memberAddress(const std::string& href) const;
     // The path of an address, percent escapes decoded, without a trailing "/": two hrefs name
     // the same resource when their keys are equal.
     std::string key(const std::string& url) const;
@@ -56,42 +74,17 @@ public:
     static std::string nameOf(const std::string& href);
 
     // One request; any HTTP status is returned. Throws DavError when no answer came (no
-    // connection, TLS refused, time-out, broken off, too large).
+    // connection, TLS refused, time-out, broken off; DavAnswerTooLarge for too large), and
+    // before anything is sent when url is not of the collection's scheme, host and port: the
+    // credentials are for the collection's server alone.
     DavResponse request(const std::string& method, const std::string& url, const std::vector<std::string>& headers,
                         const std::string& body = {});
 
-    // The German sentence for an answer whose HTTP status the caller did not expect.
+    // The German sentence for an answer whose HTTP status the caller did not expect; a 401
+    // names the host of url, whose credentials were refused.
     std::string statusError(const std::string& method, const std::string& url, const DavResponse& r) const;
 
 private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };
-
-// One resource of a PROPFIND or REPORT answer.
-struct DavMember {
-    std::string href;
-    long status = 0;  // of the response, or of the propstat that held the properties
-    std::string etag;
-    bool isCollection = false;
-    std::vector<std::string> resourceTypes;  // "namespace name", e.g. "urn:ietf:params:xml:ns:caldav calendar"
-    std::string data;                        // calendar-data or address-data
-};
-
-// What a collection holds, and which kind of collection it is.
-enum class DavCollectionKind { Calendar, AddressBook };
-
-// The members (not the collection itself) of the collection, with their ETags, by PROPFIND
-// Depth 1. Throws DavError when the address is not such a collection or the answer is bad.
-std::vector<DavMember> ListCollection(DavClient& client, DavCollectionKind kind);
-
-// The data of the given members (hrefs as listed) by calendar-multiget or addressbook-multiget,
-// a bounded number per request. Members the server no longer has are left out. Throws
-// DavError when their data come to more than maxTotalBytes.
-std::vector<DavMember> FetchMembers(DavClient& client, DavCollectionKind kind, const std::vector<std::string>& hrefs,
-                                    std::size_t maxTotalBytes = SIZE_MAX);
-
-// A multistatus document read with libxml2. dataElement is the CalDAV or CardDAV element
-// whose text is the resource's data. Throws DavError (naming source, the address asked) when
-// it is not well-formed XML or not a multistatus.
-std::vector<DavMember> ParseMultistatus(const std::string& xml, DavCollectionKind kind, const std::string& source);

@@ -16,6 +16,13 @@
       large answers), status-NNN, redirect (301 elsewhere), silent (accepts, never answers),
       no-accept (connections are never taken up), tls (a real answer behind a
       self-signed certificate).
+  davtool.py dav SCENARIO PORTFILE LOGFILE
+      A fake CalDAV and CardDAV server with a calendar at /u/cal/ and an address book at
+      /u/book/, also listening on 127.0.0.2 at the same port where it can. It answers
+      PROPFIND, multigets, GET, PUT and DELETE (each only with credentials, any will do, as
+      a 401 asks for them), and writes one line per request to LOGFILE:
+      "METHOD PATH host=HOST auth=yes|no headers=NAME,NAME,...". SCENARIO chooses what it
+      holds and how it misbehaves (see SCENARIOS below).
   davtool.py client BASEURL USER PASSWORD COMMAND ARGS...
       An independent client (python3-caldav for calendars, requests for address books):
         mkcalendar NAME | mkaddressbook NAME | put NAME/RESOURCE FILE | get NAME/RESOURCE
@@ -25,9 +32,11 @@
 
 A server writes the port it listens on to PORTFILE once it is ready.
 """
+import html
 import http.client
 import http.server
 import os
+import re
 import socket
 import socketserver
 import ssl
@@ -208,6 +217,187 @@ def serve(mode, portfile, cert=None, key=None):
     server.serve_forever()
 
 
+# --- a fake DAV server of chosen misbehaviour -----------------------------------------------
+
+def uid(n):
+    return "%032x@gedenkor" % (0xfeed0000 + n)
+
+
+def event(u, summary="Vom Server", extra=""):
+    return ("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//davtool//DE\r\nBEGIN:VEVENT\r\nUID:%s\r\n"
+            "DTSTAMP:20240101T000000Z\r\nDTSTART;VALUE=DATE:20240301\r\nRRULE:FREQ=YEARLY\r\n"
+            "SUMMARY:%s\r\n%sEND:VEVENT\r\nEND:VCALENDAR\r\n" % (u, summary, extra))
+
+
+def card(n, photo=""):
+    return ("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Foto%03d;Anna\r\nFN:Anna Foto%03d\r\nBDAY:1970-01-%02d\r\n%s"
+            "END:VCARD\r\n" % (n, n, n % 28 + 1, photo))
+
+
+def scenario(name, port):
+    """What the server holds: {collection: [resource]}, each resource a dict with href (as
+    listed), path (where the data lives), etag (raw XML text), data, length (or None)."""
+    cal, book = [], []
+    other = "http://127.0.0.2:%d" % port
+
+    def res(coll, href, data, etag='"e1"', path=None, length=None):
+        coll.append({"href": href, "path": path or href, "etag": etag, "data": data, "length": length})
+
+    if name == "hrefs-outside":
+        hrefs = ["/other/%s.ics", "/u/cal/../other/%s.ics", "/u/cal/%%2e%%2e/other/%s.ics",
+                 "/u/cal/%%2E%%2E/%%2e%%2e/x/%s.ics", other + "/u/cal/%s.ics", other + "/x/%s.ics",
+                 "http://lan.localhost:%d/u/cal/%%s.ics" % port, "//127.0.0.2:%d/u/cal/%%s.ics" % port,
+                 "/u/cal/sub%%2f%s.ics", "/u/cal/%s.ics?x=1"]
+        for i, h in enumerate(hrefs):
+            res(cal, h % uid(i), event(uid(i)))
+            res(book, h.replace("/cal/", "/book/").replace(".ics", ".vcf") % ("karte%d" % i), card(i))
+        res(book, "/u/book/innen.vcf", card(99))
+    elif name == "multiget-moves":
+        res(cal, "/u/cal/%s.ics" % uid(1), event(uid(1)))
+        res(book, "/u/book/karte1.vcf", card(1))
+    elif name == "etag-crlf":
+        bad = '"e1"&#13;&#10;X-Injected: yes'
+        res(cal, "/u/cal/%s.ics" % uid(1), event(uid(1)), etag=bad)        # not in the data file
+        res(cal, "/u/cal/%s.ics" % OTTO, event(OTTO, "Veraltet"), etag=bad)  # in it, changed
+    elif name == "huge-calendar":
+        # 1200 names of ours; each multiget answer holds four events of 7 MiB (28 MiB, just
+        # under the bound of one answer), however many were asked for.
+        for i in range(1200):
+            res(cal, "/u/cal/%s.ics" % uid(i), None)
+    elif name in ("photos", "photos-unsized"):
+        # 120 cards with photos of 400 KB: 48 MB, more than the bound of one answer.
+        photo = "PHOTO;ENCODING=b;TYPE=JPEG:" + "QUFB" * 100000 + "\r\n"
+        for i in range(120):
+            c = card(i, photo)
+            res(book, "/u/book/foto%03d.vcf" % i, c, length=None if name == "photos-unsized" else len(c))
+    elif name in ("huge-text", "huge-text-escapes"):
+        # One card whose text is longer than libxml2 takes (10,000,000 bytes), well-formed, or
+        # with the bytes of terminal escape sequences in it (then it is not XML).
+        junk = "\x1b]0;Gekapert\x07\x1b[41m" if name == "huge-text-escapes" else ""
+        # (libxml2 counts the length where a text holds characters beyond ASCII.)
+        text = junk + "Grüße aus München. " * 600000 + "\r\n"
+        res(book, "/u/book/lang.vcf", card(1, "NOTE:" + text))
+        res(cal, "/u/cal/%s.ics" % uid(1), event(uid(1), extra="DESCRIPTION:" + text))
+    else:
+        sys.exit("unknown scenario " + name)
+    return {"/u/cal/": cal, "/u/book/": book}
+
+
+# The UID export-ics gives Muster;Otto;Geburtstag;29;02;1960;3;1 (the first line of the fault
+# test's data file).
+OTTO = os.environ.get("DAVTOOL_OTTO_UID", "")
+
+
+def xml_escape(text):
+    return text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
+
+
+def fake_dav(name, portfile, logfile):
+    lock = threading.Lock()
+    state = {"port": 0}
+
+    class Handler(http.server.BaseHTTPRequestHandler):
+        protocol_version = "HTTP/1.1"
+
+        def log_message(self, *args):
+            pass
+
+        def reply(self, status, body=b"", kind="application/xml; charset=utf-8", headers=()):
+            self.send_response(status)
+            self.send_header("Content-Type", kind)
+            self.send_header("Content-Length", str(len(body)))
+            for k, v in headers:
+                self.send_header(k, v)
+            self.end_headers()
+            try:
+                self.wfile.write(body)
+            except OSError:
+                self.close_connection = True
+
+        def collection(self):
+            for path, members in collections.items():
+                if self.path.startswith(path):
+                    return path, members
+            return None, None
+
+        def answer(self):
+            length = int(self.headers.get("Content-Length") or 0)
+            body = self.rfile.read(length).decode("utf-8", "replace") if length else ""
+            with lock, open(logfile, "a") as log:
+                log.write("%s %s host=%s auth=%s headers=%s\n" % (
+                    self.command, self.path, self.headers.get("Host"),
+                    "yes" if self.headers.get("Authorization") else "no", ",".join(self.headers.keys())))
+            if not self.headers.get("Authorization"):
+                return self.reply(401, headers=[("WWW-Authenticate", 'Basic realm="davtool"')])
+            path, members = self.collection()
+            if path is None:
+                return self.reply(404)
+            kind = "calendar" if path == "/u/cal/" else "addressbook"
+            ns = "C:" + kind
+            data_element = "C:calendar-data" if kind == "calendar" else "C:address-data"
+            xmlns = ('xmlns:D="DAV:" xmlns:C="urn:ietf:params:xml:ns:%s"' %
+                     ("caldav" if kind == "calendar" else "carddav"))
+            if self.command == "PROPFIND":
+                out = ['<?xml version="1.0"?><D:multistatus %s><D:response><D:href>%s</D:href><D:propstat><D:prop>'
+                       '<D:resourcetype><D:collection/><%s/></D:resourcetype></D:prop>'
+                       '<D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response>' % (xmlns, path, ns)]
+                for m in members:
+                    size = "" if m["length"] is None else "<D:getcontentlength>%d</D:getcontentlength>" % m["length"]
+                    out.append('<D:response><D:href>%s</D:href><D:propstat><D:prop><D:resourcetype/>'
+                               '<D:getetag>%s</D:getetag>%s</D:prop><D:status>HTTP/1.1 200 OK</D:status>'
+                               '</D:propstat></D:response>' % (xml_escape(m["href"]), m["etag"], size))
+                out.append("</D:multistatus>")
+                return self.reply(207, "".join(out).encode())
+            if self.command == "REPORT":
+                asked = [html.unescape(h) for h in re.findall(r"<D:href>(.*?)</D:href>", body)]
+                by_href = {m["href"]: m for m in members}
+                out = ['<?xml version="1.0"?><D:multistatus %s>' % xmlns]
+                big = 0
+                for h in asked:
+                    m = by_href.get(h)
+                    if m is None:
+                        continue
+                    data = m["data"]
+                    href = h
+                    if name == "huge-calendar":
+                        if big == 4:
+                            continue
+                        big += 1
+                        u = h.rsplit("/", 1)[1][:-4]
+                        data = event(u, extra="DESCRIPTION:" + "y" * (7 << 20) + "\r\n")
+                    if name == "multiget-moves":
+                        href = "/other/" + h.rsplit("/", 1)[1]
+                    out.append('<D:response><D:href>%s</D:href><D:propstat><D:prop><D:getetag>%s</D:getetag>'
+                               '<%s>%s</%s></D:prop><D:status>HTTP/1.1 200 OK</D:status></D:propstat>'
+                               '</D:response>' % (xml_escape(href), m["etag"], data_element, xml_escape(data),
+                                                  data_element))
+                out.append("</D:multistatus>")
+                return self.reply(207, "".join(out).encode())
+            if self.command == "GET":
+                for m in members:
+                    if m["path"] == self.path:
+                        return self.reply(200, m["data"].encode(), "text/calendar", [("ETag", '"e2"')])
+                return self.reply(404)
+            if self.command == "PUT":
+                return self.reply(201 if self.headers.get("If-None-Match") else 204, headers=[("ETag", '"e3"')])
+            if self.command == "DELETE":
+                return self.reply(204)
+            return self.reply(405)
+
+        do_GET = do_PUT = do_DELETE = do_PROPFIND = do_REPORT = answer
+
+    server = Server(("127.0.0.1", 0), Handler)
+    port = server.server_address[1]
+    collections = scenario(name, port)
+    try:
+        second = Server(("127.0.0.2", port), Handler)
+        threading.Thread(target=second.serve_forever, daemon=True).start()
+    except OSError:
+        pass
+    announce(server, portfile)
+    server.serve_forever()
+
+
 # --- independent client --------------------------------------------------------------------
 
 def client(base, user, password, command, *args):
@@ -275,6 +465,8 @@ if __name__ == "__main__":
         proxy(int(sys.argv[2]), sys.argv[3], sys.argv[4], int(sys.argv[5]) if len(sys.argv) > 5 else 0)
     elif what == "serve":
         serve(sys.argv[2], sys.argv[3], *sys.argv[4:6])
+    elif what == "dav":
+        fake_dav(sys.argv[2], sys.argv[3], sys.argv[4])
     elif what == "client":
         client(*sys.argv[2:])
     else:

@@ -2,13 +2,14 @@
 // SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // Fuzz target: arbitrary bytes as a server's multistatus answer, read as a calendar's and as
 // an address book's. Either the answer is refused with a DavError (one German sentence that
-// names where it came from) or every member it yields has an href whose name can be taken.
+// names where it came from) or every member it yields has an href whose name can be taken,
+// and an ETag that can go into a header.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "interchange/dav_client.h"
+#include "interchange/dav_multistatus.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 REQUIRE(!m.href.empty());
                 DavClient::nameOf(m.href);
                 REQUIRE(!m.isCollection || !m.resourceTypes.empty());
+                REQUIRE(IsSafeHeaderValue(m.etag));
             }
         } catch (const DavError& e) {
             REQUIRE(std::string(e.what()).find("http://127.0.0.1/k/") != std::string::npos);
