@@ -273,9 +273,12 @@ def scenario(name, port):
     elif name in ("huge-text", "huge-text-escapes"):
         # One card whose text is longer than libxml2 takes (10,000,000 bytes), well-formed, or
         # with the bytes of terminal escape sequences in it (then it is not XML).
-        junk = "\x1b]0;Gekapert\x07\x1b[41m" if name == "huge-text-escapes" else ""
-        # (libxml2 counts the length where a text holds characters beyond ASCII.)
-        text = junk + "Grüße aus München. " * 600000 + "\r\n"
+        # (libxml2 counts the length where a text holds characters beyond ASCII, or after a
+        # byte it refused; then it used to print the line it stopped in.)
+        if name == "huge-text-escapes":
+            text = "x" * 100 + "\x1b]0;Gekapert\x07\x1b[41m" + "A" * 11000000 + "\r\n"
+        else:
+            text = "Grüße aus München. " * 600000 + "\r\n"
         res(book, "/u/book/lang.vcf", card(1, "NOTE:" + text))
         res(cal, "/u/cal/%s.ics" % uid(1), event(uid(1), extra="DESCRIPTION:" + text))
     else:
