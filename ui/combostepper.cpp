@@ -5,9 +5,12 @@
 #include "ui/combostepper.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
 
@@ -53,6 +56,19 @@ bool ComboStepper::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     }
+    if (watched == popup_ && event->type() == QEvent::MouseButtonPress) {
+        // A press beside the opened list closes it, and Qt drops the press; it is given to
+        // what lies under it, so that the click that closes the list also acts (a click
+        // into another field puts the typing there, not into this drop-down).
+        auto* press = static_cast<QMouseEvent*>(event);
+        auto* list = static_cast<QWidget*>(popup_);
+        if (!list->rect().contains(press->position().toPoint())) {
+            const QPointF at = press->globalPosition();
+            const Qt::MouseButton button = press->button();
+            QTimer::singleShot(0, box_, [this, at, button] { replayPress(at, button); });
+        }
+        return false;
+    }
     if (watched == popup_) {
         // The list opens at the shown item; at none when the text is no item. Set through
         // the view, so that the list taking the focus does not make its first row current.
@@ -89,4 +105,24 @@ bool ComboStepper::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return false;
+}
+
+void ComboStepper::replayPress(QPointF at, Qt::MouseButton button) {
+    QWidget* target = QApplication::widgetAt(at.toPoint());
+    // Not on the drop-down itself (its arrow would open the list again), and only inside
+    // its own window.
+    if (!target || target == box_ || box_->isAncestorOf(target) || target->window() != box_->window()) return;
+    // A press made by the program gives no focus by itself: the focus goes where a click
+    // would put it, to the first widget from there up that takes it by a click.
+    for (QWidget* w = target; w && !w->isWindow(); w = w->parentWidget()) {
+        if (w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus)) {
+            w->setFocus(Qt::MouseFocusReason);
+            break;
+        }
+    }
+    const QPointF local = target->mapFromGlobal(at);
+    QMouseEvent pressEvent(QEvent::MouseButtonPress, local, at, button, button, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &pressEvent);
+    QMouseEvent releaseEvent(QEvent::MouseButtonRelease, local, at, button, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &releaseEvent);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointF>
 
 class QComboBox;
 
@@ -12,7 +13,8 @@ class QComboBox;
 // that item the current one, so a step goes to its neighbour and the opened list starts
 // there. A text that is no item (a hand-edited "5" or "1890") is never replaced by one:
 // stepping from it does nothing. The wheel steps only a drop-down that has the focus, so
-// scrolling over the window changes no value.
+// scrolling over the window changes no value. A click beside the opened list closes it and
+// acts where it lands.
 class ComboStepper : public QObject {
     Q_OBJECT
 
@@ -26,6 +28,7 @@ private:
     int shownItem() const;
     void followText();
     void step(int delta);
+    void replayPress(QPointF at, Qt::MouseButton button);
 
     QComboBox* box_;
     QObject* popup_;
