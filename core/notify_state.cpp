@@ -64,13 +64,16 @@ std::string sentences(const std::string& first, const std::string& second) {
 void makeFolders(const std::string& folder) {
     for (std::size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
         const std::string part = folder.substr(0, end);
-        if (!part.empty() && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
-            throw FileError("Der Ordner \"" + part + "\" kann nicht angelegt werden: " + FileErrorCause(errno));
+        if (!part.empty() && ::mkdir(part.c_str(), 0700) != 0) {
+            if (errno != EEXIST)
+                throw FileError("Der Ordner \"" + part + "\" kann nicht angelegt werden: " + FileErrorCause(errno));
+            // A file of that name: say which one, or the folder below would be "nicht vorhanden".
+            struct stat st {};
+            if (::stat(part.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+                throw FileError("\"" + part + "\" ist kein Ordner.");
+        }
         if (end == std::string::npos) break;
     }
-    struct stat st {};
-    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        throw FileError("\"" + folder + "\" ist kein Ordner.");
 }
 
 std::string formatLine(const ShownHit& hit) {
@@ -138,7 +141,7 @@ std::string FormatNotifyState(std::vector<ShownHit> hits, std::int64_t today) {
     hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
     std::string text = std::string(kHeader) + "\n";
     for (const ShownHit& h : hits)
-        if (h.day <= today && h.day > today - NotifyStateDays) text += formatLine(h);
+        if (h.day < today + NotifyStateDays && h.day > today - NotifyStateDays) text += formatLine(h);
     return text;
 }
 

@@ -20,8 +20,9 @@ struct ShownHit {
     bool operator==(const ShownHit& o) const { return day == o.day && key == o.key; }
 };
 
-// The days the file keeps: today and the six before. Only today's are asked for; the rest
-// let a run with an earlier --date agree with what was shown then, and the file stays small.
+// The days the file keeps: today and the six before, and the six after, which a run with an
+// earlier --date or a clock put back finds from a later run. Only today's are asked for; the
+// rest let a run with another --date agree with what was shown then, and the file stays small.
 constexpr std::int64_t NotifyStateDays = 7;
 
 // A hit is told apart by what it shows: its name line and its detail line, as CP850 bytes
@@ -32,7 +33,7 @@ std::uint64_t NotifyHitKey(std::string_view nameLine, std::string_view detailLin
 // "JJJJ-MM-TT" and the key as 16 hexadecimal digits. Parsing gives false, nothing in out
 // and the German reason ("ist leer", "Zeile 3 ist unlesbar") for any other text.
 bool ParseNotifyState(std::string_view text, std::vector<ShownHit>& out, std::string& why);
-// The text for hits, of which those of the NotifyStateDays up to today are kept, sorted.
+// The text for hits, of which those less than NotifyStateDays from today are kept, sorted.
 std::string FormatNotifyState(std::vector<ShownHit> hits, std::int64_t today);
 
 // $XDG_STATE_HOME/gedenkor/notify-shown when XDG_STATE_HOME is an absolute path, else

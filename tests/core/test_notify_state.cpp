@@ -66,23 +66,28 @@ private slots:
         if (!ok) QVERIFY2(QString::fromStdString(reason).contains(why), reason.c_str());
     }
 
-    // What is written is read back the same; only the last NotifyStateDays days up to
-    // today are kept, each hit once.
+    // What is written is read back the same; only the NotifyStateDays days up to today are
+    // kept, each hit once, and the days after it that a run with an earlier --date (or a
+    // clock put back across midnight) finds: dropping them would show those hits again.
     void formatKeepsTheLastDays() {
         const std::int64_t today = day(2024, 3, 1);
-        const std::vector<ShownHit> hits = {{today, 5},     {today - 6, 1}, {today - 7, 2},
-                                            {today + 1, 3}, {today, 5},     {today, 0xffffffffffffffffULL}};
+        const std::vector<ShownHit> hits = {
+            {today, 5},     {today - 6, 1}, {today - 7, 2}, {today + 1, 3},
+            {today + 6, 4}, {today + 7, 6}, {today, 5},     {today, 0xffffffffffffffffULL}};
         const std::string text = FormatNotifyState(hits, today);
         QCOMPARE(QByteArray::fromStdString(text), QByteArray("gedenkor notify-shown 1\n"
                                                              "2024-02-24 0000000000000001\n"
                                                              "2024-03-01 0000000000000005\n"
-                                                             "2024-03-01 ffffffffffffffff\n"));
+                                                             "2024-03-01 ffffffffffffffff\n"
+                                                             "2024-03-02 0000000000000003\n"
+                                                             "2024-03-07 0000000000000004\n"));
         std::vector<ShownHit> back;
         std::string why;
         QVERIFY(ParseNotifyState(text, back, why));
-        QCOMPARE(back.size(), std::size_t{3});
+        QCOMPARE(back.size(), std::size_t{5});
         QVERIFY(back[0] == (ShownHit{today - 6, 1}));
         QVERIFY(back[2] == (ShownHit{today, 0xffffffffffffffffULL}));
+        QVERIFY(back[4] == (ShownHit{today + 6, 4}));
     }
 
     void keyTellsHitsApart() {
@@ -151,6 +156,8 @@ private slots:
                                              << "ist keine Datei" << false;
         QTest::newRow("state folder is a file") << "notfolder"
                                                 << "ist kein Ordner" << false;
+        QTest::newRow("a folder above it is a file") << "abovefile"
+                                                     << "abovefile\" ist kein Ordner" << false;
     }
     void unusableFile() {
         QFETCH(QString, kind);
@@ -161,6 +168,9 @@ private slots:
         QVERIFY(QDir().mkpath(dir_.path() + "/" + kind));
         if (kind == "notfolder") {
             writeFile(folder, "x");
+        } else if (kind == "abovefile") {
+            QVERIFY(QDir(dir_.path() + "/" + kind).removeRecursively());
+            writeFile(dir_.path() + "/" + kind, "x");
         } else {
             QVERIFY(QDir().mkpath(folder));
             if (kind == "corrupt") writeFile(path, "\x89PNG\r\n");
@@ -170,7 +180,8 @@ private slots:
         {
             NotifyState state(QFile::encodeName(path).toStdString());
             QVERIFY2(QString::fromStdString(state.problem()).contains(problem), state.problem().c_str());
-            QVERIFY(QString::fromStdString(state.problem()).contains(path) || kind == "notfolder");
+            QVERIFY(QString::fromStdString(state.problem()).contains(path) || kind == "notfolder" ||
+                    kind == "abovefile");
             QVERIFY(!state.wasShown(today, 7));
             state.markShown(today, 7);
             const std::string first = state.problem();
