@@ -42,6 +42,12 @@ QString bodyText(const std::string& cp850Text) {
     return s;
 }
 
+// A service the bus would start on demand that did not start: the bus's own start
+// (dunst installed, but the bus lacks the display it needs) or systemd's for the bus.
+bool failedToStart(const QString& name) {
+    return name.startsWith("org.freedesktop.DBus.Error.Spawn.") || name.startsWith("org.freedesktop.systemd1.");
+}
+
 // The German line for a failed call to the service; D-Bus names the cause.
 QString serviceError(const QDBusMessage& reply) {
     const QString name = reply.errorName();
@@ -49,6 +55,8 @@ QString serviceError(const QDBusMessage& reply) {
         return "Kein Benachrichtigungsdienst auf dem Sitzungsbus (" + QString(kService) + ").";
     if (name == "org.freedesktop.DBus.Error.NoReply" || name == "org.freedesktop.DBus.Error.Timeout")
         return "Der Benachrichtigungsdienst auf dem Sitzungsbus antwortet nicht.";
+    if (failedToStart(name))
+        return "Der Benachrichtigungsdienst auf dem Sitzungsbus lässt sich nicht starten (" + name + ").";
     return "Der Benachrichtigungsdienst auf dem Sitzungsbus ist nicht zu erreichen (" + name + ").";
 }
 
@@ -58,7 +66,7 @@ bool noServiceAnswers(const QDBusMessage& reply) {
                                       "Timeout",        "NoServer",       "Disconnected"};
     const QString name = reply.errorName();
     const QString prefix = "org.freedesktop.DBus.Error.";
-    return name.startsWith(prefix) && kinds.contains(name.mid(prefix.size()));
+    return failedToStart(name) || (name.startsWith(prefix) && kinds.contains(name.mid(prefix.size())));
 }
 
 }  // namespace

@@ -74,6 +74,30 @@ screen=
 [ "$(wc -l <"$work/err")" = 1 ] && grep -q "Sitzungsbus.*DISPLAY" "$work/err" || fail "no bus, no screen: $(cat "$work/err")"
 [ -e "$work/state/gedenkor/notify-shown" ] && fail "no bus, no screen: hits kept as shown"
 
+# A bus that would start a notification service on demand, but the service cannot start
+# (dunst installed on a desktop whose bus lacks the display, a daemon that crashes): no
+# service answers, so --fallback-window opens the window; without it one line and 1.
+mkdir "$work/services"
+printf '[D-BUS Service]\nName=org.freedesktop.Notifications\nExec=/bin/false\n' \
+    >"$work/services/org.freedesktop.Notifications.service"
+sed "s|</busconfig>|<servicedir>$work/services</servicedir></busconfig>|" "$work/bus.conf" >"$work/broken.conf"
+broken_bus=$(dbus-daemon --config-file="$work/broken.conf" --fork --print-address=1 --print-pid=1 2>/dev/null) ||
+    fatal "no bus with a broken notification service"
+broken_pid=$(echo "$broken_bus" | sed -n 2p)
+trap 'kill "$broken_pid" 2>/dev/null; if [ -n "$xpid" ]; then kill "$xpid" 2>/dev/null; fi; rm -rf "$work"' EXIT
+broken() {
+    DBUS_SESSION_BUS_ADDRESS=$(echo "$broken_bus" | sed -n 1p) XDG_STATE_HOME="$work/state" \
+        GEDENKOR_SHOW_PROGRAM="$work/gui/show" "$cli" notify --date 2024-03-13 --file "$work/one.dat" --wait 0 "$@"
+}
+run 1 broken
+[ "$(wc -l <"$work/err")" = 1 ] && grep -q "Benachrichtigungsdienst.*nicht starten" "$work/err" ||
+    fail "service that cannot start: $(cat "$work/err")"
+run 0 broken --fallback-window
+[ -s "$work/err" ] && fail "service that cannot start, --fallback-window: $(cat "$work/err")"
+fallback_window || fail "service that cannot start, --fallback-window: no results window"
+kill "$broken_pid" 2>/dev/null
+rm -rf "$work/state"
+
 # The cases on a private bus of their own; the bus ends with them.
 dbus-run-session --config-file="$work/bus.conf" -- bash "$(dirname "$0")/notify_cases.sh" "$cli" "$python" "$gedenkor" \
     2> >(grep -v -e "fd limit" -e "became a monitor" -e "Monitoring connection" >&2)
