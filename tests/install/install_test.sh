@@ -270,4 +270,16 @@ for shot in $shots; do
 done
 grep -q "<screenshots>" "$metainfo" && fail "screenshots listed without a public address"
 
+# docs/installation.md names every file the install puts below the prefix, in the table a
+# user reads to find them (the metainfo and the service by the forms the table writes).
+while IFS= read -r installed; do
+    name=${installed##*/}
+    case $name in
+        *.metainfo.xml) name='*.metainfo.xml' ;;
+        gedenkor-notify.service) name='.service' ;;
+    esac
+    grep -qF -e "\`$name\`" -e "/$name\`" "$source/docs/installation.md" ||
+        fail "docs/installation.md does not name the installed ${installed#"$prefix"/}"
+done < <(find "$prefix" -type f -o -type l)
+
 passed install
