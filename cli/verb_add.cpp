@@ -9,6 +9,7 @@
 #include "cli/verbs.h"
 #include "core/datafile.h"
 #include "core/entryinput.h"
+#include "core/fieldrules.h"
 #include "core/utf8text.h"
 
 int RunAddVerb(const VerbArgs& args) {
@@ -36,12 +37,19 @@ int RunAddVerb(const VerbArgs& args) {
     bool duplicate = false;
     try {
         const SaveNotes saved = UpdateEntryFile(path, [&](const std::vector<std::string>& lines) {
+            // The imports' rule: the same person, kind, day and month, and the same year unless
+            // none is given. Another date of the same person and kind is an entry of its own
+            // here (a second Jahrestag), unlike in an import, since it is asked for by name.
             const EntryKey key = KeyOfEntry(*entry);
-            for (const std::string& l : lines)
-                if (KeyOfEntry(ParseEntryLine(l)) == key) {
+            for (const std::string& l : lines) {
+                const AnniversaryEntry other = ParseEntryLine(l);
+                std::int32_t year = 0;
+                if (KeyOfEntry(other) == key &&
+                    (text.date.year == 0 || (TryReadNumber(other.Year, year) && year == text.date.year))) {
                     duplicate = true;
                     return std::vector<std::string>{};
                 }
+            }
             return std::vector<std::string>{line};
         });
         for (const std::string& note : saved.notes) CliError("Hinweis: " + note);

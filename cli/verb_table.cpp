@@ -76,8 +76,8 @@ const std::vector<VerbSpec>& CliVerbTable() {
         {"add",
          VerbHome::Cli,
          "Fügt einen Eintrag hinzu, wie der Datenbank-Editor ihn speichert. Einen Eintrag\n"
-         "mit demselben Namen, Vornamen, derselben Art, demselben Tag und Monat gibt es\n"
-         "danach nur einmal.\n",
+         "mit demselben Namen, Vornamen, derselben Art, demselben Tag und Monat (und Jahr,\n"
+         "wenn eines angegeben ist) gibt es danach nur einmal.\n",
          {{"NAME", OptionKind::AnyText, "der Nachname"}, {"VORNAME", OptionKind::AnyText, "der Vorname"}},
          {
              {"date", OptionKind::Text, "TT.MM.[JJJJ]",

@@ -175,7 +175,9 @@ into a missing file|0|Muster Erika --date 12.08.1964|out|Hinzugefügt: Erika Mus
 ISO date, kind and windows|0|Beispiel Anna --date=1960-03-14 --kind Hochzeitstag --ahead 7 --back 0|out|Hinzugefügt: Anna Beispiel, Hochzeitstag am 14.03.1960
 no year, one digit, no kind|0|--date 5.1. Müller Jörg --kind ""|out|Hinzugefügt: Jörg Müller am 05.01.
 29 February without a year|0|Schalt Sina --date 29.02.|out|Geburtstag am 29.02.
-the same again is not added|0|Müller Jörg --date 05.01.2001 --kind ""|out|Schon vorhanden, nichts hinzugefügt: Jörg Müller am 05.01.2001
+the same again is not added|0|Müller Jörg --date 05.01. --kind ""|out|Schon vorhanden, nichts hinzugefügt: Jörg Müller am 05.01.
+the same day of another year is added|0|Muster Erika --date 12.08.1965|out|Hinzugefügt: Erika Muster, Geburtstag am 12.08.1965
+the same day without a year is not|0|Muster Erika --date 12.08.|out|Schon vorhanden, nichts hinzugefügt: Erika Muster, Geburtstag am 12.08.
 a character CP850 lacks|1|Nowak Łukasz --date 01.02.1990|err|abgelehnt: Łukasz Nowak (Geburtstag): "Ł" gibt es in Codepage 850 nicht
 the separator in a name|1|"Mei;er" Max --date 01.02.1990|err|der Name enthält ";", das Trennzeichen der Datei
 a line break in the kind|1|Meier Max --date 01.02.1990 --kind \$'Ge\\nburtstag'|err|die Art enthält einen Zeilenumbruch oder ein Steuerzeichen
@@ -188,7 +190,7 @@ a window out of range|2|Meier Max --date 01.02.1990 --ahead 1000|err|--ahead: "1
 no date|2|Meier Max|err|es fehlt --date TT.MM.[JJJJ]
 no first name|2|Meier --date 01.02.1990|err|es fehlt VORNAME
 ROWS
-printf 'Beispiel;Anna;Hochzeitstag;14;03;1960;7;0\r\nMuster;Erika;Geburtstag;12;08;1964;3;1\r\nM\x81ller;J\x94rg;;05;01;;3;1\r\nSchalt;Sina;Geburtstag;29;02;;3;1\r\n' >"$work/add.expected"
+printf 'Beispiel;Anna;Hochzeitstag;14;03;1960;7;0\r\nMuster;Erika;Geburtstag;12;08;1964;3;1\r\nMuster;Erika;Geburtstag;12;08;1965;3;1\r\nM\x81ller;J\x94rg;;05;01;;3;1\r\nSchalt;Sina;Geburtstag;29;02;;3;1\r\n' >"$work/add.expected"
 cmp -s "$list" "$work/add.expected" || fail "add: the file differs: $(od -c "$list" | head -20)"
 
 # list: file order (not sorted), the fields as the check reads them, tabs between them.
