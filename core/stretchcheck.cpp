@@ -49,11 +49,16 @@ bool checkStretch(const EntryFile& file, std::uint64_t begin, std::uint64_t end,
         if (out.size() >= PieceSize - 1024 && beforeWrite()) writer.write(out);
     };
     const auto evaluate = [&](AnniversaryEvaluation& eval) {
+        // Counted on this thread's own stack: the stretches' tallies lie side by side, and
+        // one count per line written into a cache line that other threads write too cost
+        // more than the whole test of the lines.
+        Utf8LineTally tally;
         EntryLineSplitter splitter([&](std::string_view line, int separators) {
-            utf8Lines.add(line);
+            tally.add(line);
             eval.addCountedLine(line, separators);
         });
         file.read(begin, end, splitter);
+        utf8Lines = tally;
         return eval.anyHit();
     };
     if (text.hit) {

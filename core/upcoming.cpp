@@ -203,9 +203,11 @@ UpcomingCounts scanUpcoming(const EntryFile& file, const NextAnniversary& next, 
     const std::size_t partBound = memoryBound / partCount;
     const auto firstPass = [&](std::size_t k) {
         DayLines& part = parts[k];
+        // On this thread's stack, not beside the other parts' counts (see checkStretch in core/stretchcheck.cpp).
+        Utf8LineTally utf8;
         read(bounds[k], bounds[k + 1], [&](std::string_view line, int separators, int d) {
             ++part.lineCount;
-            part.utf8.add(line);
+            utf8.add(line);
             part.lineBytes += line.size();
             if (d == Skipped) ++part.skipped;
             if (d < 0) return;
@@ -229,6 +231,7 @@ UpcomingCounts scanUpcoming(const EntryFile& file, const NextAnniversary& next, 
             part.heldBytes += held;
             if (!text) part.hold(d, line, separators);
         });
+        part.utf8 = utf8;
     };
     StretchThreads(partCount, firstPass).run();
     counts.passes = 1;

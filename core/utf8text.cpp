@@ -121,11 +121,17 @@ std::string shown(std::string_view text) {
 }  // namespace utf8
 
 bool LooksLikeUtf8Line(std::string_view line) {
+    const std::size_t high = Utf8LineTally::firstHighByte(line);
+    return high != std::string_view::npos && LooksLikeUtf8Line(line, high);
+}
+
+bool LooksLikeUtf8Line(std::string_view line, std::size_t firstHigh) {
+    char32_t c;
+    if (utf8::decode(line, firstHigh, c) == 0) return false;
     // An entry: binary garbage has short lines that happen to be valid UTF-8, but hardly
     // ever with a separator and without a control character.
     if (line.find(';') == std::string_view::npos) return false;
     bool multiByte = false;
-    char32_t c;
     for (std::size_t i = 0; i < line.size();) {
         const std::size_t n = utf8::decode(line, i, c);
         if (n == 0 || (c < 0x20 && c != '\t') || c == 0x7F) return false;

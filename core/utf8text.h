@@ -37,6 +37,9 @@ std::string shown(std::string_view text);
 // text almost never passes: its letters ä, ö, ü are single bytes that UTF-8 only knows
 // inside a sequence. Such a line shows "J├╝rgen" for "Jürgen" in every window.
 bool LooksLikeUtf8Line(std::string_view line);
+// The same for a line whose first byte from 0x80 up is at firstHigh: a code page 850 line
+// is told at that byte, which UTF-8 hardly ever allows, without a look at the rest.
+bool LooksLikeUtf8Line(std::string_view line, std::size_t firstHigh);
 
 // The lines of a file that look like UTF-8, counted while it is read (in stretches, each
 // with a tally of its own, joined in file order).
@@ -47,25 +50,25 @@ struct Utf8LineTally {
 
     void add(std::string_view line) {
         ++lines;
-        if (hasHighByte(line) && LooksLikeUtf8Line(line)) {
+        const std::size_t high = firstHighByte(line);
+        if (high != std::string_view::npos && LooksLikeUtf8Line(line, high)) {
             if (count++ == 0) first = lines;
         }
     }
     // The tally of the stretch that follows this one.
     void append(const Utf8LineTally& later);
 
-    // Most lines are ASCII: eight bytes at a time.
-    static bool hasHighByte(std::string_view line) {
-        const char* p = line.data();
-        std::size_t n = line.size();
-        for (; n >= 8; p += 8, n -= 8) {
+    // Most of every line is ASCII: eight bytes at a time.
+    static std::size_t firstHighByte(std::string_view line) {
+        std::size_t i = 0;
+        for (; i + 8 <= line.size(); i += 8) {
             std::uint64_t w;
-            std::memcpy(&w, p, 8);
-            if (w & 0x8080808080808080u) return true;
+            std::memcpy(&w, line.data() + i, 8);
+            if (w & 0x8080808080808080u) break;
         }
-        for (; n > 0; ++p, --n)
-            if (static_cast<unsigned char>(*p) >= 0x80) return true;
-        return false;
+        for (; i < line.size(); ++i)
+            if (static_cast<unsigned char>(line[i]) >= 0x80) return i;
+        return std::string_view::npos;
     }
 };
 

@@ -82,3 +82,12 @@ write(vc, "charsets", b"BEGIN:VCARD\nVERSION:2.1\nN;CHARSET=ISO-8859-1:M\xfcller
       b"BEGIN:VCARD\nN;CHARSET=KOI8-R:\xf0\xd2;X\nBDAY:1604-02-29\nEND:VCARD\n")
 write(vc, "hidden-characters", ("BEGIN:VCARD\r\nVERSION:4.0\r\nN:Mu\u202eller;Er\u200bika\r\nBDAY:\u200f1964-08-12\r\n"
                                 "FN:\u0141ukasz " + "\u00e4" * 300 + "\r\nEND:VCARD\r\n").encode())
+
+# fuzz_textinput: tables as spreadsheets write them (the fixtures of the CSV tests), and a
+# list as a text editor leaves it, with the faults edit names.
+ti = "fuzz_textinput"
+for fixture in sorted((root / "csv").glob("*.csv")):
+    write(ti, fixture.stem, fixture.read_bytes())
+write(ti, "edited-text", "# Kommentar\nMuster;Erika;Geburtstag;12;08;1964;3;1\nA;B;C;D;E;F;G;H;I\n\u0141ukasz;x\n"
+      .encode())
+write(ti, "quoted-breaks", b'Name;Vorname;Datum\r\n"Mei;er";"Max\r\n""M""";1.2.\r\n"offen\r\n')
