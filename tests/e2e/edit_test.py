@@ -185,6 +185,14 @@ want = (b"Muster;Erika;Geburtstag;12;08;1965;3;1\r\nM\x81ller;J\x94rg;;05;01;;3;
 if content(path) != want:
     fail("another writer meanwhile", f"the file holds {content(path)!r}")
 
+# An entry removed elsewhere while the editor is open stays removed.
+code, shown, path, _ = edit("removed elsewhere meanwhile", BASE, [
+    "sed -i '/^M\\x81ller;/d' \"$DATA\"\n"
+    "sed -i 's/^Muster;Erika;Geburtstag;12;08;1964/Muster;Erika;Geburtstag;12;08;1965/' \"$1\"\n"])
+expect("removed elsewhere meanwhile", code, 0, shown, ["1 Eintrag entfernt (Jörg Müller am 05.01.)"])
+if content(path) != b"Muster;Erika;Geburtstag;12;08;1965;3;1\r\n":
+    fail("removed elsewhere meanwhile", f"the file holds {content(path)!r}")
+
 # Both changed the same entry: asked; "j" keeps this edit's version of it and everything else
 # the other writer did; "n" writes nothing and keeps the edited text.
 other = ("sed -i 's/^Muster;Erika;Geburtstag;12;08;1964/Muster;Erika;Geburtstag;12;08;1970/' \"$DATA\"\n"
