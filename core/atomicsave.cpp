@@ -74,13 +74,6 @@ void removeStaleTemporaries(const std::string& dir, const std::string& name) {
     }
 }
 
-std::string userName(uid_t uid) {
-    char buffer[4096];
-    passwd pw{}, *found = nullptr;
-    if (::getpwuid_r(uid, &pw, buffer, sizeof buffer, &found) == 0 && found) return found->pw_name;
-    return std::to_string(uid);
-}
-
 std::string groupName(gid_t gid) {
     char buffer[4096];
     group gr{}, *found = nullptr;
@@ -172,8 +165,8 @@ void carryOwner(int fd, const struct stat& old, std::vector<std::string>& notes)
     // A member of the old group can still give the group.
     const bool group = now.st_gid == old.st_gid || ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
     if (now.st_uid != old.st_uid)
-        notes.push_back("Der Eigentümer der Datei (" + userName(old.st_uid) +
-                        ") konnte nicht übernommen werden, sie gehört jetzt " + userName(now.st_uid) + ": " +
+        notes.push_back("Der Eigentümer der Datei (" + UserName(old.st_uid) +
+                        ") konnte nicht übernommen werden, sie gehört jetzt " + UserName(now.st_uid) + ": " +
                         FileErrorCause(err));
     if (!group)
         notes.push_back("Die Gruppe der Datei (" + groupName(old.st_gid) +
@@ -183,10 +176,42 @@ void carryOwner(int fd, const struct stat& old, std::vector<std::string>& notes)
 
 }  // namespace
 
+namespace {
+
+// The kernel's rule for links in shared folders (fs.protected_symlinks), applied by hand: a
+// save reads a link (readlink, realpath) and writes into the folder it points to, where the
+// kernel never follows it and so never checks it. In a folder that everyone may write and
+// that has the sticky bit (/tmp), a link is followed only when it is this user's or the
+// folder owner's; another user's link there may point at a file of this user's that it
+// should not replace. Every link of a chain is looked at.
+void requireTrustedLinks(const std::string& path) {
+    std::string at = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat link {};
+        if (::lstat(at.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return;
+        const std::string folder = FolderOf(at);
+        struct stat shared {};
+        if (::stat(folder.c_str(), &shared) == 0 && (shared.st_mode & S_ISVTX) && (shared.st_mode & S_IWOTH) &&
+            link.st_uid != ::geteuid() && link.st_uid != shared.st_uid)
+            throw FileError("Die Datei \"" + path + "\" wird nicht gespeichert: \"" + at +
+                            "\" ist ein symbolischer Verweis von " + UserName(link.st_uid) + " im Ordner \"" + folder +
+                            "\", in den alle schreiben dürfen; einem fremden Verweis dort folgt das Programm nicht, "
+                            "da er auf eine Datei zeigen kann, die nicht ersetzt werden soll.");
+        std::string to(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(at.c_str(), to.data(), to.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= to.size()) return;
+        to.resize(static_cast<std::size_t>(n));
+        at = to[0] == '/' ? to : folder + "/" + to;
+    }
+}
+
+}  // namespace
+
 // A link is kept as a link, so the file it points to is the one a save replaces.
 std::string SaveTargetOf(const std::string& path) {
     struct stat link {};
     if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
+    requireTrustedLinks(path);
     std::string target = CanonicalPath(path);
     if (!target.empty()) return target;
     // A link to a file not there yet: the new file goes where the link points.
@@ -213,6 +238,14 @@ SaveNotes SaveFileAtomically(const std::string& path, const std::function<void(c
     const bool hadFile = ::stat(target.c_str(), &old) == 0;
     if (hadFile && !S_ISREG(old.st_mode))
         throw FileError("\"" + path + "\" ist keine Datei und kann nicht gespeichert werden.");
+    // A new file under this name would leave the other names with the old one, and each
+    // name would go on as a list of its own, with a lock of its own. Written in place the
+    // file would be seen half-written, and lost half-written if the writer died: neither.
+    if (hadFile && old.st_nlink > 1)
+        throw FileError("Die Datei \"" + path + "\" wird nicht gespeichert: sie hat " + std::to_string(old.st_nlink) +
+                        " Namen (feste Verweise, ln). Gespeichert bekäme dieser Name eine neue Datei, und die "
+                        "anderen behielten die alte. Bitte nur einen Namen behalten und für die anderen symbolische "
+                        "Verweise anlegen (ln -s).");
     removeStaleTemporaries(dir, NameOf(target));
 
     // No one but the owner can open the new file before it has the old one's owner and

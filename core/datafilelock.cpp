@@ -16,6 +16,41 @@
 #include "core/atomicsave.h"
 #include "core/datalocation.h"
 
+namespace {
+
+// Why the lock file cannot be had, named with the lock file (not the data file, which may be
+// all right) and, where another user's file is in the way, its owner and what to do.
+[[noreturn]] void throwLockFileError(const std::string& path, const std::string& lockPath, int err) {
+    const std::string head = "Die Datei \"" + path + "\" kann nicht gespeichert werden: die Sperrdatei \"" + lockPath;
+    struct stat st {};
+    const bool there = ::lstat(lockPath.c_str(), &st) == 0;
+    if (there && S_ISLNK(st.st_mode))
+        throw FileError(head +
+                        "\" ist ein symbolischer Verweis; einem Verweis folgt die Sperre nicht. Bitte den Verweis "
+                        "entfernen.");
+    if (there && S_ISDIR(st.st_mode)) throw FileError(head + "\" ist ein Ordner. Bitte den Ordner entfernen.");
+    if (there && (err == EACCES || err == EPERM) && st.st_uid != ::geteuid()) {
+        const std::string owner = UserName(st.st_uid);
+        throw FileError(head + "\" gehört " + owner + " und lässt sich nicht öffnen: " + FileErrorCause(err) +
+                        ". Wenn " + owner + " gerade nichts speichert, kann " + owner +
+                        " (oder wer den Ordner verwaltet) sie löschen.");
+    }
+    if (!there)
+        throw FileError(head + "\" kann im Ordner \"" + FolderOf(lockPath) +
+                        "\" nicht angelegt werden: " + FileErrorCause(err));
+    throw FileError(head + "\" lässt sich nicht öffnen: " + FileErrorCause(err));
+}
+
+// ", die Sperrdatei "…" gehört nobody": for the message after the wait, when the lock file
+// (made by the writer that holds it) is another user's.
+std::string heldBy(int fd, const std::string& lockPath) {
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_uid == ::geteuid()) return {};
+    return " (die Sperrdatei \"" + lockPath + "\" gehört " + UserName(st.st_uid) + ")";
+}
+
+}  // namespace
+
 // A descriptor held by fd_ closes as an exception leaves the constructor.
 DataFileLock::DataFileLock(const std::string& path, std::chrono::milliseconds wait,
                            const std::function<void()>& whileWaiting)
@@ -31,11 +66,16 @@ DataFileLock::DataFileLock(const std::string& path, std::chrono::milliseconds wa
     for (;;) {
         if (!fd_) {
             fd_.reset(::open(lockPath_.c_str(), O_RDWR | O_CREAT | flags, 0644));
+            int err = errno;
             // A lock file made by another user may be only readable; that is enough for flock.
-            if (!fd_ && errno == EACCES) fd_.reset(::open(lockPath_.c_str(), O_RDONLY | flags));
+            if (!fd_ && err == EACCES) {
+                fd_.reset(::open(lockPath_.c_str(), O_RDONLY | flags));
+                // None there, and none may be made: the folder is closed to this user.
+                if (!fd_ && errno != ENOENT) err = errno;
+            }
             if (!fd_) {
-                if (errno == EINTR) continue;
-                ThrowWriteError(path, "kann nicht gespeichert werden", errno);
+                if (err == EINTR) continue;
+                throwLockFileError(path, lockPath_, err);
             }
             struct stat st {};
             if (::fstat(fd_.get(), &st) != 0 || !S_ISREG(st.st_mode))
@@ -59,10 +99,10 @@ DataFileLock::DataFileLock(const std::string& path, std::chrono::milliseconds wa
         if (std::chrono::steady_clock::now() >= deadline) {
             const auto seconds =
                 std::chrono::duration_cast<std::chrono::seconds>(wait + std::chrono::milliseconds{999});
-            throw FileError("Die Datei \"" + path +
-                            "\" wird gerade von einem anderen Programm gespeichert und ist nach " +
-                            std::to_string(seconds.count()) +
-                            " Sekunden Warten noch nicht frei. Bitte später noch einmal versuchen.");
+            throw FileError(
+                "Die Datei \"" + path + "\" wird gerade von einem anderen Programm gespeichert und ist nach " +
+                std::to_string(seconds.count()) + (seconds.count() == 1 ? " Sekunde" : " Sekunden") +
+                " Warten noch nicht frei" + heldBy(fd_.get(), lockPath_) + ". Bitte später noch einmal versuchen.");
         }
         if (whileWaiting) whileWaiting();
         std::this_thread::sleep_for(pause);

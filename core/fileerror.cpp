@@ -3,6 +3,8 @@
 // The German wording of file errors and the path parts shared by the data file's pieces.
 #include "core/fileerror.h"
 
+#include <pwd.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +26,8 @@ std::string FileErrorCause(int err) {
             return "Datei zu groß";
         case EROFS:
             return "Dateisystem nur lesbar";
+        case ELOOP:
+            return "zu viele symbolische Verweise hintereinander";
         default:
             return std::string("Fehler des Systems (") + std::strerror(err) + ")";
     }
@@ -66,4 +70,11 @@ std::string CanonicalPath(const std::string& path) {
     std::string out(resolved);
     std::free(resolved);
     return out;
+}
+
+std::string UserName(uid_t uid) {
+    char buffer[4096];
+    passwd pw{}, *found = nullptr;
+    if (::getpwuid_r(uid, &pw, buffer, sizeof buffer, &found) == 0 && found) return found->pw_name;
+    return std::to_string(uid);
 }

@@ -4,6 +4,8 @@
 // type, one German wording per cause, and the parts of a path they all need.
 #pragma once
 
+#include <sys/types.h>
+
 #include <stdexcept>
 #include <string>
 
@@ -16,7 +18,8 @@ public:
 
 // The cause of a failed file operation (an errno value) in German, one wording per cause:
 // "nicht vorhanden", "keine Berechtigung", "ist ein Ordner", "kein Platz mehr auf dem
-// Datenträger", "Datei zu groß", "Dateisystem nur lesbar"; any other cause as
+// Datenträger", "Datei zu groß", "Dateisystem nur lesbar", "zu viele symbolische Verweise
+// hintereinander"; any other cause as
 // "Fehler des Systems (<the system's own text>)". Every file message of the program
 // ends in it, after a colon.
 std::string FileErrorCause(int err);
@@ -33,6 +36,9 @@ void IgnoreFileSizeSignal();
 // An empty name is no file: it must never turn into the current folder or the program's
 // own list. Throws FileError for it.
 void RequirePath(const std::string& path);
+
+// The name of a user for a message, or the number when the user has none.
+std::string UserName(uid_t uid);
 
 // The folder part of a path ("." for a bare name, "/" for a name in the root folder).
 std::string FolderOf(const std::string& path);

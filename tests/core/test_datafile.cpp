@@ -486,6 +486,33 @@ private slots:
         QFile::remove(link);
     }
 
+    void lockHeldByAnotherUserIsNamed() {
+        // A shared folder: the writer that holds the lock is another user's (it made the lock
+        // file). It is waited for as any writer, and the message after the wait names the
+        // lock file and its owner; the callback runs while it is waited for.
+        if (::geteuid() != 0) QSKIP("only root can give a file to another user");
+        writeAll(path(), "a;1\r\n");
+        const QString lockFile = dir_.filePath(QStringLiteral(".GEDENKOR.DAT.lock"));
+        writeAll(lockFile, "");
+        QCOMPARE(::chown(QFile::encodeName(lockFile).constData(), 65534, 65534), 0);
+        const int held = ::open(QFile::encodeName(lockFile).constData(), O_RDONLY);
+        QVERIFY(held >= 0);
+        QCOMPARE(::flock(held, LOCK_EX), 0);
+        int waited = 0;
+        try {
+            DataFileLock second(NativePath(path()), std::chrono::milliseconds(200), [&] { ++waited; });
+            QFAIL("the lock was had while another held it");
+        } catch (const FileError& e) {
+            QCOMPARE(QString::fromUtf8(e.what()),
+                     QStringLiteral("Die Datei \"%1\" wird gerade von einem anderen Programm gespeichert und ist nach "
+                                    "1 Sekunde Warten noch nicht frei (die Sperrdatei \"%2\" gehört nobody). Bitte "
+                                    "später noch einmal versuchen.")
+                         .arg(path(), lockFile));
+        }
+        QVERIFY(waited > 0);
+        ::close(held);
+    }
+
     void emptyPathIsNoFile() {
         // An empty name must never become the current folder's or the program's own file.
         QVERIFY_THROWS_EXCEPTION(FileError, ReadEntryLines(""));
@@ -506,6 +533,7 @@ private slots:
         QTest::newRow("quota") << EDQUOT << "kein Platz mehr auf dem Datenträger";
         QTest::newRow("file too large") << EFBIG << "Datei zu groß";
         QTest::newRow("read-only file system") << EROFS << "Dateisystem nur lesbar";
+        QTest::newRow("links in a circle") << ELOOP << "zu viele symbolische Verweise hintereinander";
         QTest::newRow("other: the system's text")
             << EIO << QStringLiteral("Fehler des Systems (%1)").arg(QString::fromLocal8Bit(std::strerror(EIO)));
     }
@@ -532,7 +560,7 @@ private slots:
         QVERIFY(QFile::link(loop, loop));
         QVERIFY(message([&] {
                     ReadEntryLines(NativePath(loop));
-                }).endsWith(QStringLiteral("(%1)").arg(QString::fromLocal8Bit(std::strerror(ELOOP)))));
+                }).endsWith(QStringLiteral(": zu viele symbolische Verweise hintereinander")));
         QFile::remove(loop);
     }
 

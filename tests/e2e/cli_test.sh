@@ -340,6 +340,52 @@ printf 'alter Kalender\r\n' >"$work/kept.ics"
 [ $? = 1 ] || fail "export-ics --output under a file-size limit: status not 1"
 [ "$(cat "$work/kept.ics")" = $'alter Kalender\r' ] || fail "export-ics --output under a file-size limit changed the old file"
 
+# What stands in a writer's way beside the data file: the message names the real cause and
+# the path it concerns, the status is 1, and the data file (and where a link points) is as it
+# was. Each row starts in a fresh folder $d holding L.DAT; "nobody" rows run as another user
+# (root only). Links in folders everyone may write (sticky, as /tmp) are followed only when
+# they are the user's or the folder owner's; a file with two names is not split by a save.
+chmod 711 "$work" # for nobody, to reach the rows' folder and the vCard
+while IFS='|' read -r name user setup args text; do
+    d=$work/writer && rm -rf "$d" && mkdir "$d" && chmod 755 "$d"
+    printf 'Alt;A;;01;01;1960;3;1\r\n' >"$d/L.DAT" && chmod 666 "$d/L.DAT"
+    mkdir -m 700 "$work/own" 2>/dev/null
+    printf 'mein\n' >"$work/own/wichtig" && chmod 600 "$work/own/wichtig"
+    as=()
+    if [ "$user" = nobody ]; then
+        [ "$(id -u)" = 0 ] || continue
+        as=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    fi
+    eval "$setup"
+    before=$(sha256sum "$d/L.DAT" "$work/own/wichtig")
+    eval "set -- $args"
+    "${as[@]}" "$cli" "$@" >"$work/out" 2>"$work/err"
+    got=$?
+    [ "$got" = 1 ] || fail "$name: status $got, expected 1 ($(head -c 300 "$work/err"))"
+    grep -qF -- "$text" "$work/err" || fail "$name: \"$text\" not said: $(head -c 400 "$work/err")"
+    [ "$(sha256sum "$d/L.DAT" "$work/own/wichtig")" = "$before" ] || fail "$name: a file was changed"
+done <<ROWS
+the lock path is a folder|root|mkdir "\$d/.L.DAT.lock"|import-vcard "$work/neu.vcf" --file "\$d/L.DAT"|die Sperrdatei "$work/writer/.L.DAT.lock" ist ein Ordner
+the lock path is a link nowhere|root|ln -s /nonexistent "\$d/.L.DAT.lock"|import-vcard "$work/neu.vcf" --file "\$d/L.DAT"|die Sperrdatei "$work/writer/.L.DAT.lock" ist ein symbolischer Verweis
+the lock path is a link to the data file|root|ln -s L.DAT "\$d/.L.DAT.lock"|import-vcard "$work/neu.vcf" --file "\$d/L.DAT"|die Sperrdatei "$work/writer/.L.DAT.lock" ist ein symbolischer Verweis
+a folder where the data file may be written but no file made|nobody|chmod 555 "\$d"|import-vcard "$work/neu.vcf" --file "\$d/L.DAT"|die Sperrdatei "$work/writer/.L.DAT.lock" kann im Ordner "$work/writer" nicht angelegt werden: keine Berechtigung
+another user's lock file of mode 0600 in a shared folder|nobody|chmod 1777 "\$d"; : >"\$d/.L.DAT.lock"; chmod 600 "\$d/.L.DAT.lock"|import-vcard "$work/neu.vcf" --file "\$d/L.DAT"|die Sperrdatei "$work/writer/.L.DAT.lock" gehört root und lässt sich nicht öffnen: keine Berechtigung. Wenn root gerade nichts speichert
+a data file with two names|root|ln "\$d/L.DAT" "\$d/L2.DAT"|import-vcard "$work/neu.vcf" --file "\$d/L.DAT"|Die Datei "$work/writer/L.DAT" wird nicht gespeichert: sie hat 2 Namen
+another user's link in a sticky folder, export-ics --output|root|chmod 1777 "\$d"; ln -s "$work/own/wichtig" "\$d/out.ics"; chown -h 65534:65534 "\$d/out.ics"|export-ics --file "\$d/L.DAT" --output "\$d/out.ics"|"$work/writer/out.ics" ist ein symbolischer Verweis von nobody im Ordner "$work/writer", in den alle schreiben dürfen
+another user's link as the data file in a sticky folder|root|chmod 1777 "\$d"; cp "\$d/L.DAT" "$work/own/wichtig"; ln -s "$work/own/wichtig" "\$d/M.DAT"; chown -h 65534:65534 "\$d/M.DAT"|import-vcard "$work/neu.vcf" --file "\$d/M.DAT"|"$work/writer/M.DAT" ist ein symbolischer Verweis von nobody
+ROWS
+chmod 700 "$work"
+# The user's own link there, and another user's link in a folder that is not shared, are
+# followed as before.
+for owner in 0 65534; do
+    d=$work/writer && rm -rf "$d" && mkdir "$d"
+    [ "$owner" = 0 ] && chmod 1777 "$d"
+    ln -s "$work/own/calendar.ics" "$d/out.ics" && chown -h "$owner" "$d/out.ics" 2>/dev/null
+    run 0 "$cli" export-ics --file "$worked" --output "$d/out.ics"
+    grep -q '^BEGIN:VCALENDAR' "$work/own/calendar.ics" || fail "a link of user $owner not followed"
+    rm -f "$work/own/calendar.ics"
+done
+
 if "$cli" --version | grep -q '^Datendatei: im Datenordner'; then
     # A build for a system-wide install: without --file, the user's data folder.
     mkdir -p "$work/xdg/gedenkor"
