@@ -82,11 +82,12 @@ EntryMerge MergeEntryLines(Lines base, Lines mine, Lines seen, Lines now) {
     // Which of the changes from elsewhere are not to be named as kept: those this side made
     // too, and those its version overrides.
     std::vector<bool> settled(outRemoved.size(), false);
-    if (everyEntryGone) {
+    const Lines stillHeld = everyEntryGone ? minus(outRemoved, hereRemoved) : Lines{};
+    if (!stillHeld.empty()) {
         // Taken back, as far as this side still holds them: only the user can say whether
         // the file was emptied on purpose.
         m.goneElsewhere = seen.size();
-        m.lines = plus(m.lines, minus(outRemoved, hereRemoved));
+        m.lines = plus(m.lines, stillHeld);
         settled.assign(settled.size(), true);
     } else {
         // The lines this side removed or changed that the file no longer holds, found copy

@@ -32,7 +32,7 @@ struct EntryMerge {
     // side changed or removed otherwise; lines holds this side's version of each.
     std::vector<std::string> conflicts;
     // Not 0: the number of entries this side read, all of which the file lacks now (it was
-    // emptied, removed or replaced). lines then keeps those this side still has.
+    // emptied, removed or replaced) while this side still holds some. lines then keeps those.
     std::size_t goneElsewhere = 0;
 
     bool needsConsent() const { return goneElsewhere > 0 || !conflicts.empty(); }

@@ -102,6 +102,8 @@ private slots:
         QTest::newRow("the file emptied after the editor removed and changed entries")
             << abcd << Lines{a, e("Berta", "1999"), d} << abcd << Lines{} << Lines{a, e("Berta", "1999"), d} << Lines{}
             << Lines{} << Lines{} << Lines{} << 4;
+        QTest::newRow("the file emptied after the editor removed every entry: nothing to ask")
+            << ab << Lines{n} << ab << Lines{} << Lines{n} << Lines{} << Lines{} << Lines{} << Lines{} << 0;
         QTest::newRow("the file replaced by another list: both")
             << ab << Lines{a, b, n} << ab << Lines{e("X")} << Lines{a, b, n, e("X")} << Lines{e("X")} << Lines{}
             << Lines{} << Lines{} << 2;
