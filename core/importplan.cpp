@@ -185,7 +185,7 @@ public:
         }
         // What a record adds stands in the order of its dates.
         std::sort(toAdd_.begin(), toAdd_.end());
-        for (const std::size_t k : toAdd_) add(built[k].second);
+        for (const std::size_t k : toAdd_) add(built[k].second, built[k].first->text.date);
         toAdd_.clear();
     }
 
@@ -234,7 +234,10 @@ private:
     const std::vector<std::string>& lines_;
     const ImportPlanOptions& options_;
     std::vector<std::pair<PersonKind, std::size_t>> byPerson_;  // sorted
-    std::set<EntryKey> addedKeys_;
+    // The lines this import adds, by surname, first name and kind ("S\nF\nK", which no
+    // field can hold): a later date is a duplicate of them by the rule that holds for the
+    // file's entries, so that a second import finds exactly what the first one added.
+    std::map<std::string, std::vector<std::size_t>> added_;
     std::set<std::size_t> changed_;   // entries of the file whose date this import replaced
     std::vector<std::size_t> toAdd_;  // the dates of the record being planned that are added
     std::vector<bool> matched_;       // entries of the file that some record of the source gives the same date
@@ -248,11 +251,25 @@ private:
         return out;
     }
 
-    void add(const Built& b) {
-        if (!addedKeys_.insert(KeyOfEntry(ParseEntryLine(b.line))).second) {
+    static std::string AddedKey(const PersonKind& k) {
+        return std::string(std::get<0>(k)) + '\n' + std::string(std::get<1>(k)) + '\n' + std::string(std::get<2>(k));
+    }
+
+    bool addedAlready(const PersonKind& key, const EntryDate& date) const {
+        const auto it = added_.find(AddedKey(key));
+        if (it == added_.end()) return false;
+        for (const std::size_t i : it->second)
+            if (SameDate(SplitEntryLine(plan.added[i]), date)) return true;
+        return false;
+    }
+
+    void add(const Built& b, const EntryDate& date) {
+        const PersonKind key = PersonKindOf(b.line);
+        if (addedAlready(key, date)) {
             ++plan.duplicates;
             return;
         }
+        added_[AddedKey(key)].push_back(plan.added.size());
         plan.added.push_back(b.line);
     }
 
@@ -261,9 +278,8 @@ private:
         std::set<std::size_t> matched;
         std::vector<std::size_t> rest;  // dates that are no duplicate
         for (const std::size_t k : group) {
-            const Built& b = built[k].second;
             const EntryDate& date = built[k].first->text.date;
-            bool duplicate = addedKeys_.count(KeyOfEntry(ParseEntryLine(b.line))) > 0;
+            bool duplicate = addedAlready(key, date);
             for (const std::size_t e : entries)
                 if (SameDate(SplitEntryLine(lines_[e]), date)) {
                     matched.insert(e);

@@ -139,6 +139,15 @@ private slots:
         QTest::newRow("another kind is another entry")
             << QStringList{anna} << QStringList{"Beispiel|Anna|Namenstag|26.07.|0"} << true
             << QStringList{anna, "Beispiel;Anna;Namenstag;26;07;;3;1"} << QStringList{} << 0;
+        // Found by fuzz_vcard: the first import kept one of the two, the second added the other.
+        QTest::newRow("one day and month in two years of one record: two entries, and then nothing more")
+            << QStringList{}
+            << QStringList{"Schmidt|Anna|Hochzeitstag|10.07.1999|0", "Schmidt|Anna|Hochzeitstag|10.07.0332|0"} << false
+            << QStringList{"Schmidt;Anna;Hochzeitstag;10;07;0332;3;1", "Schmidt;Anna;Hochzeitstag;10;07;1999;3;1"}
+            << QStringList{} << 0;
+        QTest::newRow("a date without a year after the same with one: a duplicate")
+            << QStringList{} << QStringList{"Schmidt|Anna|Geburtstag|10.07.1999|0", "Schmidt|Anna|Geburtstag|10.07.|1"}
+            << false << QStringList{"Schmidt;Anna;Geburtstag;10;07;1999;3;1"} << QStringList{} << 1;
         QTest::newRow("the same record twice: one entry")
             << QStringList{}
             << QStringList{"Beispiel|Anna|Geburtstag|15.03.1960|0", "Beispiel|Anna|Geburtstag|15.03.1960|1"} << false
