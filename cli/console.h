@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/errorline.h"  // CliError, for the verbs
+#include "cli/errorline.h"  // CliError, for the verbs
 
 // An argument as messages show it: in double quotes, cut after about 60 characters with "…"
 // (a 100 MB argument must not become 100 MB of message); CliError escapes its control characters.

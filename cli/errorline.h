@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
-// The one way gedenkor-cli and the libraries under it say what went wrong: a line
-// "gedenkor-cli: ..." on stderr. The core and interchange report through it, so that every
-// message of the command line looks alike and none can act on the terminal.
+// The one way gedenkor-cli says what went wrong: a line "gedenkor-cli: ..." on stderr. The
+// libraries under it return what happened and the verbs say it here, so that every message
+// of the command line looks alike and none can act on the terminal.
 #pragma once
 
 #include <string>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // The "gedenkor-cli: ..." line on stderr.
-#include "core/errorline.h"
+#include "cli/errorline.h"
 
 #include <unistd.h>
 
