@@ -172,13 +172,24 @@ std::optional<VCardProperty> ParseContentLine(const QByteArray& line) {
     static const QString kNames[] = {QStringLiteral("N"), QStringLiteral("FN"), QStringLiteral("BDAY"),
                                      QStringLiteral("ANNIVERSARY")};
     QByteArray group;
-    const QString name = QString::fromLatin1(NameOf(line, &group));
+    const QByteArray upper = NameOf(line, &group);
+    const QString name = QString::fromLatin1(upper);
     p.name = name;
     for (const QString& known : kNames)
         if (known == name) p.name = known;
     if (!group.isEmpty()) p.group = QString::fromLatin1(group);
     qsizetype i = 0;
     while (i < line.size() && line[i] != ';' && line[i] != ':') ++i;
+    // A property kept only to be named as passed over keeps its name as its card writes it
+    // ("X-KADDRESSBOOK-Einzugsdatum"), group and all.
+    const bool readByName = upper == "BDAY" || upper == "ANNIVERSARY" || IsOtherDateForm(upper) || upper == "BEGIN" ||
+                            upper == "END" || (IsRead(upper) && !NameLooksLikeDate(upper));
+    if (!readByName) {
+        const QByteArray written = line.left(i).trimmed();
+        const qsizetype dot = written.lastIndexOf('.');
+        p.name = QString::fromLatin1(written.mid(dot + 1));
+        if (dot >= 0) p.group = QString::fromLatin1(written.left(dot));
+    }
     while (i < valueStart - 1 && line[i] == ';') {
         ++i;
         QByteArray param;

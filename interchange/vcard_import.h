@@ -16,8 +16,9 @@
 #include "core/importplan.h"
 
 struct VCardProperty {
-    QString name;                           // upper case, without its group ("item1.")
-    QString group;                          // upper case, without its dot ("ITEM1"), or empty
+    QString name;                           // upper case, without its group ("item1."); as written for a property kept
+                                            // only to be named as passed over (one that merely looks like a date)
+    QString group;                          // upper case (as written where the name is), without its dot, or empty
     QList<QPair<QString, QString>> params;  // names upper case, values without quotes; a bare
                                             // vCard 2.1 parameter ("HOME", "QUOTED-PRINTABLE")
                                             // is a name with a null value

@@ -107,9 +107,9 @@ for exporter in apple-3.0 google-3.0 evolution-3.0 kaddressbook-3.0 outlook-2.1 
 done
 # What an import passes over is counted and named: in the summary, and on stderr one line per card.
 run 0 "$cli" import-vcard "$vcards/kaddressbook-3.0.vcf" --file "$work/imp/skipped.dat"
-[ "$(cat "$work/err")" = "gedenkor-cli: übergangen: Hans Beispiel: X-KADDRESSBOOK-EINZUGSDATUM" ] ||
+[ "$(cat "$work/err")" = "gedenkor-cli: übergangen: Hans Beispiel: X-KADDRESSBOOK-Einzugsdatum" ] ||
     fail "passed-over property on stderr: $(cat "$work/err")"
-grep -qx '4 hinzugefügt, 1 schon vorhanden, 0 abgelehnt, 1 Datumsangabe übergangen (X-KADDRESSBOOK-EINZUGSDATUM).' "$work/out" ||
+grep -qx '4 hinzugefügt, 1 schon vorhanden, 0 abgelehnt, 1 Datumsangabe übergangen (X-KADDRESSBOOK-Einzugsdatum).' "$work/out" ||
     fail "passed-over property in the summary: $(cat "$work/out")"
 # A label the kind field cannot hold gives "Jahrestag", and the summary says so.
 run 0 "$cli" import-vcard "$vcards/google-3.0.vcf" --file "$work/imp/label.dat" --dry-run

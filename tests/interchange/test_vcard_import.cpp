@@ -177,7 +177,7 @@ private slots:
             << "kaddressbook-3.0.vcf"
             << QStringList{"Beispiel;Hans;Geburtstag;31;12;1975;3;1", "Beispiel;Hans;Hochzeitstag;20;05;2001;3;1",
                            "Schmidt;Anna;Geburtstag;05;03;;3;1", "Schmidt;Anna;Hochzeitstag;10;07;1999;3;1"}
-            << 1 << 0 << QStringList{"X-KADDRESSBOOK-EINZUGSDATUM"} << QStringList{};
+            << 1 << 0 << QStringList{"X-KADDRESSBOOK-Einzugsdatum"} << QStringList{};
         QTest::newRow("Thunderbird 4.0: VALUE=DATE, folds, time part, FN only, text anniversary, DEATHDATE")
             << "thunderbird-4.0.vcf"
             << QStringList{"Schmidt;Anna;Geburtstag;03;02;1988;3;1", "Schmidt;Anna;Hochzeitstag;20;06;2015;3;1",
@@ -509,6 +509,21 @@ private slots:
         const QTemporaryDir dir;
         QVERIFY(SparseFile(dir.path() + "/max.vcf", qint64{256} << 20));
         QVERIFY(ReadVCardFiles(NativePath(dir.path() + "/max.vcf")).empty());
+    }
+
+    // What looks like a date and is not taken is named as the card writes it, once per
+    // property; the card's revision stamp, places, labels and other rows are no dates.
+    void passedOverProperties() {
+        const ImportPlan plan = Plan(
+            Card("N:Muster;Erika\r\nBDAY:1964-08-12\r\nitem5.x-Custom;VALUE=date:2020-01-01\r\ndeathdate:2020-02-02\r\n"
+                 "REV:2024-03-01T10:00:00Z\r\nBIRTHPLACE:Bremen\r\nbegin:foo\r\nitem5.X-ABLabel:Umzug\r\n"
+                 "X-ANDROID-CUSTOM:vnd.android.cursor.item/nickname;Eri;1;;;\r\nX-WEDDING-DAY:1990-06-15\r\n"));
+        QCOMPARE(AsText(plan.added), QStringList{"Muster;Erika;Geburtstag;12;08;1964;3;1"});
+        QCOMPARE(plan.skipped.size(), std::size_t{1});
+        QCOMPARE(Q(plan.skipped[0].who), QStringLiteral("Erika Muster"));
+        QStringList names;
+        for (const std::string& n : plan.skipped[0].names) names << Q(n);
+        QCOMPARE(names, (QStringList{"item5.x-Custom", "deathdate", "X-WEDDING-DAY"}));
     }
 
     // Two wedding days of one card (ANNIVERSARY and X-ANNIVERSARY) are two entries, and a
