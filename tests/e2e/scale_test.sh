@@ -3,7 +3,8 @@
 # SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 # Scaled and small screens: every window of the real program (main, editor, results,
 # about, and check mode's search and results windows) opens with its whole frame inside
-# the screen's available area (_NET_WORKAREA) under a window manager, at the screen
+# the screen's available area (_NET_WORKAREA) under a window manager (openbox offering no
+# maximise and no resize for the fixed-size about and search windows), at the screen
 # sizes and scale factors of the case table. Each case runs in an X server of its own of
 # that size. With GEDENKOR_SCREENSHOTS set to a folder, each window's screen is saved
 # there to be looked at. Usage: scale_test.sh PROGRAM WM [CASE...], WM openbox or icewm, a
@@ -91,6 +92,14 @@ inside() {
         [ $((fy + fh)) -le $((ay + ah)) ] && return 0
     fail "$label: $1 frame $fx,$fy ${fw}x$fh, available area $ax,$ay ${aw}x$ah"
 }
+# allows NAME WINDOW ACTION yes|no: whether openbox offers that action (_NET_WM_ALLOWED_ACTIONS)
+# for the window: the fixed-size windows get no maximise and no resize from it.
+allows() {
+    [ "$manager" = openbox ] || return 0
+    local got=no
+    xprop -id "$2" _NET_WM_ALLOWED_ACTIONS | grep -q "_NET_WM_ACTION_$3\b" && got=yes
+    [ "$got" = "$4" ] || fail "$label: $1 allows $3: $got, expected $4"
+}
 # keys_to WINDOW KEYS...: the keys, typed into that window.
 keys_to() {
     local w=$1
@@ -124,6 +133,8 @@ fi
 keys_to "$main" F10 Right Right Down Return
 if info=$(window '^Gedenkor     Information$'); then
     inside "about window" "$info"
+    allows "about window" "$info" MAXIMIZE_HORZ no
+    allows "about window" "$info" RESIZE no
     keys_to "$info" Escape
     gone '^Gedenkor     Information$' || fail "$label: Escape left the about window open"
 else
@@ -135,6 +146,9 @@ finish 0
 launch "$work/gedenkor" /C
 if search=$(window '^Gedenkor durchsucht die Datenbank$'); then
     inside "search window" "$search"
+    allows "search window" "$search" MAXIMIZE_HORZ no
+    allows "search window" "$search" RESIZE no
+    allows "search window" "$search" MINIMIZE yes
 else
     fail "$label: search window not shown"
 fi
