@@ -346,6 +346,10 @@ printf 'alter Kalender\r\n' >"$work/kept.ics"
 # (root only). Links in folders everyone may write (sticky, as /tmp) are followed only when
 # they are the user's or the folder owner's; a file with two names is not split by a save.
 chmod 711 "$work" # for nobody, to reach the rows' folder and the vCard
+# ... and the programs, which a build folder of mode 0700 (a clone in a mktemp folder) hides
+# from nobody: a copy of both, as gedenkor-cli finds its helper beside itself.
+mkdir -m 755 "$work/progs"
+cp "$cli" "$(dirname "$cli")/gedenkor-cli-helper" "$work/progs/"
 while IFS='|' read -r name user setup args text; do
     d=$work/writer && rm -rf "$d" && mkdir "$d" && chmod 755 "$d"
     printf 'Alt;A;;01;01;1960;3;1\r\n' >"$d/L.DAT" && chmod 666 "$d/L.DAT"
@@ -356,10 +360,12 @@ while IFS='|' read -r name user setup args text; do
         [ "$(id -u)" = 0 ] || continue
         as=(setpriv --reuid=65534 --regid=65534 --clear-groups)
     fi
+    program=$cli
+    [ "$user" = nobody ] && program=$work/progs/gedenkor-cli
     eval "$setup"
     before=$(sha256sum "$d/L.DAT" "$work/own/wichtig")
     eval "set -- $args"
-    "${as[@]}" "$cli" "$@" >"$work/out" 2>"$work/err"
+    "${as[@]}" "$program" "$@" >"$work/out" 2>"$work/err"
     got=$?
     [ "$got" = 1 ] || fail "$name: status $got, expected 1 ($(head -c 300 "$work/err"))"
     grep -qF -- "$text" "$work/err" || fail "$name: \"$text\" not said: $(head -c 400 "$work/err")"
