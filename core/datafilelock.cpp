@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <thread>
 
 #include "core/atomicsave.h"
@@ -50,6 +51,19 @@ std::string heldBy(int fd, const std::string& lockPath) {
 }
 
 }  // namespace
+
+std::chrono::milliseconds DataFileLock::Wait() {
+    const char* seam = std::getenv("GEDENKOR_LOCK_WAIT_SECONDS");
+    if (!seam || !*seam) return DefaultWait;
+    const std::string text = seam;
+    const bool digits =
+        text.size() <= 4 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const long value = digits ? std::strtol(seam, nullptr, 10) : 0;
+    if (value < 1 || value > 3600)
+        throw FileError("GEDENKOR_LOCK_WAIT_SECONDS muss eine Zahl von Sekunden zwischen 1 und 3600 sein, nicht \"" +
+                        text + "\".");
+    return std::chrono::seconds(value);
+}
 
 // A descriptor held by fd_ closes as an exception leaves the constructor.
 DataFileLock::DataFileLock(const std::string& path, std::chrono::milliseconds wait,

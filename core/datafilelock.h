@@ -23,7 +23,11 @@
 class DataFileLock {
 public:
     static constexpr std::chrono::seconds DefaultWait{10};
-    explicit DataFileLock(const std::string& path, std::chrono::milliseconds wait = DefaultWait,
+    // The wait of every writer: DefaultWait, or GEDENKOR_LOCK_WAIT_SECONDS (1 to 3600) where
+    // that is set, the seam through which a test sees a writer give up without waiting ten
+    // seconds. Throws FileError for any other value of it.
+    static std::chrono::milliseconds Wait();
+    explicit DataFileLock(const std::string& path, std::chrono::milliseconds wait = Wait(),
                           const std::function<void()>& whileWaiting = {});
     ~DataFileLock();
     DataFileLock(const DataFileLock&) = delete;

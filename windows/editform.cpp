@@ -588,9 +588,7 @@ bool TEditForm::ShowSaven() {
     // While another writer holds the lock the window says so and is drawn, and takes no input.
     BusyWait busy(ui.Panel1, QRect(8, 4, 540, 26),
                   QStringLiteral("Die Datei wird gerade anderswo gespeichert; der Editor wartet darauf …"));
-    const auto waitForLock = [&] {
-        return DataFileLock(path, DataFileLock::DefaultWait, [&] { busy.stillWaiting(); });
-    };
+    const auto waitForLock = [&] { return DataFileLock(path, DataFileLock::Wait(), [&] { busy.stillWaiting(); }); };
     for (;;) {
         // From the reading to the rename no other writer comes in between.
         DataFileLock lock = waitForLock();

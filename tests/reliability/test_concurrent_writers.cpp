@@ -147,38 +147,64 @@ private slots:
         QVERIFY(!QFileInfo::exists(dir_.filePath(QStringLiteral(".GEDENKOR.DAT.lock"))));
     }
 
+    void importWaitsForTheLockThenGivesUp_data() {
+        QTest::addColumn<QByteArray>("seam");  // GEDENKOR_LOCK_WAIT_SECONDS; empty: not set
+        QTest::addColumn<int>("seconds");      // waited before giving up; 0: refused at once
+        QTest::addColumn<QString>("message");
+        QTest::newRow("shortened to 1 s")
+            << QByteArray("1") << 1
+            << "wird gerade von einem anderen Programm gespeichert und ist nach 1 Sekunde Warten noch nicht frei";
+        QTest::newRow("a seam that is no number of seconds")
+            << QByteArray("0") << 0
+            << "GEDENKOR_LOCK_WAIT_SECONDS muss eine Zahl von Sekunden zwischen 1 und 3600 sein, nicht \"0\".";
+        // Waited out by test_concurrent_writers_real_wait alone, once, in the ordinary build.
+        QTest::newRow("the users' 10 s")
+            << QByteArray() << 10
+            << "wird gerade von einem anderen Programm gespeichert und ist nach 10 Sekunden Warten noch nicht frei";
+    }
     void importWaitsForTheLockThenGivesUp() {
+        QFETCH(QByteArray, seam);
+        QFETCH(int, seconds);
+        QFETCH(QString, message);
+        if (seam.isEmpty() && qEnvironmentVariableIsEmpty("GEDENKOR_TEST_REAL_WAITS"))
+            QSKIP("waits the users' ten seconds: test_concurrent_writers_real_wait runs it");
+        const auto restore = qScopeGuard([] { qunsetenv("GEDENKOR_LOCK_WAIT_SECONDS"); });
+        if (!seam.isEmpty()) qputenv("GEDENKOR_LOCK_WAIT_SECONDS", seam);
+        const std::string anna = cardFile("anna.vcf", card("Anna", "A", "1970-02-03"));
+        QVERIFY(writeFile(data(), kOld + "\r\n"));
+        // Another writer holds the lock for longer than anyone waits (this one does not wait).
+        const DataFileLock held(data(), std::chrono::milliseconds{0});
+        QElapsedTimer timer;
+        timer.start();
+        const ChildResult r = RunChild({kCli, "import-vcard", anna, "--file", data()}, options());
+        QVERIFY(r.exited);
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.find(message.toStdString()) != std::string::npos, r.err.c_str());
+        QVERIFY2(timer.elapsed() >= seconds * 1000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(timer.elapsed() < seconds * 1000 + 5000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(readFile(data()), kOld + "\r\n");
+    }
+
+    void importWaitsForAWriterThatLetsGo() {
         const std::string anna = cardFile("anna.vcf", card("Anna", "A", "1970-02-03"));
         QVERIFY(writeFile(data(), kOld + "\r\n"));
         {
-            // Another writer holds the lock for longer than anyone waits.
+            // The check only reads: it takes no lock and so waits for none.
             const DataFileLock held(data());
             QElapsedTimer timer;
             timer.start();
-            const ChildResult r = RunChild({kCli, "import-vcard", anna, "--file", data()}, options());
-            QVERIFY(r.exited);
-            QCOMPARE(r.status, 1);
-            QVERIFY2(r.err.find("wird gerade von einem anderen Programm gespeichert und ist nach 10 Sekunden") !=
-                         std::string::npos,
-                     r.err.c_str());
-            QVERIFY(timer.elapsed() >= 10000);
-            QCOMPARE(readFile(data()), kOld + "\r\n");
-            // The check only reads: it takes no lock and so waits for none.
-            timer.restart();
             const ChildResult check = RunChild({kCli, "check", "--file", data(), "--date", "2024-03-13"}, options());
             QVERIFY2(check.exited && check.status == 0, check.err.c_str());
             QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
         }
-        {
-            // A writer that lets go within the time is waited for.
-            std::optional<DataFileLock> held(std::in_place, data());
-            Child c({kCli, "import-vcard", anna, "--file", data()}, options(), "c");
-            QThread::msleep(700);
-            held.reset();
-            const ChildResult r = c.wait();
-            QVERIFY2(r.exited && r.status == 0, r.err.c_str());
-            QCOMPARE(surnames(data()), (QStringList{"Alt", "Anna"}));
-        }
+        // A writer that lets go within the time is waited for.
+        std::optional<DataFileLock> held(std::in_place, data());
+        Child c({kCli, "import-vcard", anna, "--file", data()}, options(), "c");
+        QThread::msleep(700);
+        held.reset();
+        const ChildResult r = c.wait();
+        QVERIFY2(r.exited && r.status == 0, r.err.c_str());
+        QCOMPARE(surnames(data()), (QStringList{"Alt", "Anna"}));
     }
 
     void saveUnderAFileSizeLimit_data() {
