@@ -2,8 +2,9 @@
 // SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // Build tool: draws the pictures' SVG files as PNG files, in two ways.
 //   gedenkor_render_pictures pictures OUTDIR PICTURE.svg...
-//       each picture at its own size, reduced to the 16 colours of the classic palette (and
-//       transparency), as the windows show them: OUTDIR/PICTURE.png
+//       each picture at its own size, reduced to 16 fixed colours (and transparency), so
+//       that the small pictures of the lists and buttons keep hard edges and flat colours
+//       as the windows show them: OUTDIR/PICTURE.png
 //   gedenkor_render_pictures icon ICON.svg OUTDIR NAME SIZE...
 //       the program icon in full colour at the sizes of the hicolor theme, for the desktop:
 //       OUTDIR/SIZExSIZE/apps/NAME.png
@@ -19,7 +20,8 @@
 
 namespace {
 
-// The 16 colours of the classic palette: black, the eight dark and the seven light ones.
+// The 16 colours every picture of the windows is drawn in: black, white, two greys, and red,
+// green, blue, yellow, magenta and cyan each at full and at half strength.
 const QRgb kPalette[16] = {0xff000000, 0xff800000, 0xff008000, 0xff808000, 0xff000080, 0xff800080,
                            0xff008080, 0xffc0c0c0, 0xff808080, 0xffff0000, 0xff00ff00, 0xffffff00,
                            0xff0000ff, 0xffff00ff, 0xff00ffff, 0xffffffff};

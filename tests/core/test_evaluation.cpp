@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
-// The evaluation: the worked examples, the edge cases of the calendar and the windows,
+// The evaluation: the detail line of every kind of hit, the edge cases of the calendar and the windows,
 // number reading, and the clock read once per line.
 #include <QDate>
 #include <QTest>
@@ -39,7 +39,7 @@ EvaluationResult countedEvaluation(const std::vector<std::string>& lines, const 
 class TestEvaluation : public QObject {
     Q_OBJECT
 private slots:
-    void workedExamples_data() {
+    void detailLines_data() {
         QTest::addColumn<QByteArray>("line");
         QTest::addColumn<QDate>("today");
         QTest::addColumn<QString>("detail");  // empty: no hit
@@ -137,7 +137,7 @@ private slots:
             << QByteArray("A;B;X;13;13;1960;0;$7FFFFFFF") << d13
             << "hatte vor 374068 Tagen (Montag) X ! (13.13.1960)  -960 Jahr(e)";
     }
-    void workedExamples() {
+    void detailLines() {
         QFETCH(QByteArray, line);
         QFETCH(QDate, today);
         QFETCH(QString, detail);

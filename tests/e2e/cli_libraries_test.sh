@@ -39,13 +39,13 @@ while IFS='|' read -r name status args; do
     [ -s "$work/libs" ] || fail "$name: the loader said nothing (LD_DEBUG not understood?)"
     grep -Eq "$heavy" "$work/libs" && fail "$name: gedenkor-cli loaded $(grep -E "$heavy" "$work/libs" | tr '\n' ' ')"
 done <<ROWS
-check with hits|0|check --date 2024-03-13 --file "$data/worked-2024-03-13.dat"
+check with hits|0|check --date 2024-03-13 --file "$data/check-2024-03-13.dat"
 check with nothing due|0|check --date 2023-12-15 --file "$work/none.dat"
 check of a missing file|1|check --file "$work/fehlt.dat"
 check with a bad date|2|check --date 2024-02-30
-check as JSON|0|check --json --date 2024-03-13 --file "$data/worked-2024-03-13.dat"
-upcoming|0|upcoming --days 366 --date 2024-03-13 --file "$data/worked-2024-03-13.dat"
-upcoming as JSON|0|upcoming --json --date 2024-03-13 --file "$data/worked-2024-03-13.dat"
+check as JSON|0|check --json --date 2024-03-13 --file "$data/check-2024-03-13.dat"
+upcoming|0|upcoming --days 366 --date 2024-03-13 --file "$data/check-2024-03-13.dat"
+upcoming as JSON|0|upcoming --json --date 2024-03-13 --file "$data/check-2024-03-13.dat"
 help of the program|0|--help
 help of a verb of the helper|0|export-ics --help
 wrong arguments of a verb of the helper|2|import-vcard --datum 1
@@ -85,7 +85,7 @@ done
 # Without its helper, gedenkor-cli still checks, and says which program is missing.
 mkdir "$work/alone"
 cp "$cli" "$work/alone/gedenkor-cli"
-run 0 "$work/alone/gedenkor-cli" check --date 2024-03-13 --file "$data/worked-2024-03-13.dat"
+run 0 "$work/alone/gedenkor-cli" check --date 2024-03-13 --file "$data/check-2024-03-13.dat"
 run 1 "$work/alone/gedenkor-cli" export-ics --file "$work/none.dat"
 grep -q "$work/alone/gedenkor-cli-helper" "$work/err" || fail "missing helper not named: $(cat "$work/err")"
 
@@ -132,7 +132,7 @@ if unshare -m true 2>/dev/null; then
     fi
     for verb in $verbs; do
         unshare -m sh -c 'mount -t tmpfs none /proc && exec "$1" "$2" --date 2024-03-13 --file "$3"' sh \
-            "$cli" "$verb" "$data/worked-2024-03-13.dat" >"$work/out" 2>"$work/err" ||
+            "$cli" "$verb" "$data/check-2024-03-13.dat" >"$work/out" 2>"$work/err" ||
             fail "$verb --file without /proc: $(cat "$work/err")"
     done
 else

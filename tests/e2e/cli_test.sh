@@ -7,9 +7,9 @@ cli=$1
 data=$2
 . "$(dirname "$0")/testlib.sh"
 
-# The worked examples of 13 March 2024, in file order, exactly.
-run 0 "$cli" check --date 2024-03-13 --file "$data/worked-2024-03-13.dat"
-cmp -s "$work/out" "$data/worked-2024-03-13.expected" || fail "worked examples differ: $(diff "$work/out" "$data/worked-2024-03-13.expected")"
+# The sample list checked on 13 March 2024: every kind of line the check reports, in file order, exactly.
+run 0 "$cli" check --date 2024-03-13 --file "$data/check-2024-03-13.dat"
+cmp -s "$work/out" "$data/check-2024-03-13.expected" || fail "sample list differs: $(diff "$work/out" "$data/check-2024-03-13.expected")"
 [ -s "$work/err" ] && fail "stderr not empty on success"
 
 # Nothing due: the notice alone, UTF-8, LF.
@@ -63,8 +63,8 @@ run 1 "$cli" check --date 9999-12-31 --file "$work/jan.dat"
 
 # A file large enough to be checked in several stretches gives the lines of a check from the
 # first line to the last, in file order.
-cp "$data/worked-2024-03-13.dat" "$work/big.dat"
-cp "$data/worked-2024-03-13.expected" "$work/big.expected"
+cp "$data/check-2024-03-13.dat" "$work/big.dat"
+cp "$data/check-2024-03-13.expected" "$work/big.expected"
 for _ in $(seq 15); do # 2^15 copies, 13 MB
     cat "$work/big.dat" "$work/big.dat" >"$work/twice" && mv "$work/twice" "$work/big.dat"
     cat "$work/big.expected" "$work/big.expected" >"$work/twice" && mv "$work/twice" "$work/big.expected"
@@ -103,7 +103,7 @@ ROWS
 
 # Arguments as GNU tools take them, and what is refused, with the status and a piece of the
 # text that must say it (out: stdout, err: stderr).
-worked=$data/worked-2024-03-13.dat
+sample=$data/check-2024-03-13.dat
 printf 'Muster;Otto;Geburtstag;05;02;1960;60;1\r\nMuster;Paula;Geburtstag;32;02;1960;3;1\r\n' >"$work/one-skipped.dat"
 while IFS='|' read -r name status args stream text; do
     eval "set -- $args"
@@ -118,8 +118,8 @@ help of a verb|0|check --help|out|Aufruf: gedenkor-cli check [--date JJJJ-MM-TT]
 help of a verb, short|0|check -h|out|--file DATEI
 help of a verb with operands|0|import-vcard --help|out|KONTAKTE.vcf
 help after other options|0|check --date 2024-03-13 --help|out|Rückgabewerte
---opt=value|0|check --date=2024-03-13 --file="$worked"|out|hat morgen (Donnerstag) Geburtstag
-abbreviated options|0|check --da 2024-03-13 --fi "$worked"|out|Anna Beispiel
+--opt=value|0|check --date=2024-03-13 --file="$sample"|out|hat morgen (Donnerstag) Geburtstag
+abbreviated options|0|check --da 2024-03-13 --fi "$sample"|out|Anna Beispiel
 -- ends the options|2|check --date 2024-03-13 -- --file|err|unerwartetes Argument "--file"
 missing value|2|check --date|err|bei --date fehlt der Wert JJJJ-MM-TT
 missing value of a path|2|export-ics --output|err|bei --output fehlt der Wert ICS-DATEI
@@ -238,7 +238,7 @@ upcoming|upcoming --date 2024-03-13
 list|list
 export-csv|export-csv
 ROWS
-run 0 "$cli" check --date 2024-03-13 --file "$data/worked-2024-03-13.dat"
+run 0 "$cli" check --date 2024-03-13 --file "$data/check-2024-03-13.dat"
 [ -s "$work/err" ] && fail "UTF-8 warning for a CP850 file: $(cat "$work/err")"
 # One line also for a file checked in stretches, numbered from the first line of the file.
 {
@@ -255,9 +255,9 @@ done
 
 # Paths are bytes: a name that is not UTF-8 is the file it names, read and written as such.
 odd=$work/$'\xff\xfe-Liste.dat'
-cp "$worked" "$odd"
+cp "$sample" "$odd"
 run 0 "$cli" check --date 2024-03-13 --file "$odd"
-cmp -s "$work/out" "$data/worked-2024-03-13.expected" || fail "a path that is not UTF-8 was not read: $(cat "$work/err")"
+cmp -s "$work/out" "$data/check-2024-03-13.expected" || fail "a path that is not UTF-8 was not read: $(cat "$work/err")"
 printf 'BEGIN:VCARD\r\nVERSION:3.0\r\nN:Neu;Nina;;;\r\nFN:Nina Neu\r\nBDAY:1980-01-02\r\nEND:VCARD\r\n' >"$work/neu.vcf"
 cp "$work/neu.vcf" "$work/$'kontakte\xfc.vcf'"
 run 0 "$cli" import-vcard "$work/$'kontakte\xfc.vcf'" --file "$work/$'neu\xe4.dat'"
@@ -279,7 +279,7 @@ done
 # A failed write to stdout is an error with its cause, whatever the size of the output; so is
 # the last piece that stays in a buffer until the end. Status 1, nothing silent.
 yes 'A;B;X;13;03;1960;3;1' | head -n 100000 | sed 's/$/\r/' >"$work/due.dat"
-cp "$worked" "$work/import.dat"
+cp "$sample" "$work/import.dat"
 full='Schreibfehler auf der Standardausgabe: kein Platz mehr auf dem Datenträger'
 while IFS='|' read -r name status args text; do
     eval "set -- $args"
@@ -290,7 +290,7 @@ while IFS='|' read -r name status args text; do
     [ "$(grep -c Schreibfehler "$work/err")" = 1 ] || fail "$name > /dev/full: the write error not said once"
 done <<ROWS
 check, 200,000 lines|1|check --date 2024-03-13 --file "$work/due.dat"|$full
-check, two lines|1|check --date 2024-03-13 --file "$data/worked-2024-03-13.dat"|$full
+check, two lines|1|check --date 2024-03-13 --file "$data/check-2024-03-13.dat"|$full
 check, the notice|1|check --date 2023-12-15 --file "$work/none.dat"|$full
 check, lines before a date error|1|check --date 9999-12-31 --file "$work/big-error.dat"|$full
 export-ics, 20,000 events|1|export-ics --file "$(head -n 20000 "$work/due.dat" >"$work/due20k.dat"; echo "$work/due20k.dat")"|$full
@@ -326,7 +326,7 @@ export-ics in the helper, SIGPIPE ignored|yes|export-ics --file "$work/due20k.da
 ROWS
 
 # A stdout that is not open at all.
-"$cli" check --date 2024-03-13 --file "$worked" >&- 2>"$work/err"
+"$cli" check --date 2024-03-13 --file "$sample" >&- 2>"$work/err"
 [ $? = 1 ] || fail "check with stdout closed: status not 1"
 grep -q "Schreibfehler auf der Standardausgabe: die Standardausgabe ist geschlossen" "$work/err" || fail "check with stdout closed: $(cat "$work/err")"
 
@@ -387,7 +387,7 @@ for owner in 0 65534; do
     d=$work/writer && rm -rf "$d" && mkdir "$d"
     [ "$owner" = 0 ] && chmod 1777 "$d"
     ln -s "$work/own/calendar.ics" "$d/out.ics" && chown -h "$owner" "$d/out.ics" 2>/dev/null
-    run 0 "$cli" export-ics --file "$worked" --output "$d/out.ics"
+    run 0 "$cli" export-ics --file "$sample" --output "$d/out.ics"
     grep -q '^BEGIN:VCALENDAR' "$work/own/calendar.ics" || fail "a link of user $owner not followed"
     rm -f "$work/own/calendar.ics"
 done
@@ -395,17 +395,17 @@ done
 if "$cli" --version | grep -q '^Datendatei: im Datenordner'; then
     # A build for a system-wide install: without --file, the user's data folder.
     mkdir -p "$work/xdg/gedenkor"
-    cp "$data/worked-2024-03-13.dat" "$work/xdg/gedenkor/GEDENKOR.DAT"
+    cp "$data/check-2024-03-13.dat" "$work/xdg/gedenkor/GEDENKOR.DAT"
     (cd / && XDG_DATA_HOME=$work/xdg "$cli" check --date 2024-03-13 >"$work/out" 2>"$work/err")
-    cmp -s "$work/out" "$data/worked-2024-03-13.expected" || fail "data file in \$XDG_DATA_HOME/gedenkor not found ($(cat "$work/err"))"
+    cmp -s "$work/out" "$data/check-2024-03-13.expected" || fail "data file in \$XDG_DATA_HOME/gedenkor not found ($(cat "$work/err"))"
 else
     # Without --file: GEDENKOR.DAT beside the real program, also when started through a link.
     mkdir -p "$work/prog" "$work/bin"
     cp "$cli" "$work/prog/gedenkor-cli"
     ln -s "$work/prog/gedenkor-cli" "$work/bin/gedenkor-cli"
-    cp "$data/worked-2024-03-13.dat" "$work/prog/GEDENKOR.DAT"
+    cp "$data/check-2024-03-13.dat" "$work/prog/GEDENKOR.DAT"
     (cd / && "$work/bin/gedenkor-cli" check --date 2024-03-13 >"$work/out" 2>"$work/err")
-    cmp -s "$work/out" "$data/worked-2024-03-13.expected" || fail "through a link: data file beside the program not found ($(cat "$work/err"))"
+    cmp -s "$work/out" "$data/check-2024-03-13.expected" || fail "through a link: data file beside the program not found ($(cat "$work/err"))"
 fi
 
 # Without --date: today's date of the system clock.

@@ -37,7 +37,7 @@ grep -qx "Gedenkor durchsucht die Datenbank" "$work/seen" || fail "\"/C\" with n
 grep -q "Ausgabe" "$work/seen" && fail "\"/C\" with nothing due showed the results window"
 
 # --- Check mode with something due: the results window, closed with its OK button.
-cp "$data/worked-2024-03-13.dat" "$work/prog/GEDENKOR.DAT"
+cp "$data/check-2024-03-13.dat" "$work/prog/GEDENKOR.DAT"
 launch "$prog" /C
 if id=$(window "^Gedenkor  Ausgabe$" 10); then
     [ -z "$(shown "^Gedenkor durchsucht die Datenbank$")" ] || fail "search window still shown beside the results"
@@ -93,7 +93,7 @@ fi
 rmdir "$work/prog/GEDENKOR.DAT"
 
 # --- Normal mode: the main window, no search window; "Datei" > "Beenden" ends with 0.
-cp "$data/worked-2024-03-13.dat" "$work/prog/GEDENKOR.DAT"
+cp "$data/check-2024-03-13.dat" "$work/prog/GEDENKOR.DAT"
 launch "$prog"
 if id=$(window "^Gedenkor$" 10); then
     [ -z "$(shown "^Gedenkor durchsucht die Datenbank$")" ] || fail "normal mode showed the search window"

@@ -19,10 +19,10 @@ command -v setpriv >/dev/null && command -v prlimit >/dev/null || fatal "setpriv
 # The folder and a copy of the program open to nobody (the build folder may not be).
 chmod 755 "$work"
 cp "$cli" "$work/gedenkor-cli"
-# The worked examples doubled to 2^15 copies (13 MB, several stretches), and once more
+# The sample list doubled to 2^15 copies (13 MB, several stretches), and once more
 # (26 MB: the year's entries no longer fit into upcoming's memory, so it reads again and
 # makes its texts in batches).
-cp "$data/worked-2024-03-13.dat" "$work/big.dat"
+cp "$data/check-2024-03-13.dat" "$work/big.dat"
 for _ in $(seq 15); do
     cat "$work/big.dat" "$work/big.dat" >"$work/twice" && mv "$work/twice" "$work/big.dat"
 done

@@ -50,8 +50,8 @@ PY
 grep -q $'\x1b' "$work/out" && fail "an escape character reached the JSON text"
 
 # check --json holds the check's own lines, and the notice when nothing is due.
-run 0 "$cli" check --date 2024-03-13 --file "$data/worked-2024-03-13.dat" --json
-"$python" - "$work/out" "$data/worked-2024-03-13.expected" <<'PY' || fail "check --json"
+run 0 "$cli" check --date 2024-03-13 --file "$data/check-2024-03-13.dat" --json
+"$python" - "$work/out" "$data/check-2024-03-13.expected" <<'PY' || fail "check --json"
 import json, sys
 d = json.load(open(sys.argv[1], encoding="utf-8"))
 lines = open(sys.argv[2], encoding="utf-8").read().splitlines()

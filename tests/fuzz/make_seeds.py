@@ -28,11 +28,11 @@ def raw(y, m, d, piece=0):
 
 END_OF_9999 = bytes([1, 0, 0, 0, 0, 0, 0, 5])
 
-worked = (root / "worked-2024-03-13.dat").read_bytes()
+sample = (root / "check-2024-03-13.dat").read_bytes()
 df = "fuzz_datafile"
-write(df, "worked-examples", real(2024, 3, 13) + worked)
-write(df, "lf-only", real(2024, 3, 13, 3) + worked.replace(b"\r\n", b"\n"))
-write(df, "cr-only", real(2024, 3, 13, 1) + worked.replace(b"\r\n", b"\r"))
+write(df, "check-2024-03-13", real(2024, 3, 13) + sample)
+write(df, "lf-only", real(2024, 3, 13, 3) + sample.replace(b"\r\n", b"\n"))
+write(df, "cr-only", real(2024, 3, 13, 1) + sample.replace(b"\r\n", b"\r"))
 write(df, "ctrl-z-and-mixed", real(2024, 3, 13, 7) + b"a;b;c;14;03;1960;3;1\x1a" b"x\n\r\r\n\r\n")
 write(df, "turn-of-year-ahead", real(2023, 12, 30) + b"Muster;Otto;Hochzeitstag;02;01;1990;3;1\r\n")
 write(df, "turn-of-year-back", real(2024, 1, 1) + b"Muster;Otto;Hochzeitstag;31;12;1950;3;1\r\n")

@@ -73,8 +73,8 @@ private slots:
     void cleanup() { fx.stop(); }
 
     void checkFillsTheListWithTextsAndPictures() {
-        QVERIFY(fx.copyData(QFINDTESTDATA("../data/worked-2024-03-13.dat")));
-        QFile expected(QFINDTESTDATA("../data/worked-2024-03-13.expected"));
+        QVERIFY(fx.copyData(QFINDTESTDATA("../data/check-2024-03-13.dat")));
+        QFile expected(QFINDTESTDATA("../data/check-2024-03-13.expected"));
         QVERIFY(expected.open(QIODevice::ReadOnly));
         const QStringList want = QString::fromUtf8(expected.readAll()).split('\n', Qt::SkipEmptyParts);
 
@@ -111,7 +111,7 @@ private slots:
     }
 
     void secondCheckShowsOnlyItsOwnLines() {
-        QVERIFY(fx.copyData(QFINDTESTDATA("../data/worked-2024-03-13.dat")));
+        QVERIFY(fx.copyData(QFINDTESTDATA("../data/check-2024-03-13.dat")));
         Ausgabe->ShowAusgabe();
         QCOMPARE(Ausgabe->ui.ListBox1->Count(), 16);
         Ausgabe->ui.ListBox1->setCurrentIndex(Ausgabe->ui.ListBox1->model()->index(3, 0));
@@ -126,7 +126,7 @@ private slots:
     // The list takes the focus when the window comes up; no line may look chosen then, and
     // the first Down goes to the first line.
     void noLineIsCurrentAfterACheckThoughTheListHasTheFocus() {
-        QVERIFY(fx.copyData(QFINDTESTDATA("../data/worked-2024-03-13.dat")));
+        QVERIFY(fx.copyData(QFINDTESTDATA("../data/check-2024-03-13.dat")));
         for (int check = 0; check < 2; ++check) {
             Ausgabe->ShowAusgabe();
             TBitmapListView* list = Ausgabe->ui.ListBox1;
@@ -201,7 +201,7 @@ private slots:
     }
 
     void missingFileEmptiesAnOpenWindowAndShowsNothing() {
-        QVERIFY(fx.copyData(QFINDTESTDATA("../data/worked-2024-03-13.dat")));
+        QVERIFY(fx.copyData(QFINDTESTDATA("../data/check-2024-03-13.dat")));
         Ausgabe->ShowAusgabe();
         QVERIFY(QFile::remove(fx.dataPath()));
         Ausgabe->ShowAusgabe();
@@ -216,7 +216,7 @@ private slots:
     }
 
     void unreadableDataFileIsReportedWithoutShowingTheWindow() {
-        QVERIFY(fx.copyData(QFINDTESTDATA("../data/worked-2024-03-13.dat")));
+        QVERIFY(fx.copyData(QFINDTESTDATA("../data/check-2024-03-13.dat")));
         Haupt->show();
         Ausgabe->ShowAusgabe();
         Ausgabe->close();
@@ -246,7 +246,7 @@ private slots:
     }
 
     void minimisedWindowComesBackWithTheFocusAtTheNextCheck() {
-        QVERIFY(fx.copyData(QFINDTESTDATA("../data/worked-2024-03-13.dat")));
+        QVERIFY(fx.copyData(QFINDTESTDATA("../data/check-2024-03-13.dat")));
         Haupt->show();
         Ausgabe->ShowAusgabe();
         Ausgabe->showMinimized();
@@ -262,7 +262,7 @@ private slots:
     }
 
     void okClosesTheWindowAndTheProgramGoesOn() {
-        QVERIFY(fx.copyData(QFINDTESTDATA("../data/worked-2024-03-13.dat")));
+        QVERIFY(fx.copyData(QFINDTESTDATA("../data/check-2024-03-13.dat")));
         Ausgabe->ShowAusgabe();
         QTest::mouseClick(Ausgabe->ui.ExplorerButton1, Qt::LeftButton);
         QVERIFY(!Ausgabe->isVisible());

@@ -113,7 +113,7 @@ private slots:
     void windowsComeOntoTheScreen() {
         QFETCH(QPoint, at);
         QFETCH(QSize, size);
-        QVERIFY(fx.copyData(QFINDTESTDATA("../data/worked-2024-03-13.dat")));
+        QVERIFY(fx.copyData(QFINDTESTDATA("../data/check-2024-03-13.dat")));
         Ausgabe->EnsureBuilt();
         Ausgabe->move(at);
         if (size.isValid()) Ausgabe->resize(size);

@@ -97,7 +97,7 @@ private slots:
     }
     void checkButtonAndMenuItemDoTheSame() {
         QFETCH(bool, menu);
-        QVERIFY(fx.copyData(QFINDTESTDATA("../data/worked-2024-03-13.dat")));
+        QVERIFY(fx.copyData(QFINDTESTDATA("../data/check-2024-03-13.dat")));
         Haupt->show();
         if (menu)
             Haupt->ui.MenuItem6->trigger();
@@ -168,7 +168,7 @@ private slots:
     void everyWayOutThroughTheMainWindowEndsTheProgram() {
         QFETCH(QString, way);
         QFETCH(QString, open);
-        QVERIFY(fx.copyData(QFINDTESTDATA("../data/worked-2024-03-13.dat")));
+        QVERIFY(fx.copyData(QFINDTESTDATA("../data/check-2024-03-13.dat")));
         Haupt->show();
         if (open == "Ausgabe") Haupt->AusgabeOeffnen();
         if (open == "EditForm") Haupt->Editor();

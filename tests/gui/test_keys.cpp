@@ -299,7 +299,7 @@ private slots:
     void resultsKeysDoWhatOkDoes() {
         QFETCH(int, key);
         QFETCH(bool, checkMode);
-        QVERIFY(fx.copyData(QFINDTESTDATA("../data/worked-2024-03-13.dat")));
+        QVERIFY(fx.copyData(QFINDTESTDATA("../data/check-2024-03-13.dat")));
         if (!checkMode) {
             Ausgabe->ShowAusgabe();
             QVERIFY(QTest::qWaitForWindowActive(Ausgabe));

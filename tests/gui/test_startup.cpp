@@ -154,7 +154,7 @@ private slots:
     }
     void checkModeWithHitsEndsWhenTheResultsAreClosed() {
         QFETCH(bool, okButton);
-        QVERIFY(fx.copyData(QFINDTESTDATA("../data/worked-2024-03-13.dat")));
+        QVERIFY(fx.copyData(QFINDTESTDATA("../data/check-2024-03-13.dat")));
         ModalScene scene;
         watchModalShow(scene, [okButton] {
             if (okButton)
@@ -173,7 +173,7 @@ private slots:
     }
 
     void errorDuringTheModalShowLeavesTheProgramRunning() {
-        QVERIFY(fx.copyData(QFINDTESTDATA("../data/worked-2024-03-13.dat")));
+        QVERIFY(fx.copyData(QFINDTESTDATA("../data/check-2024-03-13.dat")));
         FailingHandler failing;
         ModalScene scene;
         watchModalShow(scene, [&failing] { QCoreApplication::postEvent(&failing, new QEvent(QEvent::User)); });

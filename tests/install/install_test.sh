@@ -89,9 +89,9 @@ for size in 16 22 24 32 48 64 128 256; do
 done
 
 # Started through the link from anywhere, the check finds GEDENKOR.DAT in the real folder.
-cp "$data/worked-2024-03-13.dat" "$prefix/lib/gedenkor/GEDENKOR.DAT"
+cp "$data/check-2024-03-13.dat" "$prefix/lib/gedenkor/GEDENKOR.DAT"
 (cd / && "$prefix/bin/gedenkor-cli" check --date 2024-03-13 >"$work/out" 2>"$work/err")
-cmp -s "$work/out" "$data/worked-2024-03-13.expected" || fail "linked gedenkor-cli did not find the data file: $(cat "$work/err")"
+cmp -s "$work/out" "$data/check-2024-03-13.expected" || fail "linked gedenkor-cli did not find the data file: $(cat "$work/err")"
 
 # Started through the link, the window's class is the desktop entry's name (StartupWMClass),
 # which is how the desktop puts the running program under the entry's icon.
@@ -140,7 +140,7 @@ eval "notify_cmd=($(sed -n 's/^Exec=//p' "$notify_autostart"))"
 : >"$prefix/lib/gedenkor/GEDENKOR.DAT"
 (cd / && env -u DBUS_SESSION_BUS_ADDRESS "${notify_cmd[@]}" >"$work/notify.log" 2>&1) ||
     fail "notify autostart with nothing due: $(head -c 500 "$work/notify.log")"
-cp "$data/worked-2024-03-13.dat" "$prefix/lib/gedenkor/GEDENKOR.DAT"
+cp "$data/check-2024-03-13.dat" "$prefix/lib/gedenkor/GEDENKOR.DAT"
 
 # The daily timer and its service where the user manager reads units from
 # ($XDG_DATA_HOME/systemd/user for this prefix), as systemd checks them (no user manager runs
@@ -209,11 +209,11 @@ SCRIPT
     dbus-run-session --config-file="$work/bus.conf" -- bash "$work/service.sh" "$work" "${service_cmd[@]}" \
     >"$work/service.log" 2>&1) || fail "the service's command line: $(grep -v 'fd limit' "$work/service.log" | head -c 500)"
 grep -q '^2024-03-13 ' "$work/state/gedenkor/notify-shown" || fail "the service's run kept nothing as shown"
-cp "$data/worked-2024-03-13.dat" "$prefix/lib/gedenkor/GEDENKOR.DAT"
+cp "$data/check-2024-03-13.dat" "$prefix/lib/gedenkor/GEDENKOR.DAT"
 
 # Installing again (an update) leaves the user's list alone.
 "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || fail "second install failed"
-cmp -s "$prefix/lib/gedenkor/GEDENKOR.DAT" "$data/worked-2024-03-13.dat" || fail "reinstall changed GEDENKOR.DAT"
+cmp -s "$prefix/lib/gedenkor/GEDENKOR.DAT" "$data/check-2024-03-13.dat" || fail "reinstall changed GEDENKOR.DAT"
 
 # A staged install for a package: files under DESTDIR, entries naming the final place.
 DESTDIR="$work/stage" "$cmake" --install "$build" --prefix /opt/gedenkor >"$work/install.log" 2>&1 || fail "staged install failed"

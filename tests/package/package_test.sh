@@ -44,10 +44,10 @@ dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || fail "Depends lacks the Q
 
 # The check of the installed gedenkor-cli on a list in a temporary XDG_DATA_HOME.
 mkdir -p "$work/xdg/gedenkor"
-cp "$data/worked-2024-03-13.dat" "$work/xdg/gedenkor/GEDENKOR.DAT"
+cp "$data/check-2024-03-13.dat" "$work/xdg/gedenkor/GEDENKOR.DAT"
 XDG_DATA_HOME=$work/xdg "$cli" check --date 2024-03-13 >"$work/out.txt" 2>"$work/err.txt" ||
     fail "installed gedenkor-cli check failed: $(cat "$work/err.txt")"
-cmp -s "$work/out.txt" "$data/worked-2024-03-13.expected" || fail "installed check: $(diff "$work/out.txt" "$data/worked-2024-03-13.expected" | head)"
+cmp -s "$work/out.txt" "$data/check-2024-03-13.expected" || fail "installed check: $(diff "$work/out.txt" "$data/check-2024-03-13.expected" | head)"
 XDG_DATA_HOME=$work/xdg "$cli" --version >"$work/version.txt"
 grep -q "^Lizenz GPLv3+" "$work/version.txt" || fail "--version names no licence: $(cat "$work/version.txt")"
 grep -qF "Hier: $work/xdg/gedenkor/GEDENKOR.DAT" "$work/version.txt" || fail "--version: $(cat "$work/version.txt")"
