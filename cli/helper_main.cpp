@@ -6,18 +6,11 @@
 #include <QCoreApplication>
 
 #include "cli/dispatch.h"
-#include "cli/verbs.h"
+#include "cli/runners.h"
 
 int main(int argc, char** argv) {
     // Qt sees no argument but the program's name: the arguments are the verb's alone.
     int qtArgc = 1;
     QCoreApplication app(qtArgc, argv);
-    static const std::vector<VerbRunner> runners = {
-        {"export-ics", &RunExportIcsVerb},
-        {"import-vcard", &RunImportVcardVerb},
-        {"caldav-publish", &RunCaldavPublishVerb},
-        {"import-carddav", &RunImportCarddavVerb},
-        {"notify", &RunNotifyVerb},
-    };
-    return RunCli(argc, argv, VerbHome::Helper, runners);
+    return RunCli(argc, argv, VerbHome::Helper, HelperVerbRunners());
 }

@@ -5,20 +5,6 @@
 // verbs that need only the program's core, so it loads no Qt, ICU, glib or libical; the
 // others (calendars, address books) run in gedenkor-cli-helper beside it (cli/verb_table.h).
 #include "cli/dispatch.h"
-#include "cli/verbs.h"
+#include "cli/runners.h"
 
-int main(int argc, char** argv) {
-    // One verb a line, so that adding one touches one line.
-    // clang-format off
-    static const std::vector<VerbRunner> runners = {
-        {"check", &RunCheckVerb},
-        {"upcoming", &RunUpcomingVerb},
-        {"list", &RunListVerb},
-        {"add", &RunAddVerb},
-        {"edit", &RunEditVerb},
-        {"export-csv", &RunExportCsvVerb},
-        {"import-csv", &RunImportCsvVerb},
-    };
-    // clang-format on
-    return RunCli(argc, argv, VerbHome::Cli, runners);
-}
+int main(int argc, char** argv) { return RunCli(argc, argv, VerbHome::Cli, CoreVerbRunners()); }

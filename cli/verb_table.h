@@ -55,15 +55,17 @@ struct VerbSpec {
 //     options): usage lines, --help of the verb and of gedenkor-cli, the parsing with all
 //     its messages and the exec into the helper follow from it.
 //  2. Write cli/verb_NAME.cpp with int RunNameVerb(const VerbArgs& args), declare it in
-//     cli/verbs.h, and list it in the runners of its home: cli/main.cpp (home Cli: the core
-//     only, no Qt) or cli/helper_main.cpp (home Helper); add the file to that executable in
-//     cli/CMakeLists.txt.
+//     cli/verbs.h, and list it in the runners of its home: cli/runners_core.cpp (home Cli:
+//     the core only, no Qt) or cli/runners_helper.cpp (home Helper); add the file to that
+//     home's library in cli/CMakeLists.txt (gedenkor_cli_verbs, gedenkor_cli_helper_verbs).
+//     test_verb_runners fails for a row without its runner, or a runner without its row.
 //  3. The verb reads only args (args.dataFile(), args.date("date"), args.flag("dry-run"),
 //     args.count("days", 30), args.operands), writes stdout through WriteStdout() or stdio,
 //     errors through CliError(), and returns 0 done, 1 a file, date or server error. Usage
 //     errors (2) are the table's business; the dispatcher checks the end of stdout.
-// gedenkor-cli --help lists every verb and option of this table; the manual page and the
-// shell completions are made from that output.
+//  4. Describe it in the manual page (docs/man/gedenkor-cli.1.in) and the completions
+//     (resources/completion/): both are written by hand, and tests/release holds them
+//     against what gedenkor-cli --help and each VERB --help list, which this table makes.
 const std::vector<VerbSpec>& CliVerbTable();
 const VerbSpec* FindVerb(const std::string& name);
 
