@@ -37,7 +37,12 @@ std::string workUnderLimit() {
     std::string thrown = "none";
     std::size_t threads = 0;
     {
+        // The threads stay until stretch 0, worked after every thread was asked for, lets them
+        // go: a thread that had ended would give its place under the limit to the next.
+        std::atomic<bool> go{false};
         StretchThreads work(count, [&](std::size_t k) {
+            if (k == 0) go = true;
+            while (!go) std::this_thread::yield();
             ++worked[k];
             if (std::this_thread::get_id() == caller) ++here;
             if (k == 3 || k == 5) throw std::runtime_error("stretch " + std::to_string(k));
