@@ -73,12 +73,15 @@ int ReportImport(const ImportOutcome& outcome, const ImportRunOptions& options) 
         out += r.who + ": \"" + r.label + "\" " + (dry ? "würde" : "wird") + " als \"Jahrestag\" übernommen (" +
                r.reason + ")\n";
 
-    out += dry ? "Probelauf: " + std::to_string(plan.added.size()) + " würden hinzugefügt"
+    // "1 würde", "2 würden": the dry run's verb follows the count.
+    const auto would = [](std::size_t n) { return std::string(n == 1 ? " würde " : " würden "); };
+    out += dry ? "Probelauf: " + std::to_string(plan.added.size()) + would(plan.added.size()) + "hinzugefügt"
                : std::to_string(plan.added.size()) + " hinzugefügt";
     out += ", " + std::to_string(plan.duplicates) + " schon vorhanden, " + std::to_string(plan.refused.size()) +
            " abgelehnt";
     if (!plan.replaced.empty())
-        out += ", " + std::to_string(plan.replaced.size()) + (dry ? " würden geändert" : " geändert");
+        out += ", " + std::to_string(plan.replaced.size()) +
+               (dry ? would(plan.replaced.size()) + "geändert" : " geändert");
     if (unchanged > 0)
         out += ", " + std::to_string(unchanged) + " mit anderem Datum nicht geändert" +
                (options.plan.update ? "" : " (--update ändert sie)");

@@ -61,7 +61,8 @@ int RunCaldavPublishVerb(const VerbArgs& args) {
     for (const std::string& note : result.notes) CliError(note);
     std::string out;
     for (const std::string& change : result.changes) out += change + "\n";
-    WriteStdout(out + result.summary() + "\n");
+    // A dry run's summary says so, as the imports' do: the same counts must not read as done.
+    WriteStdout(out + (o.dryRun ? "Probelauf: " : "") + result.summary() + "\n");
     // Once the server holds the events, the summary only reports it (as for import-vcard).
     if (!o.dryRun && result.status() == 0)
         return FinishStdoutAfterSaving(0, "Der Kalender \"" + o.url + "\" ist trotzdem abgeglichen.");

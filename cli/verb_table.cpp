@@ -252,7 +252,16 @@ bool checkValue(const std::string& label, OptionKind kind, const std::string& va
             const bool digits =
                 !value.empty() && std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
             if (!digits) {
-                error = label + ": " + Quoted(value) + " ist keine ganze Zahl";
+                // A sign before digits is a whole number all the same: say what is wrong with it.
+                const bool signedDigits =
+                    value.size() > 1 && (value[0] == '-' || value[0] == '+') &&
+                    std::all_of(value.begin() + 1, value.end(), [](char c) { return c >= '0' && c <= '9'; });
+                std::string why = " ist keine ganze Zahl";
+                if (signedDigits && value[0] == '-')
+                    why = " liegt nicht zwischen " + std::to_string(minimum) + " und " + std::to_string(maximum);
+                else if (signedDigits)
+                    why = " hat ein Vorzeichen; bitte nur die Ziffern angeben";
+                error = label + ": " + Quoted(value) + why;
                 return false;
             }
             // More than nine digits is beyond any range a verb takes; leading zeros are no digits

@@ -104,7 +104,7 @@ bool ParseCsv(std::string_view text, CsvTable& out, std::string& why) {
             ++i;
             for (;;) {
                 if (i >= text.size()) {
-                    why = "ein Anführungszeichen in Zeile " + std::to_string(opened) + " wird nie geschlossen";
+                    why = "hat in Zeile " + std::to_string(opened) + " ein Anführungszeichen, das nie geschlossen wird";
                     return false;
                 }
                 if (text[i] == '"') {
@@ -120,8 +120,8 @@ bool ParseCsv(std::string_view text, CsvTable& out, std::string& why) {
                 field += text[i++];
             }
             if (i < text.size() && text[i] != sep && text[i] != '\n' && text[i] != '\r') {
-                why = "nach dem schließenden Anführungszeichen in Zeile " + std::to_string(line) +
-                      " folgt kein Trennzeichen";
+                why = "hat in Zeile " + std::to_string(line) +
+                      " nach einem schließenden Anführungszeichen kein Trennzeichen";
                 return false;
             }
             // An empty quoted field ("") is a field too, even when nothing follows it.
@@ -129,8 +129,8 @@ bool ParseCsv(std::string_view text, CsvTable& out, std::string& why) {
             continue;
         }
         if (c == '"') {
-            why = "ein Anführungszeichen mitten in einem Feld ohne Anführungszeichen (Zeile " + std::to_string(line) +
-                  ")";
+            why = "hat in Zeile " + std::to_string(line) +
+                  " ein Anführungszeichen mitten in einem Feld ohne Anführungszeichen";
             return false;
         }
         if (c == sep) {

@@ -74,8 +74,10 @@ private slots:
         QTest::newRow("number at most 366") << QStringList{"u", "--days=366"} << run << "days=366 u";
         QTest::newRow("number above the range")
             << QStringList{"u", "--days", "367"} << usage << "--days: \"367\" liegt nicht zwischen 0 und 366";
-        QTest::newRow("negative number") << QStringList{"u", "--days=-1"} << usage << "\"-1\" ist keine ganze Zahl";
-        QTest::newRow("number with a sign") << QStringList{"u", "--days=+5"} << usage << "ist keine ganze Zahl";
+        QTest::newRow("negative number") << QStringList{"u", "--days=-1"} << usage
+                                         << "\"-1\" liegt nicht zwischen 0 und 366";
+        QTest::newRow("number with a sign") << QStringList{"u", "--days=+5"} << usage << "hat ein Vorzeichen";
+        QTest::newRow("no number") << QStringList{"u", "--days=1.5"} << usage << "\"1.5\" ist keine ganze Zahl";
         QTest::newRow("huge number") << QStringList{"u", "--days=99999999999999999999"} << usage
                                      << "liegt nicht zwischen 0 und 366";
         QTest::newRow("leading zeros are no digits of the number")

@@ -49,12 +49,13 @@ private slots:
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QString>("why");
         QTest::newRow("never closed") << QByteArray("a\n\"b\nc\n")
-                                      << "ein Anführungszeichen in Zeile 2 wird nie geschlossen";
+                                      << "hat in Zeile 2 ein Anführungszeichen, das nie geschlossen wird";
         QTest::newRow("a quote inside")
-            << QByteArray("a\nb\"c\n") << "ein Anführungszeichen mitten in einem Feld ohne Anführungszeichen (Zeile 2)";
+            << QByteArray("a\nb\"c\n")
+            << "hat in Zeile 2 ein Anführungszeichen mitten in einem Feld ohne Anführungszeichen";
         QTest::newRow("text after the closing quote")
             << QByteArray("a,b\n\"x\"y,z\n")
-            << "nach dem schließenden Anführungszeichen in Zeile 2 folgt kein Trennzeichen";
+            << "hat in Zeile 2 nach einem schließenden Anführungszeichen kein Trennzeichen";
         QTest::newRow("Latin-1") << QByteArray("a\nM\xfcller\n") << "ist kein UTF-8 (Zeile 2)";
         QTest::newRow("a NUL byte") << QByteArray("a\n\0b\n", 5) << "enthält ein Null-Byte (Zeile 2)";
     }

@@ -26,7 +26,7 @@ writes() { echo $(($(requests PUT) + $(requests DELETE))); }
 
 # --- a dry run changes nothing and says what would change --------------------------------
 run 0 "$cli" caldav-publish "$url" --file "$data" --netrc-file "$netrc" --dry-run
-[ "$(tail -n 1 "$work/out")" = "4 neu, 0 geändert, 0 gelöscht, 0 unverändert." ] ||
+[ "$(tail -n 1 "$work/out")" = "Probelauf: 4 neu, 0 geändert, 0 gelöscht, 0 unverändert." ] ||
     fail "dry run summary: $(cat "$work/out")"
 grep -qx "neu: Hochzeitstag: Jörg Müller" "$work/out" || fail "dry run does not name the new events: $(cat "$work/out")"
 [ "$(writes)" = 0 ] || fail "a dry run wrote to the server"
@@ -71,7 +71,7 @@ printf '%s\r\n' 'Muster;Erika;Geburtstag;12;08;1964;3;2' 'Muster;Otto;;29;02;196
 puts=$(requests PUT) deletes=$(requests DELETE)
 run 0 "$cli" caldav-publish "$url" --file "$work/edited.dat" --netrc-file "$netrc" --dry-run
 printf '%s\n' "neu: Geburtstag: Nina Neu" "geändert: Geburtstag: Erika Muster" "gelöscht: Namenstag: Anna Beispiel" \
-    "1 neu, 1 geändert, 1 gelöscht, 2 unverändert." >"$work/want"
+    "Probelauf: 1 neu, 1 geändert, 1 gelöscht, 2 unverändert." >"$work/want"
 cmp -s "$work/out" "$work/want" || fail "dry run of the changes: $(cat "$work/out")"
 run 0 "$cli" caldav-publish "$url" --file "$work/edited.dat" --netrc-file "$netrc"
 [ "$(cat "$work/out")" = "1 neu, 1 geändert, 1 gelöscht, 2 unverändert." ] || fail "changes: $(cat "$work/out")"

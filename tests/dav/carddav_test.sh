@@ -92,7 +92,7 @@ cmp -s "$work/out" "$work/want" || fail "changed dates: $(diff "$work/out" "$wor
 cmp -s "$changed" "$work/changed.before" || fail "an import without --update changed a date"
 run 0 "$cli" import-carddav "$phone" --file "$changed" --netrc-file "$netrc" --update --dry-run
 printf '%s\n' "$anna – würde geändert" "$otto" \
-    'Probelauf: 0 würden hinzugefügt, 0 schon vorhanden, 0 abgelehnt, 1 würden geändert, 1 mit anderem Datum nicht geändert.' >"$work/want"
+    'Probelauf: 0 würden hinzugefügt, 0 schon vorhanden, 0 abgelehnt, 1 würde geändert, 1 mit anderem Datum nicht geändert.' >"$work/want"
 cmp -s "$work/out" "$work/want" || fail "--update --dry-run: $(diff "$work/out" "$work/want")"
 cmp -s "$changed" "$work/changed.before" || fail "--update --dry-run changed the data file"
 for f in anna otto; do dav get "telefon/$f.vcf"; done >"$work/phone.vcf"

@@ -159,9 +159,9 @@ grep -q '^Datendatei: ' "$work/out" || fail "--version does not say where the da
 printf 'BEGIN:VCARD\r\nVERSION:3.0\r\nN:Muster;Erika;;;\r\nFN:Erika Muster\r\nBDAY:1964-08-12\r\nEND:VCARD\r\n' >"$work/-k.vcf"
 (cd "$work" && "$cli" import-vcard --dry-run --file "$work/dash.dat" -- -k.vcf) >"$work/out" 2>"$work/err"
 [ $? = 0 ] || fail "-- before an operand with a dash: $(cat "$work/err")"
-grep -q "1 würden hinzugefügt" "$work/out" || fail "-- before an operand with a dash: $(cat "$work/out")"
+grep -q "1 würde hinzugefügt" "$work/out" || fail "-- before an operand with a dash: $(cat "$work/out")"
 (cd "$work" && "$cli" import-vcard ./-k.vcf --file "$work/dash.dat" --dry-run) >"$work/out" 2>"$work/err"
-grep -q "1 würden hinzugefügt" "$work/out" || fail "options after the operand: $(cat "$work/out" "$work/err")"
+grep -q "1 würde hinzugefügt" "$work/out" || fail "options after the operand: $(cat "$work/out" "$work/err")"
 
 # add, one entry at a time into one file (missing at first), and what it refuses; then list
 # shows the file in its order. Each row: status, arguments, the stream and a piece of its text.

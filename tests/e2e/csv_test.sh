@@ -90,8 +90,8 @@ done <<ROWS
 a data file|$work/ascii.dat|ist keine Tabelle mit einer Kopfzeile wie "Name,Vorname,Art,Tag,Monat,Jahr,Vor,Rück" (die erste Zeile ist "Beispiel;Anna;Hochzeitstag;14;03;1960;7;0")
 a data file in code page 850|$data/liste.dat|ist kein UTF-8 (Zeile 2)
 a vCard|$work/karte.vcf|ist keine Tabelle mit einer Kopfzeile wie
-a quote never closed|$work/open-quote.csv|ein Anführungszeichen in Zeile 2 wird nie geschlossen
-a quote inside a field|$work/inner-quote.csv|ein Anführungszeichen mitten in einem Feld ohne Anführungszeichen (Zeile 2)
+a quote never closed|$work/open-quote.csv|Die Datei "$work/open-quote.csv" hat in Zeile 2 ein Anführungszeichen, das nie geschlossen wird; nichts wurde importiert.
+a quote inside a field|$work/inner-quote.csv|hat in Zeile 2 ein Anführungszeichen mitten in einem Feld ohne Anführungszeichen
 Latin-1, not UTF-8|$work/latin1.csv|ist kein UTF-8 (Zeile 2); nichts wurde importiert.
 a column named twice|$work/twice.csv|nennt die Spalte "Name" zweimal
 binary garbage|$work/binary.csv|nichts wurde importiert.

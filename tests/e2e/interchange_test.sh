@@ -134,7 +134,7 @@ cmp -s "$data" "$work/want" || fail "data file after import: $(od -c "$data" | h
 cp "$data" "$work/before"
 run 0 "$cli" import-vcard "$vcards/apple-3.0.vcf" --file "$data" --dry-run --update
 printf '%s\n' 'Erika Muster, Geburtstag: im Adressbuch 12.08.1964, in der Liste 12.8.1970 – würde geändert' \
-    'Probelauf: 0 würden hinzugefügt, 4 schon vorhanden, 0 abgelehnt, 1 würden geändert.' >"$work/want"
+    'Probelauf: 0 würden hinzugefügt, 4 schon vorhanden, 0 abgelehnt, 1 würde geändert.' >"$work/want"
 cmp -s "$work/out" "$work/want" || fail "dry run of --update: $(diff "$work/out" "$work/want")"
 cmp -s "$data" "$work/before" || fail "dry run of --update changed the data file"
 run 0 "$cli" import-vcard "$vcards/apple-3.0.vcf" --file "$data" --update
