@@ -7,7 +7,9 @@
 #include <QDate>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <algorithm>
 #include <cctype>
+#include <cstring>
 
 #include "interchange/message_text.h"
 
@@ -62,10 +64,16 @@ public:
     }
     bool atEnd() const { return pos_ > bytes_.size() || (pos_ == bytes_.size() && endedWithBreak_); }
     // The next line, without its end.
+    // Found with memchr: an address book may be one line of hundreds of megabytes.
     QByteArrayView peek() const {
-        qsizetype end = pos_;
-        while (end < bytes_.size() && bytes_[end] != '\r' && bytes_[end] != '\n') ++end;
-        return QByteArrayView(bytes_.constData() + pos_, end - pos_);
+        const qsizetype from = std::min(pos_, bytes_.size());
+        const char* begin = bytes_.constData() + from;
+        std::size_t length = static_cast<std::size_t>(bytes_.size() - from);
+        if (const void* lf = std::memchr(begin, '\n', length))
+            length = static_cast<std::size_t>(static_cast<const char*>(lf) - begin);
+        if (const void* cr = std::memchr(begin, '\r', length))
+            length = static_cast<std::size_t>(static_cast<const char*>(cr) - begin);
+        return QByteArrayView(begin, static_cast<qsizetype>(length));
     }
     void skip() {
         qsizetype end = pos_ + peek().size();
@@ -114,12 +122,10 @@ QByteArray NameOf(QByteArrayView line, QByteArray* group = nullptr) {
 bool HeadHolds(QByteArrayView line, QByteArrayView word) {
     const qsizetype value = ValueStart(line);
     const QByteArrayView head = line.first(value < 0 ? line.size() : value);
-    for (qsizetype i = 0; i + word.size() <= head.size(); ++i) {
-        qsizetype k = 0;
-        while (k < word.size() && std::toupper(static_cast<unsigned char>(head[i + k])) == word[k]) ++k;
-        if (k == word.size()) return true;
-    }
-    return false;
+    // Qt's search, not a loop of toupper: a line of hundreds of megabytes without a colon
+    // is all head. The words are ASCII, so Latin-1 folding finds what ASCII folding finds.
+    return QLatin1StringView(head.data(), head.size())
+        .contains(QLatin1StringView(word.data(), word.size()), Qt::CaseInsensitive);
 }
 
 // Whether the parameters of a content line say quoted-printable (2.1: "ENCODING=QUOTED-

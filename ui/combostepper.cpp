@@ -14,7 +14,8 @@
 #include <QWheelEvent>
 #include <algorithm>
 
-ComboStepper::ComboStepper(QComboBox* box) : QObject(box), box_(box), popup_(box->view()->parentWidget()) {
+ComboStepper::ComboStepper(QComboBox* box)
+    : QObject(box), box_(box), view_(box->view()), popup_(view_->parentWidget()) {
     box->setCompleter(nullptr);
     // Its text field takes the focus: a screen reader names it as the drop-down.
     if (QLineEdit* edit = box->lineEdit(); edit && edit->accessibleName().isEmpty())
@@ -23,7 +24,7 @@ ComboStepper::ComboStepper(QComboBox* box) : QObject(box), box_(box), popup_(box
     box->setFocusPolicy(Qt::StrongFocus);
     box->installEventFilter(this);
     if (popup_) popup_->installEventFilter(this);
-    box->view()->installEventFilter(this);
+    view_->installEventFilter(this);
     connect(box, &QComboBox::editTextChanged, this, &ComboStepper::followText);
     followText();
 }
@@ -44,13 +45,13 @@ void ComboStepper::step(int delta) {
 }
 
 bool ComboStepper::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == box_->view()) {
+    if (watched == view_) {
         // A list opened on a text that is no item has no row to choose: Enter would do
         // nothing and leave the list open. Enter and Escape close it, the text unchanged.
         if (event->type() != QEvent::KeyPress) return false;
         const int key = static_cast<QKeyEvent*>(event)->key();
         const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-        if (key == Qt::Key_Escape || (enter && !box_->view()->currentIndex().isValid())) {
+        if (key == Qt::Key_Escape || (enter && !view_->currentIndex().isValid())) {
             box_->hidePopup();
             return true;
         }
@@ -73,8 +74,8 @@ bool ComboStepper::eventFilter(QObject* watched, QEvent* event) {
         // The list opens at the shown item; at none when the text is no item. Set through
         // the view, so that the list taking the focus does not make its first row current.
         if (event->type() == QEvent::Show && shownItem() < 0) {
-            box_->view()->clearSelection();
-            box_->view()->setCurrentIndex(QModelIndex());
+            view_->clearSelection();
+            view_->setCurrentIndex(QModelIndex());
         }
         return false;
     }

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointF>
 
+class QAbstractItemView;
 class QComboBox;
 
 // Attached to one drop-down, which owns it. A shown text that is one of the items makes
@@ -31,5 +32,8 @@ private:
     void replayPress(QPointF at, Qt::MouseButton button);
 
     QComboBox* box_;
+    // Kept apart from the box: while the box is being destroyed its children still get
+    // events, and asking the half-destroyed box for its view then is undefined.
+    QAbstractItemView* view_;
     QObject* popup_;
 };
