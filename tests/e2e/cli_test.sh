@@ -411,7 +411,7 @@ fi
 # Without --date: today's date of the system clock.
 if command -v faketime >/dev/null; then
     printf 'A;B;X;25;12;1960;3;1\r\n' >"$work/dec.dat"
-    faketime '2026-12-24 23:59:00' "$cli" check --file "$work/dec.dat" >"$work/out" 2>"$work/err"
+    LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 FAKETIME='@2026-12-24 23:59:00' "$cli" check --file "$work/dec.dat" >"$work/out" 2>"$work/err"
     grep -q "hat morgen (Freitag) X ! (25.12.1960)  66 Jahr(e)" "$work/out" || fail "system date not used: $(cat "$work/out" "$work/err")"
 fi
 

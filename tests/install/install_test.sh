@@ -114,7 +114,7 @@ eval "autostart_cmd=($(sed -n 's/^Exec=//p' "$autostart"))"
 cat >"$work/login.sh" <<'SCRIPT'
 due=$1
 shift
-faketime '2024-03-13 08:00:00' "$@" & pid=$!
+LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 FAKETIME='@2024-03-13 08:00:00' "$@" & pid=$!
 if [ "$due" = due ]; then
     win=$(timeout 20 xdotool search --sync --name '^Gedenkor  Ausgabe$' | head -1)
     [ -n "$win" ] || { kill "$pid"; echo "no results window"; exit 3; }
@@ -192,7 +192,7 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 count() { dunstctl count "$1"; }
-faketime '2024-03-13 09:00:00' "$@" >"$work/service.out" 2>&1 &
+LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 FAKETIME='@2024-03-13 09:00:00' "$@" >"$work/service.out" 2>&1 &
 run=$!
 for _ in $(seq 100); do
     [ "$(count displayed)" = 1 ] && break
@@ -201,7 +201,7 @@ done
 [ "$(count displayed)" = 1 ] || { echo "no notification: $(cat "$work/service.out")"; kill $run; exit 3; }
 dunstctl close-all
 wait $run || { echo "first run: status $? ($(cat "$work/service.out"))"; exit 4; }
-faketime '2024-03-13 12:00:00' timeout 20 "$@" >"$work/service.out" 2>&1 || { echo "second run: $(cat "$work/service.out")"; exit 5; }
+LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 FAKETIME='@2024-03-13 12:00:00' timeout 20 "$@" >"$work/service.out" 2>&1 || { echo "second run: $(cat "$work/service.out")"; exit 5; }
 sleep 0.3
 [ "$(count history)" = 1 ] && [ "$(count displayed)" = 0 ] || { echo "the second run notified again"; exit 6; }
 SCRIPT
