@@ -15,8 +15,8 @@ Q_DECLARE_METATYPE(Lines)
 namespace {
 
 // "Surname|FirstName|Kind|DD.MM.YYYY|record", the date without a year as "DD.MM.".
-ImportItem Item(const QString& spec) {
-    const QStringList f = spec.split('|');
+ImportItem Item(const QString& row) {
+    const QStringList f = row.split('|');
     ImportItem item;
     item.text.surname = f.value(0).toStdString();
     item.text.firstName = f.value(1).toStdString();
@@ -27,9 +27,9 @@ ImportItem Item(const QString& spec) {
     return item;
 }
 
-ImportInput Input(const QStringList& specs) {
+ImportInput Input(const QStringList& rows) {
     ImportInput input;
-    for (const QString& s : specs) input.items.push_back(Item(s));
+    for (const QString& s : rows) input.items.push_back(Item(s));
     return input;
 }
 
