@@ -127,3 +127,23 @@ start_openbox() {
     done
     fatal "openbox did not start ($(cat "$work/openbox.log"))"
 }
+
+# private_bus_config FILE: a session bus configuration for dbus-run-session --config-file
+# with no service folders, so that no notification service is started on demand (dunst's
+# activation file), listening in the folder of FILE.
+private_bus_config() {
+    cat >"$1" <<EOF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=$(dirname "$1")</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+EOF
+}

@@ -166,20 +166,7 @@ grep -qx 'Persistent=true' "$timer" && grep -qx 'WantedBy=timers.target' "$timer
 # birthday and waits until it is closed, the second shows nothing (shown today already).
 eval "service_cmd=($(sed -n 's/^ExecStart=//p' "$service"))"
 printf 'Beispiel;Anna;Geburtstag;13;03;1960;3;1\r\n' >"$prefix/lib/gedenkor/GEDENKOR.DAT"
-cat >"$work/bus.conf" <<BUS
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir=$work</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-BUS
+private_bus_config "$work/bus.conf"
 printf '[urgency_normal]\n    timeout = 0\n' >"$work/dunstrc"
 cat >"$work/service.sh" <<'SCRIPT'
 work=$1
