@@ -104,21 +104,6 @@ int FinishStdoutAfterSaving(int status, const std::string& note) {
     return status;
 }
 
-std::string Quoted(const std::string& text) {
-    std::string out = "\"";
-    std::size_t shown = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        // Counted and cut by characters: only where a UTF-8 character begins.
-        if ((b & 0xC0) != 0x80 && shown++ >= 60) {
-            out += "…";
-            break;
-        }
-        out += text[i];
-    }
-    return out + "\"";
-}
-
 void ReportMissingList(const std::string& path) {
     CliError("Die Datei \"" + path +
              "\" wurde nicht gefunden. Eine Liste legt der Editor an (gedenkor, „Öffnen“), "

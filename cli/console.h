@@ -8,10 +8,7 @@
 #include <string_view>
 
 #include "cli/errorline.h"  // CliError, for the verbs
-
-// An argument as messages show it: in double quotes, cut after about 60 characters with "…"
-// (a 100 MB argument must not become 100 MB of message); CliError escapes its control characters.
-std::string Quoted(const std::string& text);
+#include "core/utf8text.h"  // Quoted, for the verbs
 
 // Says that the list to read is missing, and how a first list is made: the editor, add and
 // the imports (the first thing a new user meets is this line).

@@ -3,43 +3,25 @@
 // gedenkor-cli caldav-publish and import-carddav: the anniversaries to a calendar server, the
 // birthdays from an address-book server. Both take the same arguments; passwords only ever
 // come from a netrc file, never from the command line, where ps would show them.
-#include <algorithm>
-#include <cstdlib>
-
 #include "cli/console.h"
 #include "cli/import_output.h"
 #include "cli/verbs.h"
 #include "core/datafile.h"
+#include "core/envseconds.h"
 #include "interchange/caldav_publish.h"
 #include "interchange/carddav_import.h"
 
 namespace {
 
-// GEDENKOR_DAV_CONNECT_SECONDS and GEDENKOR_DAV_REQUEST_SECONDS, where set, shorten the
-// waits for a server that does not answer (the seam that lets a test see a time-out without
-// waiting a minute). False with a German error for a value that is not 1 to 3600 seconds.
-bool TakeTimeoutSeam(const char* name, long& seconds, std::string& error) {
-    const char* seam = std::getenv(name);
-    if (!seam || !*seam) return true;
-    const std::string text = seam;
-    const bool digits =
-        text.size() <= 4 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-    const long value = digits ? std::strtol(seam, nullptr, 10) : 0;
-    if (value < 1 || value > 3600) {
-        error =
-            std::string(name) + " muss eine Zahl von Sekunden zwischen 1 und 3600 sein, nicht " + Quoted(text) + ".";
-        return false;
-    }
-    seconds = value;
-    return true;
-}
-
 // What both verbs need to reach their server: the netrc file and the time limits.
 bool ConnectOptionsFrom(const VerbArgs& args, DavConnectOptions& connect) {
     connect.netrcFile = args.path("netrc-file");
+    // GEDENKOR_DAV_CONNECT_SECONDS and GEDENKOR_DAV_REQUEST_SECONDS, where set, shorten the
+    // waits for a server that does not answer (so a test sees a time-out without waiting a
+    // minute).
     std::string error;
-    if (TakeTimeoutSeam("GEDENKOR_DAV_CONNECT_SECONDS", connect.connectTimeoutSeconds, error) &&
-        TakeTimeoutSeam("GEDENKOR_DAV_REQUEST_SECONDS", connect.requestTimeoutSeconds, error))
+    if (ReadEnvSeconds("GEDENKOR_DAV_CONNECT_SECONDS", 3600, connect.connectTimeoutSeconds, error) &&
+        ReadEnvSeconds("GEDENKOR_DAV_REQUEST_SECONDS", 3600, connect.requestTimeoutSeconds, error))
         return true;
     CliError(error);
     return false;

@@ -14,6 +14,7 @@
 #include "cli/console.h"
 #include "cli/verbs.h"
 #include "core/datafile.h"
+#include "core/envseconds.h"
 #include "core/evaluation.h"
 #include "core/notify_state.h"
 #include "interchange/notification.h"
@@ -32,17 +33,9 @@ void keepStderrForOurLines(QtMsgType type, const QMessageLogContext&, const QStr
 // minutes (no such action) stays 0.
 // -1 with a German error for a seam that is not a number of seconds from 1 to 86400.
 long SnoozeMilliseconds(long minutes, std::string& error) {
-    const char* seam = std::getenv("GEDENKOR_SNOOZE_SECONDS");
-    if (!seam || !*seam || minutes == 0) return minutes * 60000;
-    const std::string text = seam;
-    const bool digits =
-        text.size() <= 5 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-    const long seconds = digits ? std::strtol(seam, nullptr, 10) : 0;
-    if (seconds < 1 || seconds > 86400) {
-        error =
-            "GEDENKOR_SNOOZE_SECONDS muss eine Zahl von Sekunden zwischen 1 und 86400 sein, nicht \"" + text + "\".";
-        return -1;
-    }
+    if (minutes == 0) return 0;
+    long seconds = minutes * 60;
+    if (!ReadEnvSeconds("GEDENKOR_SNOOZE_SECONDS", 86400, seconds, error)) return -1;
     return seconds * 1000;
 }
 

@@ -16,6 +16,7 @@
 
 #include "core/atomicsave.h"
 #include "core/datalocation.h"
+#include "core/envseconds.h"
 
 namespace {
 
@@ -53,16 +54,10 @@ std::string heldBy(int fd, const std::string& lockPath) {
 }  // namespace
 
 std::chrono::milliseconds DataFileLock::Wait() {
-    const char* seam = std::getenv("GEDENKOR_LOCK_WAIT_SECONDS");
-    if (!seam || !*seam) return DefaultWait;
-    const std::string text = seam;
-    const bool digits =
-        text.size() <= 4 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-    const long value = digits ? std::strtol(seam, nullptr, 10) : 0;
-    if (value < 1 || value > 3600)
-        throw FileError("GEDENKOR_LOCK_WAIT_SECONDS muss eine Zahl von Sekunden zwischen 1 und 3600 sein, nicht \"" +
-                        text + "\".");
-    return std::chrono::seconds(value);
+    long seconds = std::chrono::duration_cast<std::chrono::seconds>(DefaultWait).count();
+    std::string why;
+    if (!ReadEnvSeconds("GEDENKOR_LOCK_WAIT_SECONDS", 3600, seconds, why)) throw FileError(why);
+    return std::chrono::seconds(seconds);
 }
 
 // A descriptor held by fd_ closes as an exception leaves the constructor.

@@ -147,6 +147,21 @@ void Utf8LineTally::append(const Utf8LineTally& later) {
     lines += later.lines;
 }
 
+std::string Quoted(const std::string& text) {
+    std::string out = "\"";
+    std::size_t shown = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        // Counted and cut by characters: only where a UTF-8 character begins.
+        if ((b & 0xC0) != 0x80 && shown++ >= 60) {
+            out += "…";
+            break;
+        }
+        out += text[i];
+    }
+    return out + "\"";
+}
+
 std::string ShellQuoted(const std::string& path) {
     const bool plain = !path.empty() && std::all_of(path.begin(), path.end(), [](char ch) {
         return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||

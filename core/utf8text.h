@@ -77,6 +77,10 @@ struct Utf8LineTally {
 // for the data file of the build.
 std::string Utf8LinesWarning(const Utf8LineTally& tally, const std::string& fileOption);
 
+// An argument as messages show it: in double quotes, cut after about 60 characters with "…"
+// (a 100 MB argument must not become 100 MB of message); CliError escapes its control characters.
+std::string Quoted(const std::string& text);
+
 // A path for a command line to be typed again: in single quotes where it needs any.
 std::string ShellQuoted(const std::string& path);
 
