@@ -12,7 +12,7 @@
 
 #include "ui/accessiblecombo.h"
 #include "ui/endprogram.h"
-#include "ui/form.h"
+#include "ui/modalshows.h"
 
 namespace {
 ErrorBoxSeam* innermostSeam = nullptr;
@@ -63,27 +63,22 @@ void ReportError(std::exception_ptr error) {
     } else {
         // The box blocks every other window, unless one that is shown must stay closable:
         // then it blocks none (Qt drops a close request to a window a modal box blocks).
-        QWidget* parent = QApplication::activeWindow();
-        bool blockNone = false;
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            const TForm* form = qobject_cast<const TForm*>(w);
-            if (form && form->isVisible() && form->ClosableUnderErrorBox()) blockNone = true;
-        }
-        if (blockNone) parent = nullptr;
+        const bool blockNone = ModalShows::ShownWindowClosableUnderErrorBox();
+        QWidget* parent = blockNone ? nullptr : QApplication::activeWindow();
         QMessageBox box(QMessageBox::Critical, QStringLiteral("Gedenkor"), text, QMessageBox::NoButton, parent);
         box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
         // Modal to its window hierarchy, and with no parent that hierarchy is the box alone.
         if (blockNone) box.setWindowModality(Qt::WindowModal);
         box.exec();
     }
-    if (TForm* modal = TForm::InnermostModalForm()) modal->EndModal(TForm::ModalResult::Cancel);
+    ModalShows::EndInnermost();
 }
 
 void HandleEscapedError(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
     } catch (const ProgramEnded&) {
-        TForm::EndAllModalShows();
+        ModalShows::EndAll();
     } catch (...) {
         ReportError(std::current_exception());
     }

@@ -12,21 +12,16 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <algorithm>
-#include <vector>
 
 #include "ui/application.h"
 #include "ui/endprogram.h"
-
-namespace {
-// The modal shows that run, innermost last.
-std::vector<TForm*> modalForms;
-}  // namespace
+#include "ui/modalshows.h"
 
 TForm::TForm(QWidget* parent) : QMainWindow(parent) {}
 
 TForm::~TForm() {
     if (modalLoop_) modalLoop_->exit();
-    modalForms.erase(std::remove(modalForms.begin(), modalForms.end(), this), modalForms.end());
+    ModalShows::Leave(this);
 }
 
 void TForm::EnsureBuilt() {
@@ -201,11 +196,11 @@ TForm::ModalResult TForm::ShowModal() {
     modalResult_ = ModalResult::None;
     setWindowModality(Qt::ApplicationModal);
     modalLoop_ = &loop;
-    modalForms.push_back(this);
+    ModalShows::Enter(this);
     struct Restore {
         TForm* form;
         ~Restore() {
-            modalForms.erase(std::remove(modalForms.begin(), modalForms.end(), form), modalForms.end());
+            ModalShows::Leave(form);
             form->modalLoop_ = nullptr;
             form->hide();
             form->setWindowModality(Qt::NonModal);
@@ -221,10 +216,4 @@ TForm::ModalResult TForm::ShowModal() {
 void TForm::EndModal(ModalResult result) {
     modalResult_ = result;
     if (modalLoop_) modalLoop_->exit();
-}
-
-TForm* TForm::InnermostModalForm() { return modalForms.empty() ? nullptr : modalForms.back(); }
-
-void TForm::EndAllModalShows() {
-    for (TForm* form : modalForms) form->EndModal(ModalResult::Cancel);
 }

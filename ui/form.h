@@ -71,10 +71,6 @@ public:
     // centred by it, at most `limit`. Returns the time it took.
     std::chrono::milliseconds AwaitFrame(std::chrono::milliseconds limit);
 
-    static TForm* InnermostModalForm();
-    // Ends every modal show at once (the program has ended under the test seam).
-    static void EndAllModalShows();
-
     // The window's events, each bound to at most one handler of the window. The form calls
     // them itself, inside the one catching road (RunHandler) when the call comes from Qt,
     // so no error of a handler ever unwinds through Qt's code.
