@@ -5,6 +5,7 @@
 #include "interchange/notification.h"
 
 #include <spawn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDBusConnection>
@@ -85,7 +86,24 @@ NotificationText ComposeNotification(const std::vector<DueLines>& lines, std::si
     return t;
 }
 
+bool SessionBusNamed() {
+    if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS")) return *address != '\0';
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (!runtime || !*runtime) return false;
+    struct stat st {};
+    const std::string userBus = std::string(runtime) + "/bus";
+    return stat(userBus.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == getuid();
+}
+
 bool DesktopNotification::send(const NotificationText& text, bool offerLater, QString& error) {
+    // Asked for the session bus with none named, libdbus would launch one for the X display
+    // (where dbus-x11 is installed), and that bus a notification service of its own: both
+    // would outlive the command, and the notification would go to a service nobody watches.
+    if (!SessionBusNamed()) {
+        error = "Keine Verbindung zum Sitzungsbus (D-Bus), eine Benachrichtigung ist nicht möglich.";
+        unreachable_ = true;
+        return false;
+    }
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         error = "Keine Verbindung zum Sitzungsbus (D-Bus), eine Benachrichtigung ist nicht möglich.";

@@ -22,9 +22,12 @@ trap 'if [ -n "$xpid" ]; then kill "$xpid" 2>/dev/null; fi; rm -rf "$work"' EXIT
 
 private_bus_config "$work/bus.conf"
 
+# A bus that cannot be reached. Not an unset address: with DISPLAY set, libdbus would
+# launch a bus for the display where dbus-x11 is installed.
+no_bus=unix:path=/nonexistent
 # A session bus is needed: without one, one line that says so, status 1.
 printf 'Beispiel;Anna;Geburtstag;14;03;1960;3;1\r\n' >"$work/one.dat"
-(unset DBUS_SESSION_BUS_ADDRESS DISPLAY WAYLAND_DISPLAY && XDG_RUNTIME_DIR=$work/run "$cli" notify --date 2024-03-13 --file "$work/one.dat" --wait 0) \
+(unset DISPLAY WAYLAND_DISPLAY && DBUS_SESSION_BUS_ADDRESS=$no_bus XDG_RUNTIME_DIR=$work/run "$cli" notify --date 2024-03-13 --file "$work/one.dat" --wait 0) \
     >"$work/out" 2>"$work/err"
 [ $? = 1 ] || fail "no bus: expected status 1"
 [ "$(wc -l <"$work/err")" = 1 ] && grep -q "Sitzungsbus" "$work/err" || fail "no bus: $(cat "$work/err")"
@@ -38,12 +41,30 @@ done
 [ -s "$work/display" ] || fatal "Xvfb gave no display: $(cat "$work/xvfb.log")"
 export DISPLAY=:$(head -n 1 "$work/display")
 
+# No address at all and no bus of the user's in XDG_RUNTIME_DIR, with a screen: notify
+# launches no bus (which would outlive it, with a notification service of its own), but
+# has none: one line, status 1. strace sees whether dbus-launch was even tried.
+(unset DBUS_SESSION_BUS_ADDRESS && strace -f -qq -e trace=execve -o "$work/launched" \
+    "$cli" notify --date 2024-03-13 --file "$work/one.dat" --wait 0) >"$work/out" 2>"$work/err"
+[ $? = 1 ] || fail "no address: expected status 1 ($(cat "$work/err"))"
+[ "$(wc -l <"$work/err")" = 1 ] && grep -q "Sitzungsbus" "$work/err" || fail "no address: $(cat "$work/err")"
+grep -q '^[0-9]* *execve("[^"]*/gedenkor-cli-helper"' "$work/launched" || fail "no address: the helper never ran"
+grep -q 'dbus-launch' "$work/launched" && fail "no address: a session bus was launched: $(grep dbus-launch "$work/launched")"
+# No address, but the user's bus in XDG_RUNTIME_DIR (systemd's user session): notify uses it.
+mkdir -m 700 "$work/userrun"
+user_bus=$(dbus-daemon --config-file="$work/bus.conf" --address="unix:path=$work/userrun/bus" --fork --print-pid=1 2>/dev/null) ||
+    fatal "no bus in the runtime folder"
+(unset DBUS_SESSION_BUS_ADDRESS && XDG_RUNTIME_DIR=$work/userrun "$cli" notify --date 2024-03-13 --file "$work/one.dat" --wait 0) \
+    >"$work/out" 2>"$work/err"
+kill "$user_bus" 2>/dev/null
+grep -q "Kein Benachrichtigungsdienst" "$work/err" || fail "the user's bus in XDG_RUNTIME_DIR: $(cat "$work/err")"
+
 # No bus, but a screen: --fallback-window opens the results window instead, and what it
 # showed counts for the day, so the next run has nothing to show, bus or not.
 fallback_setup "$gedenkor"
 screen=
 nobus() {
-    env -u DBUS_SESSION_BUS_ADDRESS ${screen:+-u DISPLAY} XDG_STATE_HOME="$work/state" \
+    env ${screen:+-u DISPLAY} DBUS_SESSION_BUS_ADDRESS=$no_bus XDG_STATE_HOME="$work/state" \
         GEDENKOR_SHOW_PROGRAM="$work/gui/show" "$cli" notify "$@"
 }
 run 0 nobus --date 2024-03-13 --file "$work/one.dat" --fallback-window

@@ -138,7 +138,7 @@ login due "${autostart_cmd[@]}" || fail "autostart with a birthday today: $(head
 # The notification entry as the session runs it: with nothing due it needs no bus and ends, 0.
 eval "notify_cmd=($(sed -n 's/^Exec=//p' "$notify_autostart"))"
 : >"$prefix/lib/gedenkor/GEDENKOR.DAT"
-(cd / && env -u DBUS_SESSION_BUS_ADDRESS "${notify_cmd[@]}" >"$work/notify.log" 2>&1) ||
+(cd / && DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent "${notify_cmd[@]}" >"$work/notify.log" 2>&1) ||
     fail "notify autostart with nothing due: $(head -c 500 "$work/notify.log")"
 cp "$data/check-2024-03-13.dat" "$prefix/lib/gedenkor/GEDENKOR.DAT"
 
