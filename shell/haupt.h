@@ -17,12 +17,12 @@ public:
     Ui::THaupt ui;
 
     // Handlers, named as the window binds them.
-    void StartForm();
-    void HauptformOnClose(TForm::CloseAction& action);
-    void Progende();
-    void AusgabeOeffnen();
-    void Editor();
-    void InfoOeffnen();
+    void StartForm();                                   // set-up: decides the start mode; check mode runs the check
+    void HauptformOnClose(TForm::CloseAction& action);  // closed: ends the program as Progende does
+    void Progende();        // "Beenden" and the close: saves an open editor's changes, then ends the program
+    void AusgabeOeffnen();  // "Jubiläum Checken" and its button: runs the check and shows the results window
+    void Editor();          // "Öffnen" and its button: shows the editor window in front
+    void InfoOeffnen();     // "Über Gedenkor": shows the about window modally
 
     // The blocking pause of check mode before the check runs; tests shorten it.
     void SetCheckPause(std::chrono::milliseconds pause) { checkPause_ = pause; }

@@ -14,7 +14,7 @@ public:
 
     Ui::TInfo ui;
 
-    // The OK button's handler.
+    // The OK button's handler (Enter and Escape too): closes, which ends the modal show.
     void InfoClosen();
 
 protected:

@@ -26,10 +26,10 @@ public:
     // them, so they are kept packed as they were read instead of in a hidden list widget.
     PackedLines ListBox2;
 
-    // Handlers, named as the window binds them.
-    void ShowAusgabe();
-    void AusgabeEnde(TForm::CloseAction& action);
-    void AusgabeClose();
+    // Handlers, named as the window binds them. ListBox1 is the visible list of results.
+    void ShowAusgabe();                            // runs the check from the data file and shows the results
+    void AusgabeEnde(TForm::CloseAction& action);  // closed: in check mode the program ends
+    void AusgabeClose();                           // Escape or Enter: closes, in check mode ends the program
 
     // Where the data file is looked for, and today's date; tests set both.
     void SetDataFilePathSource(std::function<std::string()> source) { dataFilePath_ = std::move(source); }

@@ -50,27 +50,29 @@ public:
     // does, without closing it. Throws FileError when the save fails; the changes stay.
     void SavePendingChanges();
 
-    // Handlers, named as the window description binds them.
-    void Fileupd();
-    void Selection();
-    void CheckSet();
-    void DatenDroesel();
-    void Checkupd();
-    void ChangeTestEdit();
-    void ChecksetStart();
-    void WebSeiteHinzu();
-    void WebSeiteWeg();
-    void WebSeiteDragWeg();
-    void WebSeiteLoeschen();
-    void DragOverItem(QDragMoveEvent* event);
+    // Handlers, named as the window description binds them. The fields are Edit2 (surname),
+    // Edit3 (first name), ComboBox1 to ComboBox4 (kind, day, month, year), Edit4 (days
+    // ahead) and Edit5 (days back); ListBox1 is the visible list of names.
+    void Fileupd();           // set-up: reads the data file into both lists, no entry current
+    void Selection();         // the list's selection moved: commits the fields, shows the new entry
+    void CheckSet();          // enables the fields for the current entry (or disables them) and fills them
+    void DatenDroesel();      // fills the fields and spinners from the current entry's data line
+    void Checkupd();          // a field was entered or changed: the entry counts as edited
+    void ChangeTestEdit();    // a name field changed: edited, and the list's text must follow
+    void ChecksetStart();     // commits an edited entry from the fields into both lists
+    void WebSeiteHinzu();     // the add button (Insert, Ctrl+N): a new empty entry at the end, the cursor in it
+    void WebSeiteWeg();       // the remove button (or Delete in the list): asks, then removes
+    void WebSeiteDragWeg();   // an entry dropped on the remove button: asks, then removes
+    void WebSeiteLoeschen();  // asks "wirklich gelöscht werden ?" and removes the current entry
+    void DragOverItem(QDragMoveEvent* event);  // a drag over the remove button: it takes the drop
     // Saves the lists, merged with what other programs saved since the window read the
     // file; false when the user chose not to overwrite their changes (nothing is written).
     bool ShowSaven();
-    void EditClose(bool& canClose);
-    void EditEnde();
-    void Abbruch();
-    void Edit4Focusieren();
-    void Edit5Focusieren();
+    void EditClose(bool& canClose);  // close query: commits and saves; a failed save keeps the window open
+    void EditEnde();                 // the OK button (Ctrl+S, Ctrl+Enter): closes, which saves
+    void Abbruch();                  // the cancel button (Escape): asks where changes would go, then closes unsaved
+    void Edit4Focusieren();          // Alt+V and the days-ahead spinner: the focus to Edit4
+    void Edit5Focusieren();          // Alt+R and the days-back spinner: the focus to Edit5
 
 protected:
     void build() override;
