@@ -2,8 +2,8 @@
 # SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 # The editor window of the real program for the end-to-end scripts: where its controls
 # are, starting the program beside a data file in the private folder, opening the editor,
-# waiting for the file's bytes, and reading and answering its message boxes. Sourced after
-# testlib.sh; $program is the program to copy.
+# and reading and answering its message boxes. Sourced after testlib.sh; $program is the
+# program to copy.
 
 # The editor's controls, in its client area (622 x 442): the list starts 44 pixels from
 # the top and its items are 30 high; Name is the first field of the left panel; the top
@@ -22,32 +22,18 @@ start() {
     pid=$!
     main=$(window '^Gedenkor$') || fatal "main window not shown: $(cat "$work/program.err"; cat "$work/openbox.log" 2>/dev/null)"
     xdotool windowmove --sync "$main" 0 0 2>/dev/null
-    sleep 0.3
+    settled || fatal "the main window does not answer: $(cat "$work/program.err")"
     eval "$(xdotool getwindowgeometry --shell "$main")"
     main_width=$WIDTH
     main_height=$HEIGHT
     menu=$((HEIGHT - 182))
 }
-stop() {
-    kill "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-    pid=
-}
 # open_editor: the wrench button, centred in the 38-pixel strip below the menu bar.
 open_editor() {
     click "$main" 26 $((menu + 19))
     editor=$(window 'Gedenkor    Datenbank') || fatal "editor not opened by the wrench button"
-    xdotool windowactivate --sync "$editor" 2>/dev/null || xdotool windowfocus --sync "$editor" 2>/dev/null
-    sleep 0.3
-}
-# file_is WANT: waits up to 5 s for the data file to hold exactly these bytes (printf form).
-file_is() {
-    printf "$1" >"$work/want"
-    for _ in $(seq 50); do
-        cmp -s "$work/GEDENKOR.DAT" "$work/want" && return 0
-        sleep 0.1
-    done
-    return 1
+    focus "$editor" || fatal "the editor did not get the keyboard"
+    settled "$editor" || fatal "the editor does not answer"
 }
 # start_accessibility: the accessibility bus beside the session bus the script runs on
 # (dbus-run-session), and the program made to speak to it, so that box_text can read the
@@ -66,7 +52,7 @@ box_text() { "$(dirname "${BASH_SOURCE[0]}")/boxtext.py" "$1"; }
 answer() {
     local box
     box=$(window "^$1\$") || return 1
-    xdotool windowactivate --sync "$box" 2>/dev/null || xdotool windowfocus --sync "$box" 2>/dev/null
+    focus "$box" || return 1
     xdotool key "$2"
     gone "^$1\$"
 }

@@ -1,22 +1,59 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 # What the end-to-end scripts share: a private folder (removed at the end, with the
-# program of $pid stopped), failures counted, programs run with their output kept, and for
-# the tests in an X server, programs started and waited for, windows waited for and
-# clicked. Sourced after `set -u`.
+# program of $pid stopped), named cases and failures counted, programs run with their output
+# kept, and for the tests in an X server, programs started and waited for, windows, focus and
+# the program's answers waited for, and windows clicked. Sourced after `set -u`.
+e2e=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 work=$(mktemp -d)
 pid=
 trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null; fi; rm -rf "$work"' EXIT
 export XDG_RUNTIME_DIR=$work/run
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 fails=0
+case_name=
+case_fails=0
+cases_run=0
+cases_skipped=0
 
-fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
-# For a step that the later ones cannot do without.
-fatal() { echo "FAIL: $*"; exit 1; }
+# fail MESSAGE: a failed check, named by the case it belongs to; the case goes on.
+fail() { echo "FAIL: ${case_name:+$case_name: }$*"; fails=$((fails + 1)); }
+# fatal MESSAGE: a failed step that the later ones cannot do without: the script ends.
+fatal() {
+    echo "FAIL: ${case_name:+$case_name: }$*"
+    [ -n "$case_name" ] && echo "not ok - $case_name"
+    exit 1
+}
+
+# test_case NAME COMMAND [ARGS...]: one case, as git's test_expect_success runs one: the
+# command (a function of the script) runs in the script's shell, every failure line names
+# the case, and "ok - NAME" or "not ok - NAME" says how it went. A case sets up what it
+# needs itself, so that it can run alone: with GEDENKOR_TEST_CASE set, only the cases whose
+# names contain it (a shell pattern: * ? [...] work) run, and the others print "skip - NAME".
+test_case() {
+    local name=$1
+    shift
+    # shellcheck disable=SC2053 # the selection is a pattern on purpose
+    if [ -n "${GEDENKOR_TEST_CASE:-}" ] && [[ $name != *$GEDENKOR_TEST_CASE* ]]; then
+        echo "skip - $name"
+        cases_skipped=$((cases_skipped + 1))
+        return 0
+    fi
+    case_name=$name
+    case_fails=$fails
+    cases_run=$((cases_run + 1))
+    "$@"
+    if [ "$fails" = "$case_fails" ]; then echo "ok - $name"; else echo "not ok - $name"; fi
+    case_name=
+}
+
 # passed NAME: the last line of a script; its status says whether anything failed.
 passed() {
-    [ "$fails" = 0 ] && echo "all $1 checks passed"
+    if [ "$cases_run" = 0 ] && [ "$cases_skipped" != 0 ]; then
+        echo "no case of $1 matches GEDENKOR_TEST_CASE=${GEDENKOR_TEST_CASE:-}"
+    elif [ "$fails" = 0 ]; then
+        echo "all $1 checks passed${GEDENKOR_TEST_CASE:+ (the cases matching GEDENKOR_TEST_CASE=$GEDENKOR_TEST_CASE)}"
+    fi
     exit $((fails > 0))
 }
 
@@ -70,11 +107,20 @@ finish() {
     elapsed=$(($(now_ms) - started))
 }
 
+# stop: ends the program of $pid, if one runs.
+stop() {
+    if [ -n "$pid" ]; then
+        kill "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    fi
+    pid=
+}
+
 # shown PATTERN: the id of the first visible window whose title matches, at this moment.
 shown() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
 
 # window PATTERN [SECONDS]: the id of the first visible window whose title matches, waiting
-# up to SECONDS (10).
+# up to SECONDS (10). The caller's failure line names the window.
 window() {
     local end=$(($(now_ms) + ${2:-10} * 1000)) id
     while [ "$(now_ms)" -lt "$end" ]; do
@@ -85,13 +131,52 @@ window() {
     return 1
 }
 
-# gone PATTERN: waits up to 5 s until no visible window's title matches.
+# gone PATTERN [SECONDS]: waits up to SECONDS (10) until no visible window's title matches.
 gone() {
-    for _ in $(seq 100); do
+    local end=$(($(now_ms) + ${2:-10} * 1000))
+    while [ "$(now_ms)" -lt "$end" ]; do
         [ -z "$(shown "$1")" ] && return 0
         sleep 0.05
     done
     return 1
+}
+
+# until_true SECONDS COMMAND...: runs the command every 50 ms until it succeeds, for at most
+# SECONDS; its status is the command's last. For any state without a helper of its own.
+until_true() {
+    local end=$(($(now_ms) + $1 * 1000))
+    shift
+    until "$@"; do
+        [ "$(now_ms)" -lt "$end" ] || return 1
+        sleep 0.05
+    done
+}
+
+# file_is WANT [SECONDS]: waits up to SECONDS (10) for the data file $work/GEDENKOR.DAT to
+# hold exactly these bytes (printf form).
+file_is() {
+    printf "$1" >"$work/want"
+    until_true "${2:-10}" cmp -s "$work/GEDENKOR.DAT" "$work/want"
+}
+
+# file_has PATTERN [SECONDS]: waits up to SECONDS (10) for a line of the data file to match
+# the grep pattern.
+file_has() { until_true "${2:-10}" grep -q -- "$1" "$work/GEDENKOR.DAT" 2>/dev/null; }
+
+# settled [WINDOW]: returns once the program that owns the window ($main when none is named)
+# has handled every event sent to the X server before (xping.py: two round trips through its
+# event loop), the mark after which "nothing more happened" can be checked; status 1 and
+# the reason on stderr when it does not answer within 10 s.
+settled() { "$e2e/xping.py" "${1:-$main}"; }
+
+# focused WINDOW: waits up to 10 s until the window has the keyboard (the X input focus).
+focused() { until_true 10 test "$(xdotool getwindowfocus 2>/dev/null)" = "$(($1))"; }
+
+# focus WINDOW: gives the window the keyboard, as a window manager would (no click), and
+# returns once it has it.
+focus() {
+    xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1" 2>/dev/null
+    focused "$1"
 }
 
 # watch_names SECONDS: while the program runs, notes every window name it shows in $work/seen.
@@ -107,8 +192,13 @@ watch_names() {
     sort -u -o "$work/seen" "$work/seen"
 }
 
-# click WINDOW X Y: a left click at that point of the window.
-click() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.3; }
+# click WINDOW X Y: a left click at that point of the window; returns once the program has
+# handled it (settled), or at once when the click ended the program or took its window away.
+click() {
+    xdotool mousemove --window "$1" "$2" "$3" click 1
+    settled "$1" 2>/dev/null
+    return 0
+}
 
 # start_openbox: a window manager on the X server, its settings and caches in the private
 # folder; stopped at the end. Returns once it manages the screen: it announces itself

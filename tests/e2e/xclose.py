@@ -7,37 +7,12 @@
 import ctypes
 import sys
 
-x = ctypes.cdll.LoadLibrary("libX11.so.6")
-x.XOpenDisplay.restype = ctypes.c_void_p
-x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x.XInternAtom.restype = ctypes.c_ulong
-x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
-x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+from xlib import client_message, open_display, x
 
-
-class ClientMessage(ctypes.Structure):
-    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
-                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
-
-
-class Event(ctypes.Union):  # XEvent: 24 longs
-    _fields_ = [("client", ClientMessage), ("pad", ctypes.c_long * 24)]
-
-
-display = x.XOpenDisplay(None)
-if not display:
-    sys.exit("xclose: cannot open the display")
+display = open_display("xclose")
 window = int(sys.argv[1], 0)
-event = Event()
-event.client.type = 33  # ClientMessage
-event.client.window = window
-event.client.message_type = x.XInternAtom(display, b"WM_PROTOCOLS", 0)
-event.client.format = 32
-event.client.data[0] = x.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
-event.client.data[1] = 0  # CurrentTime
+event = client_message(window, x.XInternAtom(display, b"WM_PROTOCOLS", 0),
+                       x.XInternAtom(display, b"WM_DELETE_WINDOW", 0), 0)  # CurrentTime
 if not x.XSendEvent(display, window, 0, 0, ctypes.byref(event)):
     sys.exit("xclose: the message could not be sent")
 x.XSync(display, 0)

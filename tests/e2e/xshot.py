@@ -8,31 +8,11 @@ import struct
 import sys
 import zlib
 
-x = ctypes.cdll.LoadLibrary("libX11.so.6")
-x.XOpenDisplay.restype = ctypes.c_void_p
-x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x.XDefaultRootWindow.restype = ctypes.c_ulong
-x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-x.XDisplayWidth.argtypes = [ctypes.c_void_p, ctypes.c_int]
-x.XDisplayHeight.argtypes = [ctypes.c_void_p, ctypes.c_int]
+from xlib import ALL_PLANES, ZPIXMAP, open_display, x
 
-
-class XImage(ctypes.Structure):
-    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
-                ("format", ctypes.c_int), ("data", ctypes.POINTER(ctypes.c_ubyte)), ("byte_order", ctypes.c_int),
-                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
-                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int)]
-
-
-x.XGetImage.restype = ctypes.POINTER(XImage)
-x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint, ctypes.c_uint,
-                        ctypes.c_ulong, ctypes.c_int]
-
-display = x.XOpenDisplay(None)
-if not display:
-    sys.exit("xshot: cannot open the display")
+display = open_display("xshot")
 w, h = x.XDisplayWidth(display, 0), x.XDisplayHeight(display, 0)
-image = x.XGetImage(display, x.XDefaultRootWindow(display), 0, 0, w, h, 0xFFFFFFFF, 2).contents  # ZPixmap
+image = x.XGetImage(display, x.XDefaultRootWindow(display), 0, 0, w, h, ALL_PLANES, ZPIXMAP).contents
 if image.bits_per_pixel != 32:
     sys.exit("xshot: only 32 bits per pixel are read")
 raw = ctypes.string_at(image.data, image.bytes_per_line * h)
