@@ -36,8 +36,16 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
+    // While a pop-up is open (a drop-down's list, a menu) every key is its own: a key that
+    // it leaves to the shortcuts is taken from them all the same, and goes to the pop-up.
+    // Otherwise the window below tried its shortcuts on it first: Escape closed the list
+    // and cancelled the window at once.
+    const bool popupKey = event->type() == QEvent::ShortcutOverride && QApplication::activePopupWidget();
     try {
-        return QApplication::notify(receiver, event);
+        const bool handled = QApplication::notify(receiver, event);
+        if (!popupKey) return handled;
+        event->accept();
+        return true;
     } catch (...) {
         HandleEscapedError(std::current_exception());
         return true;

@@ -285,6 +285,46 @@ private slots:
         QCOMPARE(month->currentText(), QStringLiteral("21"));
     }
 
+    // Escape in an opened list closes the list alone, however it was opened: the window's
+    // own Escape (Cancel, which would ask, since entering the drop-down marked the
+    // database changed) waits for the next one. The key comes as the window system sends
+    // it, to the window that has the keyboard.
+    void escapeInAnOpenedListClosesOnlyTheList_data() {
+        QTest::addColumn<bool>("byMouse");
+        QTest::newRow("opened by Alt+Down") << false;
+        QTest::newRow("opened by a click on the arrow") << true;
+    }
+    void escapeInAnOpenedListClosesOnlyTheList() {
+        QFETCH(bool, byMouse);
+        QVERIFY(QFile::copy(editorFixture("three.dat"), fx.dataPath()));
+        EditForm->show();
+        QVERIFY(QTest::qWaitForWindowActive(EditForm));
+        clickRow(1);
+        QComboBox* day = child<QComboBox>(EditForm, "ComboBox2");
+        QTest::mouseClick(day->lineEdit(), Qt::LeftButton);
+        QTRY_VERIFY(day->hasFocus());
+        if (byMouse)
+            QTest::mouseClick(day, Qt::LeftButton, {}, QPoint(day->width() - 4, day->height() / 2));
+        else
+            QTest::keyClick(EditForm->windowHandle(), Qt::Key_Down, Qt::AltModifier);
+        QTRY_VERIFY(day->view()->isVisible());
+        QTest::keyClick(EditForm->windowHandle(), Qt::Key_Escape);
+        QTRY_VERIFY(!day->view()->isVisible());
+        QVERIFY2(fx.answers().questions().isEmpty(), qPrintable(fx.answers().questions().join('|')));
+        QVERIFY(EditForm->isVisible());
+        // (Offscreen gives the keyboard back to no window after a list opened by a click.)
+        if (!EditForm->isActiveWindow()) EditForm->activateWindow();
+        QTRY_VERIFY(day->hasFocus());
+        // The next Escape is the window's again: Cancel asks about the change ("Nein" keeps
+        // the window), or closes a window with none.
+        fx.answers().answerNext(false);
+        QTest::keyClick(EditForm->windowHandle(), Qt::Key_Escape);
+        const QStringList asked = fx.answers().questions();
+        QVERIFY(asked.isEmpty() ? !EditForm->isVisible() : EditForm->isVisible());
+        QVERIFY(asked.isEmpty() || asked == QStringList{QStringLiteral(
+                                                "Soll der Datenbank-Editor, OHNE zu speichern, geschlossen werden ?")});
+    }
+
     // The results window closes by Escape and Enter as by OK; in check mode that ends
     // the program, as OK does.
     void resultsKeysDoWhatOkDoes_data() {
