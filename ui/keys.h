@@ -4,6 +4,7 @@
 // user reaches what a mouse user clicks, without a mnemonic or a focusable button.
 #pragma once
 
+#include <QAbstractButton>
 #include <QKeySequence>
 #include <QShortcut>
 #include <initializer_list>
@@ -22,5 +23,17 @@ void BindKeys(QWidget* scope, std::initializer_list<QKeySequence> keys, Form* fo
         // A key held down runs its handler once, as one click does.
         shortcut->setAutoRepeat(false);
         Bind(shortcut, &QShortcut::activated, form, handler);
+    }
+}
+
+// Each key presses the button, so that it does just what a click does in the button's
+// state: nothing while the button is disabled.
+inline void BindKeysToButton(QWidget* scope, std::initializer_list<QKeySequence> keys, QAbstractButton* button,
+                             Qt::ShortcutContext context = Qt::WindowShortcut) {
+    for (const QKeySequence& key : keys) {
+        auto* shortcut = new QShortcut(key, scope);
+        shortcut->setContext(context);
+        shortcut->setAutoRepeat(false);
+        QObject::connect(shortcut, &QShortcut::activated, button, &QAbstractButton::click);
     }
 }

@@ -150,7 +150,7 @@ void TEditForm::bindEvents() {
     // The flat buttons take no focus, and Vor and Rück are no tab stops: these keys run
     // what the buttons and spinners run.
     BindKeys(this, {QKeySequence(Qt::Key_Insert), QKeySequence(Qt::CTRL | Qt::Key_N)}, this, &TEditForm::WebSeiteHinzu);
-    BindKeys(ui.ListBox1, {QKeySequence(Qt::Key_Delete)}, this, &TEditForm::WebSeiteWeg, Qt::WidgetShortcut);
+    BindKeysToButton(ui.ListBox1, {QKeySequence(Qt::Key_Delete)}, ui.ExplorerButton1, Qt::WidgetShortcut);
     BindKeys(this,
              {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter),
               QKeySequence(Qt::CTRL | Qt::Key_S)},

@@ -144,6 +144,41 @@ private slots:
         QVERIFY(!typed.open || typed.texts.size() != 3 || !typed.questions.isEmpty());
     }
 
+    // Delete in the list does what the remove button does in that state: with nothing
+    // selected the button is disabled, and the key asks nothing and removes nothing.
+    void deleteWithNothingSelectedDoesNothing_data() {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<int>("removed");  // entries removed by the button before the key
+        QTest::newRow("right after opening") << QByteArray("Muster;Erika;;12;08;1964;7;2\r\n") << 0;
+        QTest::newRow("an empty list") << QByteArray() << 0;
+        QTest::newRow("the only entry just removed") << QByteArray("Muster;Erika;;12;08;1964;7;2\r\n") << 1;
+    }
+    void deleteWithNothingSelectedDoesNothing() {
+        QFETCH(QByteArray, data);
+        QFETCH(int, removed);
+        QVERIFY(fx.writeData(data));
+        EditForm->show();
+        QVERIFY(QTest::qWaitForWindowActive(EditForm));
+        TBitmapListView* list = editorList();
+        auto* remove = child<QToolButton>(EditForm, "ExplorerButton1");
+        for (int i = 0; i < removed; ++i) {
+            clickRow(0);
+            fx.answers().answerNext(true);
+            QTest::mouseClick(remove, Qt::LeftButton);
+        }
+        const int count = list->Count();
+        const QStringList askedBefore = fx.answers().questions();
+        list->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(list->hasFocus());
+        QCOMPARE(list->SelectedRow(), -1);
+        QVERIFY(!remove->isEnabled());
+        fx.answers().answerNext(true);
+        QTest::keyClick(list, Qt::Key_Delete);
+        QCOMPARE(fx.answers().questions(), askedBefore);
+        QCOMPARE(list->Count(), count);
+        QVERIFY(EditForm->isVisible());
+    }
+
     // Keys that mean something in a text field keep that meaning there.
     void editorKeysLeaveTheFieldsTheirEditing() {
         QVERIFY(openEditorWithAnEdit(false));
