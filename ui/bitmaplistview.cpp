@@ -5,6 +5,7 @@
 #include "ui/bitmaplistview.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
@@ -121,6 +122,15 @@ void TBitmapListView::focusInEvent(QFocusEvent* event) {
     QListView::focusInEvent(event);
     if (!hadCurrent && currentIndex().isValid())
         selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+}
+
+void TBitmapListView::keyPressEvent(QKeyEvent* event) {
+    // With no row current, Qt's list takes every moving key to the first row. End and Page
+    // Down go on from the first row instead, to the last one and a page down.
+    const int key = event->key();
+    if ((key == Qt::Key_End || key == Qt::Key_PageDown) && !currentIndex().isValid() && model_->rowCount() > 0)
+        selectionModel()->setCurrentIndex(model_->index(0), QItemSelectionModel::NoUpdate);
+    QListView::keyPressEvent(event);
 }
 
 void TBitmapListView::resizeEvent(QResizeEvent* event) {

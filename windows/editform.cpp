@@ -206,14 +206,6 @@ bool TEditForm::eventFilter(QObject* watched, QEvent* event) {
         } else if (watched != ui.ListBox1 && watched != ui.ExplorerButton1) {
             RunHandler([this] { ChecksetStart(); });
         }
-    } else if (type == QEvent::KeyPress && watched == ui.ListBox1) {
-        // With no entry current, Qt's list takes every moving key to the first one. End and
-        // Page Down go on from the first entry instead, to the last one and a page down.
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        QAbstractItemView* view = ui.ListBox1;
-        if ((key == Qt::Key_End || key == Qt::Key_PageDown) && !view->currentIndex().isValid() &&
-            view->model()->rowCount() > 0)
-            view->selectionModel()->setCurrentIndex(view->model()->index(0, 0), QItemSelectionModel::NoUpdate);
     } else if (watched == ui.ExplorerButton1) {
         if (type == QEvent::DragEnter || type == QEvent::DragMove) {
             DragOverItem(static_cast<QDragMoveEvent*>(event));

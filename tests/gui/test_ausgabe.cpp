@@ -141,6 +141,39 @@ private slots:
         }
     }
 
+    // The list moves as the editor's does: with no line current, End goes to the last line
+    // and Page Down a page down; Home and Up then move back again.
+    void firstKeyInTheListGoesOnFromTheTop_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("row");  // -2: the last; -3: the last whole row on the screen
+        QTest::newRow("End") << int(Qt::Key_End) << -2;
+        QTest::newRow("Page Down") << int(Qt::Key_PageDown) << -3;
+        QTest::newRow("Down") << int(Qt::Key_Down) << 0;
+        QTest::newRow("Home") << int(Qt::Key_Home) << 0;
+    }
+    void firstKeyInTheListGoesOnFromTheTop() {
+        QFETCH(int, key);
+        QFETCH(int, row);
+        QByteArray many;
+        for (int i = 0; i < 40; ++i) many += "Muster;Otto;Geburtstag;13;03;1960;3;1\r\n";
+        QVERIFY(fx.writeData(many));
+        Ausgabe->ShowAusgabe();
+        TBitmapListView* list = Ausgabe->ui.ListBox1;
+        QTRY_VERIFY(Ausgabe->isActiveWindow());
+        list->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(list->hasFocus());
+        QTest::keyClick(list, Qt::Key(key));
+        const int itemHeight = list->visualRect(list->model()->index(0, 0)).height();
+        const int want = row == -2 ? list->Count() - 1 : row == -3 ? list->viewport()->height() / itemHeight - 1 : row;
+        QVERIFY(want > 0 || row == 0);
+        QCOMPARE(list->CurrentRow(), want);
+        if (want == 0) return;
+        QTest::keyClick(list, Qt::Key_Up);
+        QCOMPARE(list->CurrentRow(), want - 1);
+        QTest::keyClick(list, Qt::Key_Home);
+        QCOMPARE(list->CurrentRow(), 0);
+    }
+
     void everyCheckShowsItsFirstLineAtTheTop() {
         QByteArray many;
         for (int i = 0; i < 40; ++i) many += "Muster;Otto;Geburtstag;13;03;1960;3;1\r\n";
