@@ -23,7 +23,7 @@
 #include "cli/verbs.h"
 #include "core/datafile.h"
 #include "core/entryinput.h"
-#include "core/merge.h"
+#include "core/mergedsave.h"
 #include "core/textedit.h"
 #include "core/utf8text.h"
 
@@ -180,22 +180,6 @@ std::vector<std::string> sorted(std::vector<std::string> lines) {
     return lines;
 }
 
-// "Muster Erika, Beispiel Anna, …": entries named in a message.
-std::string entryNames(const std::vector<std::string>& lines) {
-    std::string names;
-    std::size_t count = 0;
-    for (const std::string& line : lines) {
-        if (count++ == 5) return names + ", …";
-        const AnniversaryEntry e = ParseEntryLine(line);
-        names += (names.empty() ? "" : ", ") + utf8::shown(DescribeEntry(e));
-    }
-    return names;
-}
-
-std::string counted(std::size_t n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
 // Surname, first name and kind: one entry whatever its date, for telling a changed entry.
 using PersonKey = std::tuple<std::string, std::string, std::string>;
 PersonKey personOf(const std::string& line) {
@@ -222,65 +206,39 @@ std::string changeSummary(const std::vector<std::string>& before, const std::vec
            std::to_string(removed.size() - changed) + " entfernt";
 }
 
-// What came from elsewhere and is kept, for the line that says so.
-std::string keptFromElsewhere(const EntryMerge& merge) {
-    std::vector<std::string> parts;
-    if (!merge.addedElsewhere.empty())
-        parts.push_back(counted(merge.addedElsewhere.size(), "Eintrag hinzugekommen", "Einträge hinzugekommen") + " (" +
-                        entryNames(merge.addedElsewhere) + ")");
-    if (!merge.changedElsewhere.empty()) {
-        std::vector<std::string> after;
-        for (const EntryChange& c : merge.changedElsewhere) after.push_back(c.after);
-        parts.push_back(counted(after.size(), "Eintrag geändert", "Einträge geändert") + " (" + entryNames(after) +
-                        ")");
-    }
-    if (!merge.removedElsewhere.empty())
-        parts.push_back(counted(merge.removedElsewhere.size(), "Eintrag entfernt", "Einträge entfernt") + " (" +
-                        entryNames(merge.removedElsewhere) + ")");
-    std::string text;
-    for (const std::string& p : parts) text += (text.empty() ? "" : "; ") + p;
-    return text;
+// The file's lines as they stand, sorted: edit hands out and saves every line as it is.
+PackedLines fileAsItStands(const std::string& path) {
+    PackedLines lines = ReadEntryFileForUpdate(path).lines;
+    SortEntryLines(lines);
+    return lines;
 }
 
-enum class SaveOutcome { Saved, Declined };
-
-// Saves mine (the edited lines) into the file at path, which held seen when it was read.
-// Under the writers' lock the file is read again: what another program added, changed or
-// removed meanwhile is kept, and where both changed the same entries, or the file lost every
-// entry that was read, the user is asked first.
-SaveOutcome save(const std::string& path, const std::vector<std::string>& seen, const std::vector<std::string>& mine) {
-    for (;;) {
-        std::optional<DataFileLock> lock(std::in_place, path);
-        const std::vector<std::string> now = sorted(ReadEntryFileForUpdate(path).lines);
-        const EntryMerge merge = MergeEntryLines(seen, mine, seen, now);
-        if (merge.needsConsent()) {
-            // Not while other writers wait.
-            lock.reset();
-            const std::string question =
-                merge.goneElsewhere > 0
-                    ? "Die Datei \"" + path + "\" ist inzwischen leer oder fehlt; alle " +
-                          std::to_string(merge.goneElsewhere) +
-                          " Einträge, die hier bearbeitet wurden, sind dort weg. Trotzdem mit dieser Fassung speichern?"
-                    : "Die Datei \"" + path +
-                          "\" ist geändert worden, während sie bearbeitet wurde, und zwar auch an Einträgen, die "
-                          "hier geändert oder gelöscht wurden (" +
-                          entryNames(merge.conflicts) +
-                          "). Für diese Einträge die Fassung dieser Bearbeitung speichern? Alle anderen Änderungen "
-                          "von außerhalb bleiben erhalten.";
-            if (!ask(question, false)) return SaveOutcome::Declined;
-            lock.emplace(path);
-            // Written once more while the question was open: everything is weighed anew.
-            if (sorted(ReadEntryFileForUpdate(path).lines) != now) continue;
-        }
-        const SaveNotes saved = WriteEntryLines(*lock, merge.lines);
-        lock.reset();
-        if (merge.keepsChangesFromElsewhere())
-            say("Die Datei ist geändert worden, während sie bearbeitet wurde. Gespeichert sind die Änderungen dieser "
-                "Bearbeitung und die von außerhalb: " +
-                keptFromElsewhere(merge) + ".");
-        for (const std::string& note : saved.notes) say("Hinweis: " + note);
-        return SaveOutcome::Saved;
+// Says each line of a message of the save (an empty line parts the notes from the rest).
+void sayLines(const std::string& text) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        if (end > at) say(text.substr(at, end - at));
+        at = end + 1;
     }
+}
+
+// Saves mine (the edited lines) into the file at path, which held seen when it was read:
+// merged with what another program did meanwhile, asked first where only the user can say.
+MergedSave save(const std::string& path, const std::vector<std::string>& seen, const std::vector<std::string>& mine) {
+    MergedSaveHooks hooks;
+    hooks.readFile = &fileAsItStands;
+    hooks.consent = [](const std::string& question) { return ask(question, false); };
+    bool told = false;
+    hooks.stillWaiting = [&] {
+        if (told) return;
+        told = true;
+        say("Die Datei \"" + utf8::shown(path) + "\" wird gerade anderswo gespeichert; es wird gewartet …");
+    };
+    const PackedLines before(seen);
+    MergedSave result = SaveWithMerge(path, before, PackedLines(mine), before, hooks);
+    sayLines(DescribeMergedSave(path, result));
+    return result;
 }
 
 // Removes the temporary file at every way out of the verb.
@@ -341,9 +299,9 @@ int RunEditVerb(const VerbArgs& args) {
                     WriteStdout("Keine Änderung, nichts gespeichert.\n");
                     return 0;
                 }
-                if (save(path, seen, mine) == SaveOutcome::Declined) {
+                if (!save(path, seen, mine).saved) {
                     temporary.keep = true;
-                    say("Nichts gespeichert. Die bearbeitete Fassung bleibt in \"" + temporary.name + "\".");
+                    say("Die bearbeitete Fassung bleibt in \"" + temporary.name + "\".");
                     return 1;
                 }
                 // A line converted and not otherwise changed is neither new nor removed.

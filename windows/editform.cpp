@@ -13,7 +13,7 @@
 
 #include "core/evaluation.h"
 #include "core/fieldrules.h"
-#include "core/merge.h"
+#include "core/mergedsave.h"
 #include "ui/application.h"
 #include "ui/busywait.h"
 #include "ui/combostepper.h"
@@ -481,96 +481,7 @@ PackedLines fileInEditorForm(const std::string& path) {
     return lines;
 }
 
-// "Muster Erika, Muster Max, …": the names of some entries, for a message.
-QString entryNames(const std::vector<std::string>& lines) {
-    QStringList names;
-    for (const std::string& line : lines) {
-        if (names.size() == 5) {
-            names << QStringLiteral("…");
-            break;
-        }
-        const AnniversaryEntry e = ParseEntryLine(line);
-        names << (fromFile(e.Surname) + QLatin1Char(' ') + fromFile(e.FirstName)).trimmed();
-    }
-    return names.join(QStringLiteral(", "));
-}
-
-QString counted(std::size_t n, const char* one, const char* many) {
-    return QString::number(n) + QLatin1Char(' ') + QString::fromUtf8(n == 1 ? one : many);
-}
-
-QString notesText(const SaveNotes& saved) {
-    QString text;
-    for (const std::string& note : saved.notes) text += QStringLiteral("\n\nHinweis: ") + QString::fromStdString(note);
-    return text;
-}
-
-// "\n2 Einträge hinzugekommen (…)": one line of the merge message; nothing for no lines.
-QString mergeLine(const std::vector<std::string>& lines, const char* one, const char* many) {
-    if (lines.empty()) return {};
-    return QStringLiteral("\n") + counted(lines.size(), one, many) + QStringLiteral(" (") + entryNames(lines) +
-           QStringLiteral(")");
-}
-
-// What the save kept of the changes made elsewhere.
-QString mergeNotice(const QString& shownPath, const EntryMerge& merge) {
-    if (!merge.keepsChangesFromElsewhere()) return {};
-    std::vector<std::string> changed;
-    for (const EntryChange& c : merge.changedElsewhere) changed.push_back(c.after);
-    return QStringLiteral("Die Datei \"") + shownPath +
-           QStringLiteral(
-               "\" ist geändert worden, seit der Editor sie gelesen hat. Gespeichert sind die Änderungen "
-               "dieses Fensters und die von außerhalb:") +
-           mergeLine(merge.addedElsewhere, "Eintrag hinzugekommen", "Einträge hinzugekommen") +
-           mergeLine(changed, "Eintrag geändert", "Einträge geändert") +
-           mergeLine(merge.removedElsewhere, "Eintrag entfernt", "Einträge entfernt");
-}
-
-// The question before a save that overrides what happened elsewhere (merge.needsConsent()).
-QString consentQuestion(const QString& shownPath, const EntryMerge& merge) {
-    if (merge.goneElsewhere > 0) {
-        const std::size_t n = merge.goneElsewhere;
-        return QStringLiteral("Die Datei \"") + shownPath +
-               QStringLiteral("\" ist geleert, entfernt oder ersetzt worden, seit der Editor sie gelesen hat: ") +
-               (n == 1 ? QStringLiteral("der 1 Eintrag, den er gelesen hat, fehlt darin.")
-                       : QStringLiteral("alle %1 Einträge, die er gelesen hat, fehlen darin.").arg(n)) +
-               QStringLiteral(
-                   "\n\nSoll die Datei mit den Einträgen dieses Fensters gespeichert werden? Bei \"Nein\" bleibt "
-                   "sie, wie sie ist, und das Fenster bleibt offen.");
-    }
-    return QStringLiteral("Die Datei \"") + shownPath +
-           QStringLiteral(
-               "\" ist geändert worden, seit der Editor sie gelesen hat, und zwar auch an Einträgen, die hier "
-               "geändert oder gelöscht wurden (") +
-           entryNames(merge.conflicts) +
-           QStringLiteral(
-               ").\n\nSollen diese Einträge mit dem Stand dieses Fensters überschrieben werden? Was außerhalb an "
-               "ihnen geändert wurde, geht dabei verloren; alle anderen Änderungen von außerhalb bleiben erhalten.");
-}
-
 }  // namespace
-
-void TEditForm::saveListsAsTheyAre(DataFileLock& lock) {
-    PackedLines lines = ListBox2;  // the places only: the bytes are shared
-    SortEntryLines(lines);
-    const SaveNotes saved = WriteEntryLines(lock, lines);
-    lock.release();
-    // The file now holds the lists: from here on its lines are the ones compared.
-    seenLines_ = std::move(lines);
-    baseLines_ = seenLines_;
-    state_.DatabaseChanged = false;
-    if (!saved.notes.empty()) ShowNotice(this, notesText(saved).trimmed());
-}
-
-void TEditForm::saveMerged(DataFileLock& lock, const EntryMerge& merge) {
-    const SaveNotes saved = WriteEntryLines(lock, merge.lines);
-    lock.release();
-    baseLines_ = ListBox2;
-    seenLines_ = merge.lines;
-    state_.DatabaseChanged = false;
-    const QString text = mergeNotice(QString::fromStdString(lock.path()), merge) + notesText(saved);
-    if (!text.isEmpty()) ShowNotice(this, text.trimmed());
-}
 
 bool TEditForm::ShowSaven() {
     const std::string path = dataFilePath_();
@@ -580,36 +491,19 @@ bool TEditForm::ShowSaven() {
     // While another writer holds the lock the window says so and is drawn, and takes no input.
     BusyWait busy(ui.Panel1, QRect(8, 4, 540, 26),
                   QStringLiteral("Die Datei wird gerade anderswo gespeichert; der Editor wartet darauf …"));
-    const auto waitForLock = [&] { return DataFileLock(path, DataFileLock::Wait(), [&] { busy.stillWaiting(); }); };
-    for (;;) {
-        // From the reading to the rename no other writer comes in between.
-        DataFileLock lock = waitForLock();
-        // The file itself is compared, not its inode and times: an inode number comes back
-        // after two saves, and file times are only as fine as the kernel's clock tick.
-        const PackedLines now = fileInEditorForm(path);
-        if (now == seenLines_ && baseLines_ == seenLines_) {
-            // As the window found it: its lists are what is saved (the usual case, and the
-            // quick one for a long list).
-            saveListsAsTheyAre(lock);
-            return true;
-        }
-        const EntryMerge merge =
-            MergeEntryLines(baseLines_.toVector(), ListBox2.toVector(), seenLines_.toVector(), now.toVector());
-        if (!merge.needsConsent()) {
-            saveMerged(lock, merge);
-            return true;
-        }
-        // The other program changed or removed entries that this window changed or removed
-        // too, or the file lost them all: which version counts is the user's to say, and not
-        // while writers wait.
-        lock.release();
-        if (!AskWarning(this, consentQuestion(QString::fromStdString(path), merge))) return false;
-        DataFileLock again = waitForLock();
-        // Written once more while the question was open: everything is weighed anew.
-        if (fileInEditorForm(path) != now) continue;
-        saveMerged(again, merge);
-        return true;
-    }
+    MergedSaveHooks hooks;
+    hooks.readFile = &fileInEditorForm;
+    hooks.consent = [this](const std::string& question) { return AskWarning(this, QString::fromStdString(question)); };
+    hooks.stillWaiting = [&] { busy.stillWaiting(); };
+    const MergedSave result = SaveWithMerge(path, baseLines_, ListBox2, seenLines_, hooks);
+    if (!result.saved) return false;
+    // The file now holds the lists: from here on its lines are the ones compared.
+    baseLines_ = result.merged ? ListBox2 : result.written;
+    seenLines_ = result.written;
+    state_.DatabaseChanged = false;
+    const std::string said = DescribeMergedSave(path, result);
+    if (!said.empty()) ShowNotice(this, QString::fromStdString(said));
+    return true;
 }
 
 void TEditForm::EditClose(bool& canClose) {

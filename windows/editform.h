@@ -124,15 +124,10 @@ private:
     bool loadFailed_ = false;  // the file exists but could not be read: it is never written
     // Where the lists last met the file (its opening or the last save): the lists then and
     // the file's lines then (in the lists' form). A save applies the lists' changes since
-    // to the file as it is by then (see MergeEntryLines).
+    // to the file as it is by then (see SaveWithMerge).
     // Both share their bytes with ListBox2 as long as the lines are the same.
     PackedLines baseLines_;
     PackedLines seenLines_;
-    // Writes the lists as the file (the lock held), and lets go of the lock.
-    void saveListsAsTheyAre(DataFileLock& lock);
-    // Writes what the merge made of the lists and the file (the lock held), lets go of the
-    // lock and says what came from elsewhere.
-    void saveMerged(DataFileLock& lock, const EntryMerge& merge);
     bool listsChanging_ = false;
     // The fields in the order of the entry's members: Edit2, Edit3, ComboBox1 to ComboBox4,
     // Edit4, Edit5.

@@ -44,7 +44,8 @@ def fail(name, why):
 
 def edit(name, data, steps, answers=(), env=None, visual=None):
     """Runs gedenkor-cli edit on a pty. steps: shell snippets, one per editor run; answers:
-    (text the program must have said, what is typed then). Returns status and what the
+    (text the program must have said, what is typed then, or
+    a function called then). Returns status and what the
     terminal showed; fails the case when a question does not come."""
     case = os.path.join(work, name.replace(" ", "_"))
     os.makedirs(case)
@@ -82,9 +83,15 @@ def edit(name, data, steps, answers=(), env=None, visual=None):
             break
         shown += piece
         if pending and pending[0][0].encode() in shown:
-            os.write(fd, pending[0][1].encode() + b"\n")
+            reply = pending[0][1]
+            if callable(reply):
+                # Not typed: something done on the program's word (a file made).
+                reply()
+                reply = "(done)"
+            else:
+                os.write(fd, reply.encode() + b"\n")
             # What comes after the question belongs to the next one.
-            shown += b"\n<<" + pending[0][1].encode() + b">>\n"
+            shown += b"\n<<" + reply.encode() + b">>\n"
             pending.pop(0)
     _, status = os.waitpid(pid, 0)
     os.close(fd)
@@ -92,6 +99,10 @@ def edit(name, data, steps, answers=(), env=None, visual=None):
         fail(name, f"never asked \"{text}\"; the terminal showed: {shown.decode(errors='replace')}")
     code = os.waitstatus_to_exitcode(status)
     return code, shown.decode("utf-8", errors="replace"), path, stepdir
+
+
+def steps_of(name):
+    return os.path.join(work, name.replace(" ", "_"), "steps")
 
 
 def expect(name, code, want_code, shown, texts=(), absent=()):
@@ -203,16 +214,37 @@ expect("conflict, yes", code, 0, shown, ["Erika Muster, Geburtstag am 12.08.1964
 if content(path) != want:
     fail("conflict, yes", f"the file holds {content(path)!r}")
 code, shown, path, _ = edit("conflict, no", BASE, [other], [("auch an Einträgen", "n")])
-expect("conflict, no", code, 1, shown, ["Nichts gespeichert. Die bearbeitete Fassung bleibt in"])
+expect("conflict, no", code, 1, shown, ["Nichts gespeichert: die Datei", "Die bearbeitete Fassung bleibt in"])
 if b"1970" not in content(path) or b"1965" in content(path):
     fail("conflict, no", f"the file holds {content(path)!r}")
 
 # The file emptied meanwhile: asked before every entry read is taken for removed.
 code, shown, path, _ = edit("emptied meanwhile", BASE, [
-    ": >\"$DATA\"\nprintf 'Neu;Nina;;01;01;2000;3;1\\n' >>\"$1\"\n"], [("inzwischen leer oder fehlt; alle 2", "n")])
+    ": >\"$DATA\"\nprintf 'Neu;Nina;;01;01;2000;3;1\\n' >>\"$1\"\n"], [("Keiner der 2 Einträge, die beim Öffnen gelesen wurden, ist noch in der Datei", "n")])
 expect("emptied meanwhile", code, 1, shown)
 if content(path) != b"":
     fail("emptied meanwhile", f"the file holds {content(path)!r}")
+
+# The file's only entry gone meanwhile: said in the singular, as the window says it.
+code, shown, path, _ = edit("only entry gone meanwhile", b"Muster;Erika;Geburtstag;12;08;1964;3;1\r\n", [
+    ": >\"$DATA\"\nprintf 'Neu;Nina;;01;01;2000;3;1\\n' >>\"$1\"\n"],
+    [("Der Eintrag, der beim Öffnen gelesen wurde, ist nicht mehr in der Datei", "n")])
+expect("only entry gone meanwhile", code, 1, shown, absent=["alle 1 Einträge"])
+if content(path) != b"":
+    fail("only entry gone meanwhile", f"the file holds {content(path)!r}")
+
+# Another writer holds the lock when the editor ends: edit says that it waits, and saves once
+# that writer lets go (here: when the test has seen the word).
+code, shown, path, steps = edit("lock busy", BASE, [
+    "lock=\"$(dirname \"$DATA\")/.GEDENKOR.DAT.lock\"\n"
+    "flock \"$lock\" sh -c 'touch \"$0/held\"; while [ ! -e \"$0/go\" ]; do sleep 0.05; done' \"$STEPS\" "
+    "</dev/null >/dev/null 2>&1 &\n"
+    "while [ ! -e \"$STEPS/held\" ]; do sleep 0.05; done\n"
+    "printf 'Neu;Nina;;01;01;2000;3;1\\n' >>\"$1\"\n"],
+    [("wird gerade anderswo gespeichert; es wird gewartet", lambda: open(os.path.join(steps_of("lock busy"), "go"), "w").close())])
+expect("lock busy", code, 0, shown, ["Gespeichert: 1 neu, 0 geändert, 0 entfernt."])
+if b"Neu;Nina;;01;01;2000;3;1\r\n" not in content(path):
+    fail("lock busy", f"the file holds {content(path)!r}")
 
 # A line saved from a UTF-8 editor: edit offers to convert it; "j" and no other change
 # converts it; "n" and no change writes nothing.

@@ -53,11 +53,11 @@ add_entry Neu
 elsewhere 'Berta;B;;02;02;1961;' 'Berta;B;;02;02;1999;'
 click "$editor" $ok_button
 text=$(box_text Warnung) || fatal "no question after a conflicting change"
-has '(Berta B)' "conflict question"
+has '(B Berta am 02.02.1961)' "conflict question"
 hasnt 'Ida' "conflict question"
 answer Warnung Return || fail "question not answered"
 text=$(box_text Hinweis) || fail "no notice of what came from elsewhere"
-has '2 Einträge hinzugekommen (Ida I, Jakob J)' "notice after Ja"
+has '2 Einträge hinzugekommen (I Ida, Geburtstag am 06.05.1970; J Jakob, Geburtstag am 08.07.1971)' "notice after Ja"
 answer Hinweis Return
 gone 'Datenbank' || fail "editor still open after Ja"
 file_is 'Anton;A;;01;01;1960;3;1\r\nBertha;B;;02;02;1961;3;1\r\nCaesar;C;;03;03;1962;3;1\r\nDora;D;;04;04;1963;3;1\r\nIda;I;Geburtstag;06;05;1970;3;1\r\nJakob;J;Geburtstag;08;07;1971;3;1\r\n'"$neu" ||
@@ -74,7 +74,7 @@ open_editor
 add_entry Neu
 click "$editor" $ok_button
 text=$(box_text Warnung) || fail "no question after the file was emptied"
-has 'alle 12 Einträge' "question for an emptied file"
+has 'Keiner der 12 Einträge, die beim Öffnen gelesen wurden, ist noch in der Datei' "question for an emptied file"
 answer Warnung Escape
 sleep 0.5
 [ -s "$data" ] && fail "Nein to the emptied file wrote: $(cat -A "$data")"
@@ -82,7 +82,7 @@ sleep 0.5
 rm "$data"
 click "$editor" $ok_button
 text=$(box_text Warnung) || fail "no question after the file was removed"
-has 'alle 12 Einträge' "question for a removed file"
+has 'Keiner der 12 Einträge, die beim Öffnen gelesen wurden, ist noch in der Datei' "question for a removed file"
 answer Warnung Return
 gone 'Datenbank' || fail "editor still open after Ja"
 file_is "$twelve$neu" || fail "after Ja to the removed file: $(cat -A "$data" 2>&1)"
@@ -96,10 +96,10 @@ elsewhere 'Dora;D;;04;04;1963;' 'Dora;D;;04;04;1999;'
 elsewhere 'Caesar;C;;03;03;1962;3;1' 'Xaver;X;;05;05;1965;3;1'
 click "$editor" $ok_button
 text=$(box_text Hinweis) || fail "no notice of what came from elsewhere"
-has '1 Eintrag geändert (Dora D)' "notice of a change"
-has '1 Eintrag hinzugekommen (Xaver X)' "notice of an addition"
-has '1 Eintrag entfernt (Caesar C)' "notice of a removal"
-[ "$(grep -o 'Dora D' <<<"$text" | wc -l)" = 1 ] || fail "Dora D named more than once: $text"
+has '1 Eintrag geändert (D Dora am 04.04.1999)' "notice of a change"
+has '1 Eintrag hinzugekommen (X Xaver am 05.05.1965)' "notice of an addition"
+has '1 Eintrag entfernt (C Caesar am 03.03.1962)' "notice of a removal"
+[ "$(grep -o 'D Dora' <<<"$text" | wc -l)" = 1 ] || fail "D Dora named more than once: $text"
 answer Hinweis Return
 file_is 'Anton;A;;01;01;1960;3;1\r\nBerta;B;;02;02;1961;3;1\r\nDora;D;;04;04;1999;3;1\r\n'"$neu"'Xaver;X;;05;05;1965;3;1\r\n' ||
     fail "merged save: $(cat -A "$data")"

@@ -298,9 +298,11 @@ private slots:
         QCOMPARE(editor.command("add Neu"), QStringList{"added"});
         const QStringList reply = editor.command("ok");
         QCOMPARE(reply.size(), 2);
-        QVERIFY2(reply[0].startsWith(QStringLiteral("notice: ")) &&
-                     reply[0].contains(QStringLiteral("3 Einträge hinzugekommen (Anna A, Berta B, Carla C)")),
-                 qPrintable(reply.join('\n')));
+        QVERIFY2(
+            reply[0].startsWith(QStringLiteral("notice: ")) &&
+                reply[0].contains(QStringLiteral("3 Einträge hinzugekommen (A Anna, Geburtstag am 03.02.1970; B Berta, "
+                                                 "Geburtstag am 05.04.1971; C Carla, Geburtstag am 07.06.1972)")),
+            qPrintable(reply.join('\n')));
         QCOMPARE(reply[1], QStringLiteral("closed"));
         QStringList names = surnames(data());
         names.sort();
@@ -319,8 +321,9 @@ private slots:
         QCOMPARE(first.command("ok"), QStringList{"closed"});  // nothing came from elsewhere: no message
         second.command("add Zweite");
         const QStringList reply = second.command("ok");
-        QVERIFY2(reply.size() == 2 && reply[0].contains(QStringLiteral("1 Eintrag hinzugekommen (Erste)")),
-                 qPrintable(reply.join('\n')));
+        QVERIFY2(
+            reply.size() == 2 && reply[0].contains(QStringLiteral("1 Eintrag hinzugekommen (Erste am 01.01.1960)")),
+            qPrintable(reply.join('\n')));
         QStringList names = surnames(data());
         names.sort();
         QCOMPARE(names, (QStringList{"Alt", "Erste", "Zweite"}));

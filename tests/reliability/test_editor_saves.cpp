@@ -111,8 +111,8 @@ private slots:
 
         button("ExplorerButton5")->click();  // no answer queued: "Nein"
         QCOMPARE(fx.answers().questions().size(), 1);
-        QVERIFY2(fx.answers().questions().first().contains(QStringLiteral("(Anna A)")) &&
-                     fx.answers().questions().first().contains(QStringLiteral("überschrieben")),
+        QVERIFY2(fx.answers().questions().first().contains(QStringLiteral("(A Anna am 01.01.1960)")) &&
+                     fx.answers().questions().first().contains(QStringLiteral("geht dabei verloren")),
                  qPrintable(fx.answers().questions().first()));
         QCOMPARE(readFile(fx.dataPath()), theirs);
         QVERIFY(EditForm->isVisible());
@@ -137,7 +137,7 @@ private slots:
         QVERIFY(!EditForm->isVisible());
         QCOMPARE(fx.answers().questions(), QStringList());
         QCOMPARE(fx.answers().notices().size(), 1);
-        QVERIFY2(fx.answers().notices().first().contains(QStringLiteral("1 Eintrag entfernt (Anna A)")),
+        QVERIFY2(fx.answers().notices().first().contains(QStringLiteral("1 Eintrag entfernt (A Anna am 01.01.1960)")),
                  qPrintable(fx.answers().notices().first()));
         QCOMPARE(readFile(fx.dataPath()), QByteArray::fromStdString(kNewEntry + "\r\nBerta;B;;02;02;1961;3;1\r\n"));
     }
