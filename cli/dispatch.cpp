@@ -14,6 +14,8 @@
 #include <string>
 
 #include "cli/console.h"
+#include "cli/verb_help.h"
+#include "cli/verb_parse.h"
 #include "core/datafile.h"
 #include "core/datalocation.h"
 
@@ -88,7 +90,23 @@ std::string VersionText() {
 
 }  // namespace
 
-int RunCli(int argc, char** argv, VerbHome self, const std::vector<VerbRunner>& runners) {
+int RunVerb(VerbRunner run, const VerbArgs& args) {
+    // Whatever a verb lets through is one message and status 1, never an abort; what it
+    // wrote before still gets its end checked.
+    try {
+        return FinishStdout(run(args));
+    } catch (const FileError& e) {
+        // The place of the data file itself cannot be found (no home folder).
+        CliError(e.what());
+    } catch (const std::bad_alloc&) {
+        CliError("Nicht genug Arbeitsspeicher.");
+    } catch (const std::exception& e) {
+        CliError(std::string("Unerwarteter Fehler: ") + e.what());
+    }
+    return FinishStdout(1);
+}
+
+int RunCli(int argc, char** argv, VerbHome self) {
     // A write past the file-size limit then fails with EFBIG and is reported, in both executables.
     IgnoreFileSizeSignal();
     const std::string handedTo = takeHandOverMark();
@@ -111,7 +129,7 @@ int RunCli(int argc, char** argv, VerbHome self, const std::vector<VerbRunner>& 
         WriteStdout(VersionText());
         return FinishStdout(0);
     }
-    const VerbSpec* verb = FindVerb(first);
+    const VerbRow* verb = FindVerb(first);
     if (!verb) {
         const std::string what = !first.empty() && first[0] == '-' ? "unbekannte Option " : "unbekannter Befehl ";
         return usageError(what + Quoted(first), ProgramUsage());
@@ -127,22 +145,7 @@ int RunCli(int argc, char** argv, VerbHome self, const std::vector<VerbRunner>& 
         return usageError(parsed.error,
                           "Aufruf: " + VerbSynopsis(*verb) + "\n(Hilfe: gedenkor-cli " + verb->name + " --help)\n");
 
-    for (const VerbRunner& r : runners) {
-        if (first != r.name) continue;
-        // Whatever a verb lets through is one message and status 1, never an abort; what it
-        // wrote before still gets its end checked.
-        try {
-            return FinishStdout(r.run(args));
-        } catch (const FileError& e) {
-            // The place of the data file itself cannot be found (no home folder).
-            CliError(e.what());
-        } catch (const std::bad_alloc&) {
-            CliError("Nicht genug Arbeitsspeicher.");
-        } catch (const std::exception& e) {
-            CliError(std::string("Unerwarteter Fehler: ") + e.what());
-        }
-        return FinishStdout(1);
-    }
+    if (verb->home == self && verb->run) return RunVerb(verb->run, args);
     // Only gedenkor-cli hands a verb on: a helper that handed one back could meet a gedenkor-cli
     // that is a copy of the helper, and the two would start each other for ever.
     if (self == VerbHome::Cli && verb->home != self) return becomeHome(verb->home, argv);

@@ -4,14 +4,12 @@
 // arguments, runs it here or becomes the executable that runs it, and checks the end of stdout.
 #pragma once
 
-#include <vector>
+#include "cli/verb_rows.h"
 
-#include "cli/verb_table.h"
+// self: which of the two executables this is. It runs the verbs whose row names it as their
+// home and has their function linked in (VerbRow::run).
+int RunCli(int argc, char** argv, VerbHome self);
 
-struct VerbRunner {
-    const char* name;
-    int (*run)(const VerbArgs& args);
-};
-
-// self: which of the two executables this is; runners: the verbs it runs itself.
-int RunCli(int argc, char** argv, VerbHome self, const std::vector<VerbRunner>& runners);
+// Runs one verb's function and checks the end of stdout: whatever the function lets through
+// is one "gedenkor-cli: ..." line and status 1, never an abort.
+int RunVerb(VerbRunner run, const VerbArgs& args);

@@ -6,11 +6,10 @@
 #include <QCoreApplication>
 
 #include "cli/dispatch.h"
-#include "cli/runners.h"
 
 int main(int argc, char** argv) {
     // Qt sees no argument but the program's name: the arguments are the verb's alone.
     int qtArgc = 1;
     QCoreApplication app(qtArgc, argv);
-    return RunCli(argc, argv, VerbHome::Helper, HelperVerbRunners());
+    return RunCli(argc, argv, VerbHome::Helper);
 }

@@ -9,7 +9,7 @@
 #include "cli/console.h"
 #include "core/cp850.h"
 
-std::vector<OptionSpec> ImportOptionSpecs() {
+std::vector<OptionRow> ImportOptionRows() {
     return {
         {"dry-run", OptionKind::Flag, nullptr, "zeigt nur, was hinzukäme oder sich änderte, und schreibt nichts"},
         {"update", OptionKind::Flag, nullptr,

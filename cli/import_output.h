@@ -6,12 +6,12 @@
 
 #include <string>
 
-#include "cli/verb_table.h"
+#include "cli/verb_parse.h"
 #include "core/importrun.h"
 
 // The options of the verb table that every import verb takes: --dry-run, --update, --translit
-// (with --file). Add them to a verb's options with ImportOptionSpecs().
-std::vector<OptionSpec> ImportOptionSpecs();
+// (with --file). Add them to a verb's options with ImportOptionRows().
+std::vector<OptionRow> ImportOptionRows();
 // Those options as the import road takes them. sourceWord names the source in a difference
 // ("im Adressbuch", "in der Tabelle"). Throws FileError when the data file cannot be found.
 ImportRunOptions ImportOptionsFrom(const VerbArgs& args, const std::string& sourceWord = "im Adressbuch");

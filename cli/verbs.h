@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // The verbs of gedenkor-cli. Each gets its arguments parsed and checked by the verb table
-// (cli/verb_table.h) and returns the exit status: 0 done, 1 a file or date error.
+// (cli/verb_rows.h, cli/verb_parse.h) and returns the exit status: 0 done, 1 a file or date error.
 #pragma once
 
-#include "cli/verb_table.h"
+#include "cli/verb_parse.h"
 
 // In gedenkor-cli (the core only).
 int RunCheckVerb(const VerbArgs& args);

@@ -34,7 +34,7 @@ std::string twoDigits(int n) {
 
 }  // namespace
 
-std::optional<EntryDate> ParseEntryDate(std::string_view text, std::string* why) {
+std::optional<EntryDate> ParseEntryDate(std::string_view text, std::string* why, DateForms forms) {
     const auto fail = [&](const std::string& reason) -> std::optional<EntryDate> {
         if (why) *why = reason;
         return std::nullopt;
@@ -46,6 +46,8 @@ std::optional<EntryDate> ParseEntryDate(std::string_view text, std::string* why)
         d.month = digits(text.substr(5, 2), 2, 2);
         d.day = digits(text.substr(8, 2), 2, 2);
         yearGiven = true;
+    } else if (forms == DateForms::IsoOnly) {
+        d.day = -1;
     } else if (const std::size_t a = text.find('.'); a != std::string_view::npos) {
         const std::size_t b = text.find('.', a + 1);
         if (b != std::string_view::npos) {
@@ -60,7 +62,9 @@ std::optional<EntryDate> ParseEntryDate(std::string_view text, std::string* why)
         d.day = -1;
     }
     const bool form = d.year >= 0 && d.month >= 0 && d.day >= 0;
-    if (!form) return fail("ist kein Datum der Form TT.MM.JJJJ, JJJJ-MM-TT oder TT.MM.");
+    if (!form)
+        return fail(forms == DateForms::IsoOnly ? "hat nicht die Form JJJJ-MM-TT"
+                                                : "ist kein Datum der Form TT.MM.JJJJ, JJJJ-MM-TT oder TT.MM.");
     if (yearGiven && d.year == 0) return fail("ist kein gültiges Datum: ein Jahr 0 gibt es nicht");
     if (d.month < 1 || d.month > 12)
         return fail("ist kein gültiges Datum: einen Monat " + std::to_string(d.month) + " gibt es nicht");

@@ -18,11 +18,16 @@ struct EntryDate {
     int year = 0;  // 0: no year
 };
 
+// Which ways of writing a date are taken: all three, or JJJJ-MM-TT alone (the command line's
+// --date, a day that is today).
+enum class DateForms { Any, IsoOnly };
+
 // TT.MM.JJJJ, JJJJ-MM-TT or TT.MM. (no year); day and month with one digit or two, the year
 // with four. The day must exist (29.02. without a year does; 29.02.2023 does not). On failure
 // why holds the German reason ("ist kein Datum der Form TT.MM.JJJJ, JJJJ-MM-TT oder TT.MM.",
-// "den 31. April gibt es nicht").
-std::optional<EntryDate> ParseEntryDate(std::string_view text, std::string* why = nullptr);
+// with IsoOnly "hat nicht die Form JJJJ-MM-TT"; "den 31. April gibt es nicht").
+std::optional<EntryDate> ParseEntryDate(std::string_view text, std::string* why = nullptr,
+                                        DateForms forms = DateForms::Any);
 
 // The texts of one entry as UTF-8, as a user or a spreadsheet gives them.
 struct EntryText {

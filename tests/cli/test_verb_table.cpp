@@ -12,22 +12,25 @@
 
 #include "cli/console.h"
 #include "cli/dispatch.h"
-#include "cli/verb_table.h"
+#include "cli/verb_help.h"
+#include "cli/verb_parse.h"
 #include "core/datafile.h"
+#include "core/entryinput.h"
 
 namespace {
 
-const VerbSpec& testVerb() {
-    static const VerbSpec verb{"probe",
-                               VerbHome::Cli,
-                               "Nur für den Test.\n",
-                               {{"URL", OptionKind::Text, "eine Adresse"}},
-                               {
-                                   {"days", OptionKind::Count, "N", "Tage", 0, 366},
-                                   {"date", OptionKind::Date, "JJJJ-MM-TT", "Datum"},
-                                   {"dry-run", OptionKind::Flag, nullptr, "nur zeigen"},
-                                   {"name", OptionKind::Text, "NAME", "ein Name"},
-                               }};
+const VerbRow& testVerb() {
+    static const VerbRow verb{"probe",
+                              VerbHome::Cli,
+                              nullptr,
+                              "Nur für den Test.\n",
+                              {{"URL", OptionKind::Text, "eine Adresse"}},
+                              {
+                                  {"days", OptionKind::Count, "N", "Tage", 0, 366},
+                                  {"date", OptionKind::Date, "JJJJ-MM-TT", "Datum"},
+                                  {"dry-run", OptionKind::Flag, nullptr, "nur zeigen"},
+                                  {"name", OptionKind::Text, "NAME", "ein Name"},
+                              }};
     return verb;
 }
 
@@ -35,7 +38,7 @@ int throwsFileError(const VerbArgs&) { throw FileError("Der Ordner für GEDENKOR
 int throwsBadAlloc(const VerbArgs&) { throw std::bad_alloc(); }
 int throwsLogicError(const VerbArgs&) { throw std::logic_error("kaputt"); }
 
-// Runs RunCli in a child process (it closes stdout at its end), "check" answered by run;
+// Runs a verb's function as RunCli does, in a child process (it closes stdout at its end);
 // gives the status and what went to stderr.
 int runCliWith(int (*run)(const VerbArgs&), QByteArray& err) {
     int pipeFds[2];
@@ -44,9 +47,9 @@ int runCliWith(int (*run)(const VerbArgs&), QByteArray& err) {
     if (child == 0) {
         ::dup2(pipeFds[1], STDERR_FILENO);
         ::close(pipeFds[0]);
-        char name[] = "gedenkor-cli", verb[] = "check";
-        char* argv[] = {name, verb, nullptr};
-        ::_exit(RunCli(2, argv, VerbHome::Cli, {{"check", run}}));
+        VerbArgs args;
+        args.verb = FindVerb("check");
+        ::_exit(RunVerb(run, args));
     }
     ::close(pipeFds[1]);
     char buffer[4096];
@@ -191,7 +194,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, why);
         std::string reason;
-        const std::optional<CalendarDate> d = ParseIsoDate(text.toStdString(), &reason);
+        const std::optional<EntryDate> d = ParseEntryDate(text.toStdString(), &reason, DateForms::IsoOnly);
         QCOMPARE(d.has_value(), why.isEmpty());
         if (d) {
             QCOMPARE(QString("%1-%2-%3")
@@ -230,9 +233,9 @@ private slots:
 
     void programHelpNamesEveryVerbAndOption() {
         const std::string help = ProgramHelp();
-        for (const VerbSpec& v : CliVerbTable()) {
+        for (const VerbRow& v : CliVerbTable()) {
             QVERIFY2(help.find("\n  " + VerbSynopsis(v).substr(13) + "\n") != std::string::npos, v.name);
-            for (const OptionSpec& o : v.options)
+            for (const OptionRow& o : v.options)
                 QVERIFY2(help.find(std::string("--") + o.name) != std::string::npos, o.name);
             QVERIFY(VerbHelp(v).rfind("Aufruf: " + VerbSynopsis(v) + "\n", 0) == 0);
         }

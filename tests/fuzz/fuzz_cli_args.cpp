@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/verb_table.h"
+#include "cli/verb_parse.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ struct Model {
 };
 
 // Whether a value passes its kind, checked here without the parser's code (dates by QDate).
-bool valueFits(const OptionSpec& o, const std::string& value) {
+bool valueFits(const OptionRow& o, const std::string& value) {
     switch (o.kind) {
         case OptionKind::Flag:
             return true;
@@ -61,7 +61,7 @@ bool valueFits(const OptionSpec& o, const std::string& value) {
 }
 
 // The verb's options come from the table; what the rules make of them is written out here.
-Model model(const VerbSpec& verb, const std::vector<std::string>& args) {
+Model model(const VerbRow& verb, const std::vector<std::string>& args) {
     Model m;
     auto refuse = [&] {
         m.kind = ParseOutcome::UsageError;
@@ -77,12 +77,12 @@ Model model(const VerbSpec& verb, const std::vector<std::string>& args) {
         if (a.size() > 2 && a[0] == '-' && a[1] == '-') {
             const std::size_t eq = a.find('=');
             const std::string name = a.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
-            std::vector<const OptionSpec*> hits;
-            static const OptionSpec help{"help", OptionKind::Flag, nullptr, ""};
-            std::vector<const OptionSpec*> all;
-            for (const OptionSpec& o : verb.options) all.push_back(&o);
+            std::vector<const OptionRow*> hits;
+            static const OptionRow help{"help", OptionKind::Flag, nullptr, ""};
+            std::vector<const OptionRow*> all;
+            for (const OptionRow& o : verb.options) all.push_back(&o);
             all.push_back(&help);
-            for (const OptionSpec* o : all) {
+            for (const OptionRow* o : all) {
                 if (name == o->name) {
                     hits = {o};
                     break;
@@ -90,7 +90,7 @@ Model model(const VerbSpec& verb, const std::vector<std::string>& args) {
                 if (std::string(o->name).compare(0, name.size(), name) == 0) hits.push_back(o);
             }
             if (hits.size() != 1) return refuse();
-            const OptionSpec& o = *hits[0];
+            const OptionRow& o = *hits[0];
             if (o.kind == OptionKind::Flag) {
                 if (eq != std::string::npos) return refuse();
                 if (&o == &help) {
@@ -138,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (size > 0) args.push_back(cur);
 
-    const VerbSpec& verb = *FindVerb("check");
+    const VerbRow& verb = *FindVerb("check");
     REQUIRE(verb.operands.empty());
     VerbArgs parsed;
     const ParseOutcome outcome = ParseVerbArguments(verb, args, parsed);
