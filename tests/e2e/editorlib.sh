@@ -20,13 +20,21 @@ start() {
     cp "$program" "$work/gedenkor"
     QT_QPA_PLATFORM=xcb "$work/gedenkor" 2>>"$work/program.err" &
     pid=$!
-    main=$(window '^Gedenkor$') || fatal "main window not shown: $(cat "$work/program.err"; cat "$work/openbox.log" 2>/dev/null)"
+    found_main
+}
+# found_main [WHAT]: waits for the main window of the program just started and moves it.
+found_main() {
+    main=$(window '^Gedenkor$') || fatal "main window not shown${1:+ $1}: $(cat "$work/program.err"; cat "$work/openbox.log" 2>/dev/null)"
     xdotool windowmove --sync "$main" 0 0 2>/dev/null
     settled || fatal "the main window does not answer: $(cat "$work/program.err")"
     eval "$(xdotool getwindowgeometry --shell "$main")"
     main_width=$WIDTH
     main_height=$HEIGHT
     menu=$((HEIGHT - 182))
+}
+# running: the program started as by start, unless it runs already.
+running() {
+    if [ -z "$pid" ] || ! kill -0 "$pid" 2>/dev/null; then start; fi
 }
 # open_editor: the wrench button, centred in the 38-pixel strip below the menu bar.
 open_editor() {

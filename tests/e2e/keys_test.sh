@@ -101,6 +101,7 @@ test_case "Tab to the month, its list closed by Enter, Alt+R and Ctrl+Enter save
 
 # Escape with no change closes at once.
 escape_unchanged() {
+    printf "$two" >"$work/GEDENKOR.DAT"
     editor_by_keys
     keys Escape
     gone 'Gedenkor    Datenbank' || fail "Escape without a change left the editor open"
@@ -109,6 +110,7 @@ test_case "Escape without a change closes the editor" escape_unchanged
 
 # close_results KEY: the results window from the menu, closed by KEY.
 close_results() {
+    printf "$two" >"$work/GEDENKOR.DAT"
     running
     focus "$main" || fatal "the main window did not get the keyboard"
     keys F10 Right Down Return
@@ -123,6 +125,7 @@ done
 
 # close_about KEY: the about window from the menu, closed by KEY.
 close_about() {
+    printf "$two" >"$work/GEDENKOR.DAT"
     running
     focus "$main" || fatal "the main window did not get the keyboard"
     keys F10 Right Right Down Return
@@ -137,6 +140,7 @@ done
 
 # "Beenden" from the keyboard ends the program.
 quit_by_keys() {
+    printf "$two" >"$work/GEDENKOR.DAT"
     running
     focus "$main" || fatal "the main window did not get the keyboard"
     xdotool key --delay 60 F10 Up Return
