@@ -41,12 +41,12 @@ EditText MakeEditText(const std::vector<std::string>& fileLines, bool convertUtf
         }
         std::string shown;
         if (convertUtf8 && LooksLikeUtf8Line(line)) {
-            // Not in original: the line is converted when it is saved.
+            // Not in asRead: the line is converted when it is saved.
             shown = line;
             out.converted.emplace(shown, line);
         } else {
             shown = cp850::toUtf8(line);
-            out.original.emplace(shown, line);
+            out.asRead.emplace(shown, line);
         }
         body += shown;
         body += '\n';
@@ -83,7 +83,7 @@ EditedLines ReadEditedText(const std::string& edited, const EditText& given) {
         };
 
         std::string line;
-        if (const auto it = given.original.find(text); it != given.original.end()) {
+        if (const auto it = given.asRead.find(text); it != given.asRead.end()) {
             line = it->second;
         } else {
             std::string why;

@@ -17,7 +17,7 @@ struct EditText {
     std::vector<std::string> kept;
     // The shown form of each other line and its bytes in the file: a line that comes back
     // unchanged is written back byte for byte, whatever the conversion would make of it.
-    std::multimap<std::string, std::string> original;
+    std::multimap<std::string, std::string> asRead;
     // Lines shown as the UTF-8 text they hold (convertUtf8): that text and the line's bytes.
     std::multimap<std::string, std::string> converted;
 };
