@@ -15,9 +15,10 @@
 int RunAddVerb(const VerbArgs& args) {
     const std::string path = args.dataFile();
     EntryText text;
-    text.surname = args.operands[0];
-    text.firstName = args.operands[1];
-    text.kind = args.text("kind", "Geburtstag");
+    // Accents written as marks of their own (as macOS copies them) on their letters.
+    text.surname = utf8::composed(args.operands[0]);
+    text.firstName = utf8::composed(args.operands[1]);
+    text.kind = utf8::composed(args.text("kind", "Geburtstag"));
     text.daysAhead = std::to_string(args.count("ahead", 3));
     text.daysBack = std::to_string(args.count("back", 1));
     std::string why;

@@ -30,11 +30,21 @@ void AppendCsvHeader(std::string& out, char separator) {
     AppendCsvRow(out, std::vector<std::string>(CsvFieldNames, CsvFieldNames + 8), separator);
 }
 
+std::string CsvTextCell(std::string text) {
+    if (!text.empty() && std::string_view("=+-@\t\r'").find(text[0]) != std::string_view::npos)
+        text.insert(text.begin(), '\'');
+    return text;
+}
+
 void AppendCsvEntry(std::string& out, std::string_view line, char separator) {
     const EntryFields f = SplitEntryLine(line);
     std::vector<std::string> fields;
     fields.reserve(8);
-    for (const std::string_view field : f.field) fields.push_back(cp850::toPrintableUtf8(field));
+    for (std::size_t k = 0; k < 8; ++k) {
+        std::string field = cp850::toPrintableUtf8(f.field[k]);
+        // Name, first name and kind are text; the day, month, year and day counts are numbers.
+        fields.push_back(k < 3 ? CsvTextCell(std::move(field)) : std::move(field));
+    }
     AppendCsvRow(out, fields, separator);
 }
 
@@ -58,7 +68,9 @@ char separatorOf(std::string_view text) {
 
 bool ParseCsv(std::string_view text, CsvTable& out, std::string& why) {
     out = CsvTable{};
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") {
+    // Tools that join files leave one byte order mark of each: every one is dropped, or
+    // the first column's name would begin with it.
+    while (text.substr(0, 3) == "\xEF\xBB\xBF") {
         out.bom = true;
         text.remove_prefix(3);
     }

@@ -17,8 +17,13 @@ extern const char* const CsvFieldNames[8];
 // One row, its fields UTF-8, appended to out with CR LF: a field is quoted when it holds the
 // separator, a quote, a CR or an LF, and only then.
 void AppendCsvRow(std::string& out, const std::vector<std::string>& fields, char separator);
+// A text cell as a spreadsheet must not take it for a formula: one that begins with "=",
+// "+", "-", "@", a tab, a CR or "'" gets a "'" in front (the spreadsheet shows the text
+// after it; the import drops it again, so "'t Hooft" comes back as it went).
+std::string CsvTextCell(std::string text);
 // The header row and one row per line of the data file (its eight fields as the check reads
-// them, converted from code page 850; control characters other than the tab as U+FFFD).
+// them, converted from code page 850; control characters other than the tab as U+FFFD;
+// name, first name and kind as text cells, the numbers as they stand).
 void AppendCsvHeader(std::string& out, char separator);
 void AppendCsvEntry(std::string& out, std::string_view line, char separator);
 
@@ -29,7 +34,7 @@ struct CsvTable {
     std::vector<std::size_t> lines;              // the line each row begins on, from 1
 };
 
-// Reads CSV text (UTF-8, a byte order mark at the start allowed): the separator is the one
+// Reads CSV text (UTF-8, byte order marks at the start allowed): the separator is the one
 // of "," and ";" that the header row holds more often outside quotes ("," when it holds
 // neither). Line ends LF or CR LF; a quoted field may hold line breaks. False, with why a
 // German reason naming the line, for text that is no CSV of that kind: not UTF-8, a NUL

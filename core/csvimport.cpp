@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/csv.h"
+#include "core/fieldrules.h"
 #include "core/utf8text.h"
 
 namespace {
@@ -61,9 +62,21 @@ std::string trimmed(const std::string& s) {
     return s.substr(a, s.find_last_not_of(" \t") - a + 1);
 }
 
-// A day count as the editor's field takes it: up to three of 0-9, "+", "-", ".".
+// A day count: up to three of the characters the editor's field takes (0-9, "+", "-",
+// "."), and a number ("..." and "---" are none).
 bool dayCount(const std::string& s) {
-    return !s.empty() && s.size() <= 3 && s.find_first_not_of("0123456789+-.") == std::string::npos;
+    std::int32_t n = 0;
+    return !s.empty() && s.size() <= 3 && s.find_first_not_of("0123456789+-.") == std::string::npos &&
+           TryReadNumber(s, n);
+}
+
+// A text cell (name, first name, kind): blanks around it are no part of it, and one "'" in
+// front is the export's mark of a text that a spreadsheet would take for a formula. Accents
+// written as marks of their own are put on their letters.
+std::string textCell(const std::string& s) {
+    std::string t = trimmed(s);
+    if (!t.empty() && t[0] == '\'') t.erase(0, 1);
+    return utf8::composed(t);
 }
 
 }  // namespace
@@ -102,10 +115,16 @@ bool ReadCsvImport(std::string_view text, CsvImport& out, std::string& why) {
     }
     const bool named = at[Surname] >= 0 || at[FirstName] >= 0;
     const bool dated = at[Date] >= 0 || (at[Day] >= 0 && at[Month] >= 0);
+    std::string first;
+    for (std::size_t k = 0; k < header.size(); ++k) first += (k ? std::string(1, table.separator) : "") + header[k];
     if (!named || !dated) {
-        std::string first;
-        for (std::size_t k = 0; k < header.size(); ++k) first += (k ? std::string(1, table.separator) : "") + header[k];
         why = "ist keine Tabelle " + shape + " (die erste Zeile ist \"" + utf8::shown(first) + "\")";
+        return false;
+    }
+    // Without one of them every row would lose that name: refused before a row is read.
+    if (at[Surname] < 0 || at[FirstName] < 0) {
+        why = std::string("hat keine Spalte \"") + (at[Surname] < 0 ? "Name" : "Vorname") +
+              "\" (die erste Zeile ist \"" + utf8::shown(first) + "\")";
         return false;
     }
 
@@ -119,10 +138,10 @@ bool ReadCsvImport(std::string_view text, CsvImport& out, std::string& why) {
         };
         ImportItem item;
         item.record = r;
-        item.text.surname = field(Surname);
-        item.text.firstName = field(FirstName);
-        item.text.kind = field(Kind);
-        if (trimmed(item.text.kind).empty() && !namedDate.empty()) item.text.kind = namedDate;
+        item.text.surname = textCell(field(Surname));
+        item.text.firstName = textCell(field(FirstName));
+        item.text.kind = textCell(field(Kind));
+        if (item.text.kind.empty() && !namedDate.empty()) item.text.kind = namedDate;
         // Named with its line, so that a row is found again in the spreadsheet.
         std::string who = trimmed(item.text.firstName + " " + item.text.surname);
         item.who = (who.empty() ? std::string("(ohne Namen)") : utf8::shown(who)) + " in Zeile " +

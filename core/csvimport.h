@@ -20,9 +20,12 @@ struct CsvImport {
 // names the columns, in any order and case: Name (or Nachname, surname), Vorname
 // (first_name), Art (kind), Tag (day), Monat (month), Jahr (year), Datum (date: TT.MM.JJJJ,
 // JJJJ-MM-TT or TT.MM.; or Geburtstag, Hochzeitstag, birthday, anniversary: a date whose
-// kind it names where Art is empty), Vor (days_ahead), Rück (Rueck, days_back); a name or first name
-// and a date (Datum, or Tag and Monat) must be among them. False, with why the German
-// reason, for a text that is no such table: no CSV (ParseCsv), no such header row, a column
-// named twice. Rows refused for what they hold (a date that does not exist, a day count that
-// is no number, more fields than the header) are items with their problem.
+// kind it names where Art is empty), Vor (days_ahead), Rück (Rueck, days_back); a name and a
+// first name and a date (Datum, or Tag and Monat) must be among them. False, with why the
+// German reason, for a text that is no such table: no CSV (ParseCsv), no such header row, a
+// column named twice, no name or no first name column. Name, first name and kind are taken
+// without the blanks around them and without one "'" in front (see CsvTextCell), their
+// accents put on their letters (utf8::composed). Rows refused for what they hold (a date
+// that does not exist, a day count that is no number, more fields than the header) are
+// items with their problem.
 bool ReadCsvImport(std::string_view text, CsvImport& out, std::string& why);

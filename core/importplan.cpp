@@ -55,11 +55,13 @@ Respelt FitForCodePage(std::vector<std::string*> texts, bool transliterate, cons
     }
     std::vector<std::string> missing, unspellable;
     bool more = false;
+    std::size_t accented = 0;  // of missing, letters with an accent of its own
     std::vector<std::string> spelt;
     // A name of many such characters asks iconv once for each character, not for each place.
     std::map<char32_t, std::optional<std::string>> spellings;
     for (const std::string* t : texts) {
         std::string out;
+        std::size_t letter = std::string::npos;  // where the letter before an accent begins
         for (std::size_t i = 0; i < t->size();) {
             char32_t c = 0;
             const std::size_t n = utf8::decode(*t, i, c);
@@ -71,6 +73,7 @@ Respelt FitForCodePage(std::vector<std::string*> texts, bool transliterate, cons
                 r.reason = std::string(fieldName) + " enthält einen Zeilenumbruch oder ein Steuerzeichen";
                 return r;
             }
+            if (!utf8::combining(c)) letter = i;
             if (cp850::canEncode(c)) {
                 out.append(*t, i, n);
                 i += n;
@@ -80,16 +83,18 @@ Respelt FitForCodePage(std::vector<std::string*> texts, bool transliterate, cons
             auto known = spellings.find(c);
             if (known == spellings.end()) known = spellings.emplace(c, Cp850Spelling(c)).first;
             const std::optional<std::string>& spelling = known->second;
+            const std::string name = utf8::namedIn(*t, letter, i, c);
             if (spelling)
                 out += cp850::toUtf8(*spelling);
             else if (unspellable.empty())
-                unspellable.push_back(utf8::named(c));
-            const std::string name = utf8::named(c);
+                unspellable.push_back(name);
             if (std::find(missing.begin(), missing.end(), name) != missing.end()) continue;
-            if (missing.size() == kNamedAtMost)
+            if (missing.size() == kNamedAtMost) {
                 more = true;
-            else
+            } else {
                 missing.push_back(name);
+                accented += utf8::combining(c) && letter != std::string::npos;
+            }
         }
         spelt.push_back(std::move(out));
     }
@@ -101,7 +106,8 @@ Respelt FitForCodePage(std::vector<std::string*> texts, bool transliterate, cons
     }
     std::string list = "\"";
     for (std::size_t k = 0; k < missing.size(); ++k) list += (k ? "\", \"" : "") + missing[k];
-    r.reason = list + "\"" + (more ? " und weitere" : "") + " gibt es in Codepage 850 nicht";
+    r.reason =
+        list + "\"" + (more ? " und weitere" : "") + " gibt es in Codepage 850 nicht" + utf8::accentNote(accented);
     if (!unspellable.empty())
         r.reason += transliterate ? ", und --translit kennt keine nähere Schreibweise dafür" : "";
     else
@@ -140,9 +146,17 @@ std::string StoredDate(const EntryFields& e) {
 // Surname, first name and kind, viewed in the lines of the file or in an entry being planned.
 using PersonKind = std::tuple<std::string_view, std::string_view, std::string_view>;
 
+// A field without the blanks around it: a source's " Muster " and a stored "Muster " are one
+// person (the stored field stays as it is).
+std::string_view Unpadded(std::string_view s) {
+    const std::size_t b = s.find_first_not_of(" \t");
+    if (b == std::string_view::npos) return {};
+    return s.substr(b, s.find_last_not_of(" \t") - b + 1);
+}
+
 PersonKind PersonKindOf(std::string_view line) {
     const EntryFields f = SplitEntryLine(line);
-    return {f.field[0], f.field[1], f.field[2]};
+    return {Unpadded(f.field[0]), Unpadded(f.field[1]), Unpadded(f.field[2])};
 }
 
 class Planner {

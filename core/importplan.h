@@ -93,7 +93,8 @@ struct ImportPlan {
     std::vector<std::string> applyTo(std::vector<std::string> lines) const;
 };
 
-// Plans the items against lines (the data file as it stands):
+// Plans the items against lines (the data file as it stands). Surname, first name and kind
+// are compared without the blanks around them, in the source and in the list alike:
 //  - the same surname, first name, kind, day and month as an entry of the list, and the same
 //    year unless the item gives none, or as an earlier item: a duplicate, not added again;
 //  - the same surname, first name and kind as entries of the list with another date: not

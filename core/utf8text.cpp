@@ -118,6 +118,77 @@ std::string shown(std::string_view text) {
     return out;
 }
 
+namespace {
+
+// The letters code page 850 holds with an accent, as letter and accent.
+struct Composition {
+    char letter;
+    char16_t accent, composed;
+};
+constexpr Composition kCompositions[] = {
+    {'A', 0x0300, 0x00C0}, {'A', 0x0301, 0x00C1}, {'A', 0x0302, 0x00C2}, {'A', 0x0303, 0x00C3}, {'A', 0x0308, 0x00C4},
+    {'A', 0x030A, 0x00C5}, {'C', 0x0327, 0x00C7}, {'E', 0x0300, 0x00C8}, {'E', 0x0301, 0x00C9}, {'E', 0x0302, 0x00CA},
+    {'E', 0x0308, 0x00CB}, {'I', 0x0300, 0x00CC}, {'I', 0x0301, 0x00CD}, {'I', 0x0302, 0x00CE}, {'I', 0x0308, 0x00CF},
+    {'N', 0x0303, 0x00D1}, {'O', 0x0300, 0x00D2}, {'O', 0x0301, 0x00D3}, {'O', 0x0302, 0x00D4}, {'O', 0x0303, 0x00D5},
+    {'O', 0x0308, 0x00D6}, {'U', 0x0300, 0x00D9}, {'U', 0x0301, 0x00DA}, {'U', 0x0302, 0x00DB}, {'U', 0x0308, 0x00DC},
+    {'Y', 0x0301, 0x00DD}, {'a', 0x0300, 0x00E0}, {'a', 0x0301, 0x00E1}, {'a', 0x0302, 0x00E2}, {'a', 0x0303, 0x00E3},
+    {'a', 0x0308, 0x00E4}, {'a', 0x030A, 0x00E5}, {'c', 0x0327, 0x00E7}, {'e', 0x0300, 0x00E8}, {'e', 0x0301, 0x00E9},
+    {'e', 0x0302, 0x00EA}, {'e', 0x0308, 0x00EB}, {'i', 0x0300, 0x00EC}, {'i', 0x0301, 0x00ED}, {'i', 0x0302, 0x00EE},
+    {'i', 0x0308, 0x00EF}, {'n', 0x0303, 0x00F1}, {'o', 0x0300, 0x00F2}, {'o', 0x0301, 0x00F3}, {'o', 0x0302, 0x00F4},
+    {'o', 0x0303, 0x00F5}, {'o', 0x0308, 0x00F6}, {'u', 0x0300, 0x00F9}, {'u', 0x0301, 0x00FA}, {'u', 0x0302, 0x00FB},
+    {'u', 0x0308, 0x00FC}, {'y', 0x0301, 0x00FD}, {'y', 0x0308, 0x00FF},
+};
+
+// The one character for letter and accent, or 0.
+char32_t compositionOf(char32_t letter, char32_t accent) {
+    for (const Composition& c : kCompositions)
+        if (static_cast<unsigned char>(c.letter) == letter && c.accent == accent) return c.composed;
+    return 0;
+}
+
+}  // namespace
+
+std::string composed(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t c = 0;
+        const std::size_t n = decode(text, i, c);
+        if (n == 0) {
+            out += text[i++];
+            continue;
+        }
+        char32_t accent = 0;
+        const std::size_t m = i + n < text.size() ? decode(text, i + n, accent) : 0;
+        if (m > 0 && c < 0x80 && combining(accent)) {
+            if (const char32_t one = compositionOf(c, accent)) {
+                append(out, one);
+                i += n + m;
+                continue;
+            }
+        }
+        out.append(text.substr(i, n));
+        i += n;
+    }
+    return out;
+}
+
+std::string namedIn(std::string_view text, std::size_t letter, std::size_t end, char32_t c) {
+    if (!combining(c)) return named(c);
+    if (letter == std::string_view::npos) {
+        char buffer[16];
+        std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(c));
+        return buffer;
+    }
+    return shown(text.substr(letter, end - letter));
+}
+
+std::string accentNote(std::size_t count) {
+    if (count == 0) return {};
+    return count == 1 ? " (ein Buchstabe mit einem Akzent, den Codepage 850 nicht hat)"
+                      : " (Buchstaben mit Akzenten, die Codepage 850 nicht hat)";
+}
+
 }  // namespace utf8
 
 bool LooksLikeUtf8Line(std::string_view line) {
@@ -191,6 +262,8 @@ bool Utf8ToCp850(std::string_view text, std::string& out, std::string& why) {
     out.reserve(text.size());
     std::vector<std::string> missing;
     bool more = false;
+    std::size_t accented = 0;
+    std::size_t letter = std::string_view::npos;  // where the letter before an accent begins
     for (std::size_t i = 0; i < text.size();) {
         char32_t c = 0;
         const std::size_t n = utf8::decode(text, i, c);
@@ -198,23 +271,26 @@ bool Utf8ToCp850(std::string_view text, std::string& out, std::string& why) {
             why = "ist kein gültiges UTF-8";
             return false;
         }
+        if (!utf8::combining(c)) letter = i;
         i += n;
         const int byte = cp850::encodeChar(c);
         if (byte >= 0) {
             out += static_cast<char>(byte);
             continue;
         }
-        const std::string name = utf8::named(c);
+        const std::string name = utf8::namedIn(text, letter, i, c);
         if (std::find(missing.begin(), missing.end(), name) != missing.end()) continue;
         if (missing.size() == 8) {
             more = true;
             continue;
         }
         missing.push_back(name);
+        accented += utf8::combining(c) && letter != std::string_view::npos;
     }
     if (missing.empty()) return true;
     why = "\"";
     for (std::size_t k = 0; k < missing.size(); ++k) why += (k ? "\", \"" : "") + missing[k];
-    why += std::string("\"") + (more ? " und weitere" : "") + " gibt es in Codepage 850 nicht";
+    why += std::string("\"") + (more ? " und weitere" : "") + " gibt es in Codepage 850 nicht" +
+           utf8::accentNote(accented);
     return false;
 }

@@ -29,6 +29,23 @@ std::string named(char32_t c);
 // too), cut after 60 characters with "…", so that no value can act on the terminal.
 std::string shown(std::string_view text);
 
+// True for a combining accent (U+0300 to U+036F), which stands after the letter it marks.
+inline bool combining(char32_t c) { return c >= 0x0300 && c <= 0x036F; }
+// Text with each letter that is followed by its accent as a mark of its own (u and U+0308,
+// as macOS and some address books write it) made into the one character code page 850 has
+// for it (ü): grave, acute, circumflex, tilde, diaeresis, ring and cedilla on the letters
+// that code page 850 holds with them. Every other character, and every byte that is no
+// UTF-8, stays as it is, so a letter with an accent code page 850 lacks (n and U+0308)
+// still shows as such when it is refused.
+std::string composed(std::string_view text);
+// The character c of text, which ends at end, as a refusal names it: named(c), or for a
+// combining accent the letter it stands on with it ("n̈", text from letter on), or its
+// number when it stands on nothing (letter npos).
+std::string namedIn(std::string_view text, std::size_t letter, std::size_t end, char32_t c);
+// What a refusal that names count such letters adds after "gibt es in Codepage 850 nicht":
+// " (ein Buchstabe mit einem Akzent, den Codepage 850 nicht hat)"; "" for none.
+std::string accentNote(std::size_t count);
+
 }  // namespace utf8
 
 // A line of the data file that holds UTF-8 text rather than code page 850: an entry (it has a
@@ -86,5 +103,7 @@ std::string ShellQuoted(const std::string& path);
 
 // UTF-8 text as code page 850. False, with why the German reason, for text that is not
 // UTF-8 ("ist kein gültiges UTF-8") or holds characters code page 850 lacks ("\"Ł\" gibt
-// es in Codepage 850 nicht"; up to eight are named, then "und weitere").
+// es in Codepage 850 nicht"; up to eight are named, then "und weitere"). An accent written
+// as a mark of its own is named with its letter ("n̈"), and the reason says that it is a
+// letter with an accent code page 850 does not have; compose the text first (composed).
 bool Utf8ToCp850(std::string_view text, std::string& out, std::string& why);

@@ -20,7 +20,6 @@ namespace {
 const char* const kTooLarge = "so große Adressbücher liest der Import nicht (höchstens 256 MiB).";
 
 [[noreturn]] void CannotRead(const std::string& path, int err) {
-    if (err == ENOENT) throw FileError("Die Datei \"" + path + "\" wurde nicht gefunden.");
     throw FileError("Die Datei \"" + path + "\" kann nicht gelesen werden: " + FileErrorCause(err));
 }
 

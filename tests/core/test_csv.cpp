@@ -30,6 +30,8 @@ private slots:
             << QByteArray("a,b,c\nx,,\n") << ',' << Rows{{"a", "b", "c"}, {"x", "", ""}};
         QTest::newRow("an empty quoted field last") << QByteArray("a,b\nx,\"\"") << ',' << Rows{{"a", "b"}, {"x", ""}};
         QTest::newRow("a byte order mark") << QByteArray("\xEF\xBB\xBFName;Rück\r\n") << ';' << Rows{{"Name", "Rück"}};
+        QTest::newRow("two byte order marks of joined files")
+            << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFName;Rück\r\n") << ';' << Rows{{"Name", "Rück"}};
         QTest::newRow("a blank line is a row of one empty field")
             << QByteArray("a\n\nb\n") << ',' << Rows{{"a"}, {""}, {"b"}};
     }
@@ -66,6 +68,34 @@ private slots:
         std::string reason;
         QVERIFY(!ParseCsv(std::string_view(text.constData(), static_cast<std::size_t>(text.size())), table, reason));
         QCOMPARE(QString::fromStdString(reason), why);
+    }
+
+    // A text cell that a spreadsheet would evaluate gets a "'" in front, and so does one that
+    // begins with "'" (which the import drops again); the numbers never do.
+    void formulaCells_data() {
+        QTest::addColumn<QByteArray>("line");  // CP850
+        QTest::addColumn<QByteArray>("row");   // UTF-8, CR LF
+        QTest::newRow("=1+1") << QByteArray("=1+1;A;;01;02;1960;3;1") << QByteArray("'=1+1,A,,01,02,1960,3,1\r\n");
+        QTest::newRow("a lone -") << QByteArray("-;A;;01;02;1960;3;1") << QByteArray("'-,A,,01,02,1960,3,1\r\n");
+        QTest::newRow("@x as a kind") << QByteArray("A;B;@x;01;02;1960;3;1")
+                                      << QByteArray("A,B,'@x,01,02,1960,3,1\r\n");
+        QTest::newRow("+ and a tab") << QByteArray("+49;\tB;;01;02;1960;3;1")
+                                     << QByteArray("'+49,'\tB,,01,02,1960,3,1\r\n");
+        QTest::newRow("'t Hooft") << QByteArray("'t Hooft;Gerard;;05;07;1946;3;1")
+                                  << QByteArray("''t Hooft,Gerard,,05,07,1946,3,1\r\n");
+        QTest::newRow("''") << QByteArray("'';A;;01;02;1960;3;1") << QByteArray("''',A,,01,02,1960,3,1\r\n");
+        QTest::newRow("'=x") << QByteArray("'=x;A;;01;02;1960;3;1") << QByteArray("''=x,A,,01,02,1960,3,1\r\n");
+        QTest::newRow("a plain name") << QByteArray("M\x81ller;J\x94rg;Geburtstag;01;02;1960;3;1")
+                                      << QByteArray("Müller,Jörg,Geburtstag,01,02,1960,3,1\r\n");
+        QTest::newRow("numbers as they stand")
+            << QByteArray("A;B;;-1;+2;=3;-5;@") << QByteArray("A,B,,-1,+2,=3,-5,@\r\n");
+    }
+    void formulaCells() {
+        QFETCH(QByteArray, line);
+        QFETCH(QByteArray, row);
+        std::string out;
+        AppendCsvEntry(out, std::string_view(line.constData(), static_cast<std::size_t>(line.size())), ',');
+        QCOMPARE(QByteArray::fromStdString(out), row);
     }
 
     // Every field an entry can hold, separator, quote and all, comes back from the export as it went.

@@ -96,6 +96,45 @@ private slots:
             QCOMPARE(QString::fromStdString(reason), why);
     }
 
+    // Accents written as marks of their own (u and U+0308, as macOS copies them) go on their
+    // letters before the conversion; what code page 850 lacks is named as the letter it is.
+    void composedToCp850_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("cp850");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("u and a diaeresis") << QByteArray("Mu\xcc\x88ller") << QByteArray("M\x81ller") << QString();
+        QTest::newRow("each accent of the table")
+            << QByteArray("A\xcc\x8a c\xcc\xa7 N\xcc\x83 e\xcc\x81 i\xcc\x82 o\xcc\x80 y\xcc\x88")
+            << QByteArray("\x8f \x87 \xa5 \x82 \x8c \x95 \x98") << QString();
+        QTest::newRow("a composed letter stays") << QByteArray("J\xc3\xbcrgen") << QByteArray("J\x81rgen") << QString();
+        QTest::newRow("n and a diaeresis, which code page 850 lacks")
+            << QByteArray("Mun\xcc\x88ller") << QByteArray()
+            << QString(
+                   "\"n\u0308\" gibt es in Codepage 850 nicht (ein Buchstabe mit einem Akzent, den Codepage 850 "
+                   "nicht hat)");
+        QTest::newRow("two accents on one letter")
+            << QByteArray("u\xcc\x88\xcc\x81") << QByteArray()
+            << QString(
+                   "\"\u00fc\u0301\" gibt es in Codepage 850 nicht (ein Buchstabe mit einem Akzent, den Codepage "
+                   "850 nicht hat)");
+        QTest::newRow("an accent on no letter")
+            << QByteArray("\xcc\x88x") << QByteArray() << QString("\"U+0308\" gibt es in Codepage 850 nicht");
+        QTest::newRow("bytes that are no UTF-8 stay")
+            << QByteArray("M\xfcller") << QByteArray() << QString("ist kein gültiges UTF-8");
+    }
+    void composedToCp850() {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, cp850);
+        QFETCH(QString, why);
+        const std::string whole =
+            utf8::composed(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+        std::string out, reason;
+        const bool ok = Utf8ToCp850(whole, out, reason);
+        QCOMPARE(QString::fromStdString(reason), why);
+        QCOMPARE(ok, why.isEmpty());
+        if (ok) QCOMPARE(QByteArray::fromStdString(out), cp850);
+    }
+
     void entryDates_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("day");

@@ -176,6 +176,8 @@ ISO date, kind and windows|0|Beispiel Anna --date=1960-03-14 --kind Hochzeitstag
 no year, one digit, no kind|0|--date 5.1. Müller Jörg --kind ""|out|Hinzugefügt: Jörg Müller am 05.01.
 29 February without a year|0|Schalt Sina --date 29.02.|out|Geburtstag am 29.02.
 the same again is not added|0|Müller Jörg --date 05.01. --kind ""|out|Schon vorhanden, nichts hinzugefügt: Jörg Müller am 05.01.
+accents of their own, as macOS copies them, on their letters|0|\$'Mu\\xcc\\x88ller' \$'Jo\\xcc\\x88rg' --date 05.01. --kind ""|out|Schon vorhanden, nichts hinzugefügt: Jörg Müller am 05.01.
+an accent CP850 lacks on its letter|1|\$'Mun\\xcc\\x88ller' Max --date 01.02.1990|err|"n̈" gibt es in Codepage 850 nicht (ein Buchstabe mit einem Akzent, den Codepage 850 nicht hat)
 the same day of another year is added|0|Muster Erika --date 12.08.1965|out|Hinzugefügt: Erika Muster, Geburtstag am 12.08.1965
 the same day without a year is not|0|Muster Erika --date 12.08.|out|Schon vorhanden, nichts hinzugefügt: Erika Muster, Geburtstag am 12.08.
 a character CP850 lacks|1|Nowak Łukasz --date 01.02.1990|err|abgelehnt: Łukasz Nowak (Geburtstag): "Ł" gibt es in Codepage 850 nicht

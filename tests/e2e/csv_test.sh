@@ -27,6 +27,18 @@ for style in "" "--semicolon" "--semicolon --bom" "--bom"; do
     run 0 "$cli" import-csv "$work/export.csv" --file "$work/list.dat"
     cmp -s "$work/list.dat" "$data/liste.dat" || fail "round trip ${style:-with ,}: $(od -c "$work/list.dat" | head)"
 done
+# Names a spreadsheet would take for formulas go out as text ("'" in front) and come back as
+# they were; a table of two joined files (two byte order marks) keeps its Name column.
+printf "'t Hooft;Gerard;;05;07;1946;3;1\r\n=1+1;Erika;Geburtstag;12;08;1964;3;1\r\n@x;-;+49;01;02;1960;3;1\r\n" >"$work/formulas.dat"
+run 0 "$cli" export-csv --file "$work/formulas.dat" --output "$work/formulas.csv"
+grep -qF "'=1+1,Erika," "$work/formulas.csv" || fail "formula cell not marked: $(cat "$work/formulas.csv")"
+grep -qF "''t Hooft,Gerard," "$work/formulas.csv" || fail "leading ' not marked: $(cat "$work/formulas.csv")"
+run 0 "$cli" export-csv --file "$work/formulas.dat" --bom --output "$work/bom.csv"
+printf '\xef\xbb\xbf' | cat - "$work/bom.csv" >"$work/two-boms.csv"
+run 0 "$cli" import-csv "$work/two-boms.csv" --file "$work/formulas-back.dat"
+LC_ALL=C sort "$work/formulas.dat" | cmp -s "$work/formulas-back.dat" - ||
+    fail "formula names round trip: $(cat "$work/formulas-back.dat" "$work/err")"
+
 # A second import of the same table adds nothing.
 run 0 "$cli" import-csv "$data/libreoffice.csv" --file "$work/list.dat"
 grep -qx "0 hinzugefügt, 6 schon vorhanden, 0 abgelehnt." "$work/out" || fail "second import: $(cat "$work/out")"

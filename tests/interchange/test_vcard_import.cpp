@@ -478,7 +478,7 @@ private slots:
         QTest::newRow("folder of two files of 200 MiB") << "big-folder"
                                                         << "sind zusammen größer als 256 MiB";
         QTest::newRow("missing") << "fehlt.vcf"
-                                 << "fehlt.vcf\" wurde nicht gefunden";
+                                 << "fehlt.vcf\" kann nicht gelesen werden: nicht vorhanden";
         QTest::newRow("empty path") << ""
                                     << "Kein Dateiname";
     }
