@@ -4,6 +4,7 @@
 // birthdays from an address-book server. Both take the same arguments; passwords only ever
 // come from a netrc file, never from the command line, where ps would show them.
 #include "cli/console.h"
+#include "cli/dav_connect.h"
 #include "cli/import_output.h"
 #include "cli/verbs.h"
 #include "core/datafile.h"
@@ -11,9 +12,6 @@
 #include "interchange/caldav_publish.h"
 #include "interchange/carddav_import.h"
 
-namespace {
-
-// What both verbs need to reach their server: the netrc file and the time limits.
 bool ConnectOptionsFrom(const VerbArgs& args, DavConnectOptions& connect) {
     connect.netrcFile = args.path("netrc-file");
     // GEDENKOR_DAV_CONNECT_SECONDS and GEDENKOR_DAV_REQUEST_SECONDS, where set, shorten the
@@ -26,8 +24,6 @@ bool ConnectOptionsFrom(const VerbArgs& args, DavConnectOptions& connect) {
     CliError(error);
     return false;
 }
-
-}  // namespace
 
 int RunCaldavPublishVerb(const VerbArgs& args) {
     CalDavPublishOptions o;

@@ -21,6 +21,11 @@
 [[gnu::weak]] int RunCaldavPublishVerb(const VerbArgs& args);
 [[gnu::weak]] int RunImportCarddavVerb(const VerbArgs& args);
 [[gnu::weak]] int RunNotifyVerb(const VerbArgs& args);
+[[gnu::weak]] int RunAccountAddVerb(const VerbArgs& args);
+[[gnu::weak]] int RunAccountsVerb(const VerbArgs& args);
+[[gnu::weak]] int RunAccountRemoveVerb(const VerbArgs& args);
+[[gnu::weak]] int RunAccountPasswordVerb(const VerbArgs& args);
+[[gnu::weak]] int RunSyncVerb(const VerbArgs& args);
 
 namespace {
 
@@ -180,6 +185,62 @@ const std::vector<VerbRow>& CliVerbTable() {
          "machine HOST login BENUTZER password PASSWORT\n",
          {{"URL", OptionKind::Text, "die Adresse des Adressbuchs"}},
          ImportVerbOptions({kNetrcOption})},
+        {"account-add",
+         VerbHome::Helper,
+         &RunAccountAddVerb,
+         "Richtet ein Konto für sync ein: findet zur Adresse des Servers (oder BENUTZER@SERVER)\n"
+         "über /.well-known die Adressbücher und Kalender des Benutzers, wählt alle Adressbücher\n"
+         "und legt für die Jubiläen einen eigenen Kalender \"Jubiläen\" an. Das Passwort wird\n"
+         "ohne Echo erfragt und im Schlüsselbund gespeichert (ohne Schlüsselbund: ~/.netrc).\n",
+         {{"ADRESSE", OptionKind::Text, "die Adresse des Servers, https://… oder BENUTZER@SERVER"}},
+         {
+             {"user", OptionKind::Text, "BENUTZER", "der Benutzername beim Server"},
+             {"name", OptionKind::Text, "NAME", "der Name des Kontos (Vorgabe BENUTZER@SERVER)"},
+             {"password-stdin", OptionKind::Flag, nullptr, "das Passwort als erste Zeile der Standardeingabe"},
+             {"addressbooks", OptionKind::Text, "LISTE",
+              "nur diese Adressbücher (Namen oder Adressen, durch Kommas getrennt)"},
+             {"calendar", OptionKind::Text, "KALENDER", "in diesen vorhandenen Kalender statt in \"Jubiläen\""},
+             {"no-calendar", OptionKind::Flag, nullptr, "keinen Kalender: nur die Adressbücher abgleichen"},
+             {"dry-run", OptionKind::Flag, nullptr, "zeigt nur, was gefunden wurde, und speichert nichts"},
+             kNetrcOption,
+         }},
+        {"accounts",
+         VerbHome::Helper,
+         &RunAccountsVerb,
+         "Zeigt die Konten von sync: Server, Benutzer, wo das Passwort liegt, die gewählten\n"
+         "Adressbücher und den Kalender, den letzten Abgleich und wie er ausging.\n",
+         {},
+         {}},
+        {"account-remove",
+         VerbHome::Helper,
+         &RunAccountRemoveVerb,
+         "Entfernt ein Konto und sein Passwort aus dem Schlüsselbund; was auf dem Server liegt,\n"
+         "bleibt dort.\n",
+         {{"NAME", OptionKind::Text, "der Name des Kontos"}},
+         {}},
+        {"account-password",
+         VerbHome::Helper,
+         &RunAccountPasswordVerb,
+         "Speichert ein neues Passwort eines Kontos im Schlüsselbund, sobald der Server es\n"
+         "annimmt; bis dahin bleibt das alte.\n",
+         {{"NAME", OptionKind::Text, "der Name des Kontos"}},
+         {
+             {"password-stdin", OptionKind::Flag, nullptr, "das Passwort als erste Zeile der Standardeingabe"},
+         }},
+        {"sync",
+         VerbHome::Helper,
+         &RunSyncVerb,
+         "Gleicht jedes Konto ab: übernimmt die Geburtstage seiner Adressbücher in die Liste\n"
+         "(wie import-carddav, geänderte Daten eingeschlossen) und gleicht dann seinen Kalender\n"
+         "mit der Liste ab (wie caldav-publish). Ein Konto, das scheitert, hält die anderen nicht auf. Der tägliche\n"
+         "Timer ruft es vor der Erinnerung auf (gedenkor-sync.service).\n",
+         {},
+         {
+             {"account", OptionKind::Text, "NAME", "nur dieses Konto"},
+             kFileOption,
+             {"dry-run", OptionKind::Flag, nullptr, "zeigt nur, was sich ändern würde, und ändert nichts"},
+             {"deadline", OptionKind::Count, "SEKUNDEN", "höchstens so lange für alle Konten (Vorgabe 120)", 1, 3600},
+         }},
     };
     return table;
 }

@@ -26,3 +26,8 @@ int RunImportVcardVerb(const VerbArgs& args);
 int RunCaldavPublishVerb(const VerbArgs& args);
 int RunImportCarddavVerb(const VerbArgs& args);
 int RunNotifyVerb(const VerbArgs& args);
+int RunAccountAddVerb(const VerbArgs& args);
+int RunAccountsVerb(const VerbArgs& args);
+int RunAccountRemoveVerb(const VerbArgs& args);
+int RunAccountPasswordVerb(const VerbArgs& args);
+int RunSyncVerb(const VerbArgs& args);

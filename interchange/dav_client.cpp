@@ -262,7 +262,7 @@ DavClient::DavClient(const std::string& collectionUrl, const DavConnectOptions& 
     d->url = u.get(CURLUPART_URL);
     d->origin = OriginOf(u);
     d->segments = DecodedSegments(u.get(CURLUPART_PATH));
-    d->netrc = CheckedNetrc(options.netrcFile);
+    if (options.password.empty()) d->netrc = CheckedNetrc(options.netrcFile);
 
     d->curl = curl_easy_init();
     if (!d->curl) throw DavError("libcurl lässt sich nicht starten.");
@@ -279,6 +279,8 @@ DavClient::DavClient(const std::string& collectionUrl, const DavConnectOptions& 
     curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");  // the bound applies to the decoded bytes
     curl_easy_setopt(c, CURLOPT_USERAGENT, "gedenkor-cli/" GEDENKOR_VERSION);
     curl_easy_setopt(c, CURLOPT_HTTPAUTH, CURLAUTH_BASIC | CURLAUTH_DIGEST);
+    if (!options.user.empty()) curl_easy_setopt(c, CURLOPT_USERNAME, options.user.c_str());
+    if (!options.password.empty()) curl_easy_setopt(c, CURLOPT_PASSWORD, options.password.c_str());
     if (d->netrc.empty()) {
         curl_easy_setopt(c, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_IGNORED));
     } else {
@@ -412,7 +414,16 @@ std::string DavClient::statusError(const std::string& method, const std::string&
         std::string host = curl_url_set(u.h, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK ? u.get(CURLUPART_HOST) : "";
         if (host.empty()) host = d->host;
         const std::string refused = "Die Anmeldung bei \"" + host + "\" wurde abgelehnt (401): ";
-        const std::string line = "\"machine " + host + " login BENUTZER password PASSWORT\"";
+        if (!d->options.password.empty() && d->options.account.empty())
+            return refused + "Benutzer \"" + d->options.user +
+                   "\" und das angegebene Passwort werden nicht angenommen.";
+        if (!d->options.password.empty()) {
+            return refused + "das Passwort des Kontos \"" + d->options.account + "\" (Benutzer \"" + d->options.user +
+                   "\") aus dem Schlüsselbund gilt nicht (mehr). Es bleibt gespeichert, bis \"gedenkor-cli " +
+                   "account-password " + d->options.account + "\" ein neues speichert.";
+        }
+        const std::string login = d->options.user.empty() ? std::string("BENUTZER") : d->options.user;
+        const std::string line = "\"machine " + host + " login " + login + " password PASSWORT\"";
         if (d->netrc.empty()) {
             return refused + "es gibt keine Zugangsdatei ~/.netrc; dort eine Zeile " + line +
                    " eintragen und die Datei mit \"chmod 600 ~/.netrc\" nur für sich lesbar machen.";

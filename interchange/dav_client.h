@@ -34,6 +34,12 @@ struct DavConnectOptions {
     // An answer larger than this ends the run: a collection of thousands of anniversaries
     // or contacts is a few MiB, anything far beyond it is a server gone wrong.
     std::size_t maxAnswerBytes = std::size_t{32} << 20;
+    // An account's login (gedenkor-cli sync). With a password (from the keyring) these are
+    // the credentials and no netrc file is read; without one, the netrc file's entry for the
+    // host and this login is taken.
+    std::string user;
+    std::string password;
+    std::string account;  // the account's name, for the message of a refused login
 };
 
 struct DavResponse {

@@ -194,6 +194,23 @@ std::vector<DavMember> ParseMultistatus(const std::string& xml, DavCollectionKin
                     }
                     if (Is(p, kDavNs, "getcontentlength")) m.contentLength = LengthOf(Trimmed(TextOf(p)));
                     if (Is(p, DataNamespace(kind), DataElement(kind))) m.data = TextOf(p);
+                    if (Is(p, kDavNs, "displayname")) m.displayName = Trimmed(TextOf(p));
+                    const auto hrefIn = [&](std::string& field) {
+                        ForChildren(p, [&](const xmlNode* h) {
+                            if (Is(h, kDavNs, "href") && field.empty()) field = Trimmed(TextOf(h));
+                        });
+                    };
+                    if (Is(p, kDavNs, "current-user-principal")) hrefIn(m.principal);
+                    if (Is(p, kCalDavNs, "calendar-home-set")) hrefIn(m.calendarHome);
+                    if (Is(p, kCardDavNs, "addressbook-home-set")) hrefIn(m.addressBookHome);
+                    if (Is(p, kCalDavNs, "supported-calendar-component-set")) {
+                        ForChildren(p, [&](const xmlNode* comp) {
+                            xmlChar* name = Is(comp, kCalDavNs, "comp") ? xmlGetProp(comp, BAD_CAST "name") : nullptr;
+                            if (!name) return;
+                            m.components.emplace_back(reinterpret_cast<const char*>(name));
+                            xmlFree(name);
+                        });
+                    }
                     if (Is(p, kDavNs, "resourcetype")) {
                         ForChildren(p, [&](const xmlNode* t) {
                             const char* ns = t->ns && t->ns->href ? reinterpret_cast<const char*>(t->ns->href) : "";

@@ -23,6 +23,12 @@ struct DavMember {
     bool isCollection = false;
     std::vector<std::string> resourceTypes;  // "namespace name", e.g. "urn:ietf:params:xml:ns:caldav calendar"
     std::string data;                        // calendar-data or address-data
+    // For discovery: the displayname, the href inside current-user-principal,
+    // calendar-home-set and addressbook-home-set, and the component names of
+    // supported-calendar-component-set ("VEVENT").
+    std::string displayName;
+    std::string principal, calendarHome, addressBookHome;
+    std::vector<std::string> components;
 };
 
 // What a collection holds, and which kind of collection it is.

@@ -17,6 +17,10 @@ _gedenkor_cli_options() {
         notify) echo "--all --date --file --fallback-window --snooze --wait --help" ;;
         caldav-publish) echo "--file --dry-run --netrc-file --help" ;;
         import-carddav) echo "--file --dry-run --update --translit --netrc-file --help" ;;
+        account-add) echo "--user --name --password-stdin --addressbooks --calendar --no-calendar --dry-run --netrc-file --help" ;;
+        accounts | account-remove) echo "--help" ;;
+        account-password) echo "--password-stdin --help" ;;
+        sync) echo "--account --file --dry-run --deadline --help" ;;
     esac
 }
 
@@ -39,7 +43,7 @@ _gedenkor_cli() {
         fi
     fi
 
-    local verbs="check upcoming list add edit export-csv import-csv export-ics import-vcard notify caldav-publish import-carddav"
+    local verbs="check upcoming list add edit export-csv import-csv export-ics import-vcard notify caldav-publish import-carddav account-add accounts account-remove account-password sync"
     local verb="" i
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
@@ -65,7 +69,7 @@ _gedenkor_cli() {
             fi
             return
             ;;
-        --date | --days | --snooze | --wait | --kind | --ahead | --back)
+        --date | --days | --snooze | --wait | --kind | --ahead | --back | --deadline | --user | --name | --addressbooks | --calendar)
             # A date or a number: nothing to offer.
             COMPREPLY=()
             return
@@ -96,7 +100,13 @@ _gedenkor_cli() {
                 COMPREPLY=($(compgen -d -- "$cur") $(compgen -f -X '!*.[cC][sS][vV]' -- "$cur"))
             fi
             ;;
-        caldav-publish | import-carddav | add)
+        account-remove | account-password)
+            # The names of the accounts, from the account file.
+            local file=${XDG_CONFIG_HOME:-$HOME/.config}/gedenkor/accounts
+            [[ $XDG_CONFIG_HOME == /* ]] || file=$HOME/.config/gedenkor/accounts
+            COMPREPLY=($(compgen -W "$(sed -n 's/^[[:space:]]*\[\(.*\)\][[:space:]]*$/\1/p' "$file" 2>/dev/null)" -- "$cur"))
+            ;;
+        caldav-publish | import-carddav | add | account-add)
             # The address of a collection, a name and a date are the user's to type.
             COMPREPLY=()
             ;;

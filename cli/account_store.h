@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
+// The account file and the sync state where gedenkor-cli keeps them: read whole or refused,
+// written whole with the atomic save, 0600 in folders only their user may change; and the
+// passwords a user types, never echoed.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/accounts.h"
+#include "core/uniquefd.h"
+
+// The accounts of the account file, none when it does not exist. Throws FileError for a file
+// that cannot be read or is not an account file (the line is named: it is never replaced).
+std::vector<Account> LoadAccounts();
+// Writes the file (0600); its folder is made 0700 where missing. Throws FileError.
+void SaveAccounts(const std::vector<Account>& accounts);
+// The path of the account file, for messages. Throws FileError when there is no home.
+std::string AccountFilePath();
+
+// The sync state; an unreadable one is reported in problem and counts as empty, since it
+// only says what happened before.
+std::vector<SyncRecord> LoadSyncState(std::string& problem);
+// Throws FileError.
+void SaveSyncState(const std::vector<SyncRecord>& records);
+
+// The lock that one sync at a time holds: invalid when another sync holds it (nothing is
+// waited for). Throws FileError when the lock file cannot be made.
+UniqueFd TrySyncLock();
+
+// A password read from the terminal without echo (prompt on the terminal), or the first line
+// of stdin (--password-stdin). Empty with a German error when none could be read.
+std::string ReadPassword(bool fromStdin, const std::string& prompt, std::string& error);

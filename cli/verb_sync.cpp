@@ -1,0 +1,237 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
+// gedenkor-cli sync: per account, the birthdays of each chosen address book into the list
+// (as import-carddav --update) and then the list to its calendar (as caldav-publish). The
+// network part runs without the list's lock; each write takes it as every writer does.
+#include <chrono>
+#include <ctime>
+
+#include "cli/account_store.h"
+#include "cli/console.h"
+#include "cli/dav_connect.h"
+#include "cli/import_output.h"
+#include "cli/verbs.h"
+#include "core/envseconds.h"
+#include "core/evaluation.h"
+#include "core/importrun.h"
+#include "interchange/caldav_publish.h"
+#include "interchange/carddav_import.h"
+#include "interchange/keyring.h"
+#include "interchange/vcard_import.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// What one account's run did, for its summary line.
+struct AccountRun {
+    std::size_t added = 0, changed = 0, present = 0;
+    CalDavPublishResult published;
+    bool publishedAny = false;
+    std::string error;
+};
+
+std::string Now(std::int64_t& day) {
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    day = DayNumber(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+    return text;
+}
+
+class Deadline {
+public:
+    explicit Deadline(long seconds) : seconds_(seconds), end_(Clock::now() + std::chrono::seconds(seconds)) {}
+    long left() const {
+        const auto rest = std::chrono::duration_cast<std::chrono::seconds>(end_ - Clock::now()).count();
+        return rest > 0 ? static_cast<long>(rest) : 0;
+    }
+    // The time limits of the next conversation: never past the end of the run.
+    bool bound(DavConnectOptions& connect, const DavConnectOptions& configured, std::string& error) const {
+        const long rest = left();
+        if (rest < 1) {
+            error = "Die Frist des Abgleichs (" + std::to_string(seconds_) + " s) ist abgelaufen.";
+            return false;
+        }
+        connect.connectTimeoutSeconds = std::min(configured.connectTimeoutSeconds, rest);
+        connect.requestTimeoutSeconds = std::min(configured.requestTimeoutSeconds, rest);
+        return true;
+    }
+
+private:
+    long seconds_;
+    Clock::time_point end_;
+};
+
+void SyncAccount(const Account& account, const VerbArgs& args, const DavConnectOptions& configured,
+                 const Deadline& deadline, AccountRun& run) {
+    DavConnectOptions connect = configured;
+    connect.user = account.user;
+    connect.account = account.name;
+    if (account.secret == SecretPlace::Keyring) {
+        long seconds = 5;
+        std::string why;
+        if (!ReadEnvSeconds("GEDENKOR_KEYRING_SECONDS", 60, seconds, why)) {
+            run.error = why;
+            return;
+        }
+        const KeyringAnswer secret = LookUpPassword({account.name, account.server, account.user},
+                                                    static_cast<int>(std::min(seconds, std::max(deadline.left(), 1L))));
+        switch (secret.kind) {
+            case KeyringAnswer::Done:
+                connect.password = secret.secret;
+                break;
+            case KeyringAnswer::Locked:
+                run.error =
+                    "Schlüsselbund gesperrt: das Passwort ist nicht lesbar, bis der Schlüsselbund entsperrt "
+                    "ist (etwa durch die Anmeldung am Desktop).";
+                return;
+            case KeyringAnswer::NotFound:
+                run.error = "Im Schlüsselbund steht kein Passwort für das Konto; \"gedenkor-cli account-password " +
+                            account.name + "\" speichert eines.";
+                return;
+            default:
+                run.error = secret.error;
+                return;
+        }
+    }
+
+    ImportRunOptions import = ImportOptionsFrom(args);
+    import.plan.update = true;
+    for (const std::string& book : account.addressBooks) {
+        CardDavImportOptions o;
+        o.url = book;
+        o.connect = connect;
+        if (!deadline.bound(o.connect, configured, run.error)) return;
+        CardDavCards fetched = FetchCardDavCards(o);
+        if (!fetched.error.empty()) {
+            run.error = fetched.error;
+            return;
+        }
+        for (const std::string& note : fetched.notes) CliError(account.name + ": " + note);
+        // The lock is taken here, for the write alone.
+        const ImportOutcome outcome = RunImport(VCardImportInput(std::move(fetched.cards)), import);
+        if (!outcome.ok()) {
+            run.error = outcome.error;
+            return;
+        }
+        for (const ImportRefusal& r : outcome.plan.refused) CliError(account.name + ": " + RefusalMessage(r));
+        for (const std::string& note : outcome.saved.notes) CliError(account.name + ": Hinweis: " + note);
+        run.added += outcome.plan.added.size();
+        run.changed += outcome.plan.replaced.size();
+        run.present += outcome.plan.duplicates;
+    }
+    if (account.calendar.empty()) return;
+    CalDavPublishOptions o;
+    o.url = account.calendar;
+    o.dataPath = import.dataPath;
+    o.dryRun = import.dryRun;
+    o.connect = connect;
+    if (!deadline.bound(o.connect, configured, run.error)) return;
+    run.published = PublishToCalDav(o);
+    run.publishedAny = true;
+    if (!run.published.error.empty()) {
+        run.error = run.published.error;
+        return;
+    }
+    for (const std::string& note : run.published.notes) CliError(account.name + ": " + note);
+    if (run.published.incomplete) run.error = "Der Kalender ist nicht ganz abgeglichen (siehe oben).";
+}
+
+std::string SummaryOf(const Account& account, const AccountRun& run, bool dry) {
+    std::string line = account.name + ": ";
+    if (dry) line += "Probelauf: ";
+    if (!account.addressBooks.empty()) {
+        line += std::string(account.addressBooks.size() == 1 ? "Adressbuch " : "Adressbücher ") +
+                std::to_string(run.added) + (dry ? " würden hinzugefügt, " : " hinzugefügt, ") +
+                std::to_string(run.changed) + (dry ? " würden geändert, " : " geändert, ") +
+                std::to_string(run.present) + " schon vorhanden";
+    }
+    if (run.publishedAny) {
+        if (!account.addressBooks.empty()) line += "; ";
+        line += "Kalender " + run.published.summary();
+    } else {
+        line += ".";
+    }
+    return line + "\n";
+}
+
+}  // namespace
+
+int RunSyncVerb(const VerbArgs& args) {
+    std::vector<Account> accounts;
+    try {
+        accounts = LoadAccounts();
+    } catch (const FileError& e) {
+        CliError(e.what());
+        return 1;
+    }
+    if (args.flag("account")) {
+        const std::string wanted = args.text("account");
+        std::vector<Account> one;
+        for (const Account& a : accounts)
+            if (a.name == wanted) one.push_back(a);
+        if (one.empty()) {
+            CliError("Ein Konto " + Quoted(wanted) + " gibt es nicht (gedenkor-cli accounts zeigt alle).");
+            return 1;
+        }
+        accounts = one;
+    }
+    if (accounts.empty()) {
+        // The daily timer runs sync whether or not there is an account: without one it is done.
+        WriteStdout("Kein Konto eingerichtet; nichts abzugleichen.\n");
+        return FinishStdout(0);
+    }
+    DavConnectOptions configured;
+    if (!ConnectOptionsFrom(args, configured)) return 1;
+    const bool dry = args.flag("dry-run");
+
+    UniqueFd lock;
+    try {
+        lock = TrySyncLock();
+    } catch (const FileError& e) {
+        CliError(e.what());
+        return 1;
+    }
+    if (!lock) {
+        CliError("Ein Abgleich läuft bereits; dieser unterbleibt.");
+        return 1;
+    }
+    const Deadline deadline(args.count("deadline", 120));
+
+    std::string problem;
+    std::vector<SyncRecord> state = LoadSyncState(problem);
+    if (!problem.empty()) CliError(problem);
+    int status = 0;
+    std::string out;
+    for (const Account& account : accounts) {
+        AccountRun run;
+        try {
+            SyncAccount(account, args, configured, deadline, run);
+        } catch (const FileError& e) {
+            run.error = e.what();
+        }
+        std::int64_t day = 0;
+        const std::string when = Now(day);
+        if (!dry) RecordSyncRun(SyncRecordOf(state, account.name), day, when, run.error.empty(), run.error);
+        if (!run.error.empty()) {
+            // A failing account never stops the others.
+            CliError("Konto \"" + account.name + "\": " + run.error);
+            status = 1;
+            continue;
+        }
+        out += SummaryOf(account, run, dry);
+        for (const std::string& change : run.published.changes) out += "  " + change + "\n";
+    }
+    if (!dry) {
+        try {
+            SaveSyncState(state);
+        } catch (const FileError& e) {
+            CliError(std::string(e.what()) + " (der Stand des Abgleichs)");
+        }
+    }
+    WriteStdout(out);
+    return FinishStdout(status);
+}

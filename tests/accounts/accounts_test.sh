@@ -1,0 +1,122 @@
+#!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
+# An account from the bare address of a real Radicale with two address books: account-add
+# finds both and makes the calendar "Jubiläen", the password goes into a real
+# gnome-keyring (secret-tool finds it), sync brings the birthdays into the list and the list
+# into the calendar, accounts says how it went; a locked keyring is a failed sync, never a
+# prompt; account-remove takes the password away again.
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/keyringlib.sh"
+reexec_on_private_bus "$@"
+cli=$1
+python=$2
+cards=$here/../data/carddav
+. "$here/../e2e/testlib.sh"
+here=$here/../dav
+. "$here/davlib.sh"
+here=$(cd "$(dirname "$0")" && pwd)
+export XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state GEDENKOR_LOCK_WAIT_SECONDS=2
+
+start_keyring || { echo "SKIP: gnome-keyring-daemon did not start on the private bus: $(tail -3 "$work/keyring.log")"; exit 77; }
+start_radicale
+dav mkaddressbook familie || fatal "the client could not create an address book"
+dav mkaddressbook arbeit || fatal "the client could not create the second address book"
+dav mkcalendar privat || fatal "the client could not create a calendar"
+dav put familie/a.vcf "$cards/a-erika-3.0.vcf" || fatal "upload a"
+dav put familie/b.vcf "$cards/b-anna-anniversary-4.0.vcf" || fatal "upload b"
+dav put arbeit/d.vcf "$cards/d-otto-yearless-4.0.vcf" || fatal "upload d"
+data=$work/GEDENKOR.DAT
+: >"$data"
+
+# --- account-add from the bare address ----------------------------------------------------
+printf '%s\n' "$password" | "$cli" account-add "$base" --user "$user" --password-stdin --dry-run >"$work/out" 2>"$work/err" ||
+    fail "dry run: $(cat "$work/err")"
+grep -qx 'Probelauf: Konto "gedenkor@127.0.0.1" würde angelegt.' "$work/out" || fail "dry run says: $(cat "$work/out")"
+grep -q 'Jubiläen (würde in ' "$work/out" || fail "dry run should offer the own calendar: $(cat "$work/out")"
+[ -e "$XDG_CONFIG_HOME/gedenkor/accounts" ] && fail "a dry run wrote the account file"
+
+printf '%s\n' "$password" | "$cli" account-add "$base" --user "$user" --name radi --password-stdin >"$work/out" 2>"$work/err" ||
+    fail "account-add: $(cat "$work/err")"
+grep -qx 'Konto "radi" angelegt.' "$work/out" || fail "account-add says: $(cat "$work/out")"
+grep -q "^  Adressbuch: .*$base/$user/familie/" "$work/out" || fail "address book familie not chosen: $(cat "$work/out")"
+grep -q "^  Adressbuch: .*$base/$user/arbeit/" "$work/out" || fail "address book arbeit not chosen: $(cat "$work/out")"
+grep -q "^  unberührt: Kalender .*privat" "$work/out" || fail "the user's own calendar should be left alone: $(cat "$work/out")"
+grep -q '^  Passwort: im Schlüsselbund' "$work/out" || fail "password place: $(cat "$work/out")"
+file=$XDG_CONFIG_HOME/gedenkor/accounts
+[ "$(stat -c %a "$file")" = 600 ] || fail "account file mode $(stat -c %a "$file")"
+[ "$(stat -c %a "$XDG_CONFIG_HOME/gedenkor")" = 700 ] || fail "account folder mode"
+grep -q "$password" "$file" && fail "the password is in the account file"
+[ "$(grep -c '^addressbook = ' "$file")" = 2 ] || fail "account file: $(cat "$file")"
+grep -q "^calendar = $base/$user/gedenkor-jubilaeen/\$" "$file" || fail "calendar in the file: $(cat "$file")"
+[ "$(secret-tool lookup application gedenkor account radi)" = "$password" ] || fail "secret-tool does not find the password"
+[ "$(secret-tool lookup application gedenkor user "$user" server "$base")" = "$password" ] ||
+    fail "secret-tool does not find it by user and server"
+"$python" "$here/../dav/davtool.py" client "$base" "$user" "$password" events gedenkor-jubilaeen "$work/cal.ics" ||
+    fail "the calendar Jubiläen was not made"
+
+run 1 "$cli" account-add "$base" --user "$user" --name radi --password-stdin </dev/null
+grep -q 'Das Konto "radi" gibt es schon' "$work/err" || fail "second add: $(cat "$work/err")"
+
+# --- sync both ways ---------------------------------------------------------------------
+run 0 "$cli" sync --file "$data"
+grep -q '^radi: Adressbücher 4 hinzugefügt, 0 geändert, 0 schon vorhanden; Kalender 4 neu, 0 geändert, 0 gelöscht, 0 unverändert\.$' "$work/out" ||
+    fail "sync says: $(cat "$work/out") $(cat "$work/err")"
+grep -q '^Muster;Erika;Geburtstag;' "$data" && grep -q '^Beispiel;Otto;Geburtstag;05;03;;' "$data" ||
+    fail "the birthdays of both books are not in the list: $(cat "$data")"
+"$python" "$here/../dav/davtool.py" client "$base" "$user" "$password" events gedenkor-jubilaeen "$work/cal.ics" ||
+    fail "reading the calendar"
+[ "$(grep -c '^BEGIN:VEVENT' "$work/cal.ics")" = 4 ] || fail "calendar: $(grep SUMMARY "$work/cal.ics")"
+"$python" "$here/../dav/davtool.py" client "$base" "$user" "$password" events privat "$work/privat.ics" ||
+    fail "reading the user's calendar"
+grep -q '^BEGIN:VEVENT' "$work/privat.ics" && fail "sync wrote into the user's own calendar"
+run 0 "$cli" accounts
+grep -q '^radi$' "$work/out" && grep -q '^  Letzter Abgleich: .*, erfolgreich$' "$work/out" ||
+    fail "accounts: $(cat "$work/out")"
+# An entry added by hand reaches the calendar on the next sync, nothing else changes.
+printf 'Neu;Nina;Geburtstag;01;02;1990;3;1\r\n' >>"$data"
+run 0 "$cli" sync --file "$data"
+grep -q 'Adressbücher 0 hinzugefügt, 0 geändert, 4 schon vorhanden; Kalender 1 neu, 0 geändert, 0 gelöscht, 4 unverändert' "$work/out" ||
+    fail "second sync: $(cat "$work/out")"
+run 0 "$cli" sync --file "$data" --dry-run
+grep -q '^radi: Probelauf: ' "$work/out" || fail "dry-run sync: $(cat "$work/out")"
+
+# --- two at once: the second says so at once ------------------------------------------------
+exec 9>"$XDG_STATE_HOME/gedenkor/sync.lock"
+flock -n 9 || fail "the test could not take the sync lock"
+run 1 "$cli" sync --file "$data"
+grep -q 'Ein Abgleich läuft bereits' "$work/err" || fail "busy: $(cat "$work/err")"
+exec 9>&-
+
+# --- a wrong password on the server: the account's name, the stored one kept ----------------
+printf '%s:%s\n' "$user" "anders" >"$work/radicale/users"
+run 1 "$cli" sync --file "$data"
+grep -q 'Konto "radi": Die Anmeldung bei "127.0.0.1" wurde abgelehnt (401): das Passwort des Kontos "radi"' "$work/err" ||
+    fail "401: $(cat "$work/err")"
+[ "$(secret-tool lookup application gedenkor account radi)" = "$password" ] || fail "the stored password was lost"
+printf 'falsch\n' | "$cli" account-password radi --password-stdin >"$work/out" 2>"$work/err" && fail "a wrong new password was taken"
+[ "$(secret-tool lookup application gedenkor account radi)" = "$password" ] || fail "a refused password replaced the stored one"
+printf 'anders\n' | "$cli" account-password radi --password-stdin >"$work/out" 2>"$work/err" ||
+    fail "account-password: $(cat "$work/err")"
+[ "$(secret-tool lookup application gedenkor account radi)" = anders ] || fail "the new password is not stored"
+run 0 "$cli" sync --file "$data"
+
+# --- a locked keyring: a failed sync, at once, no prompt -------------------------------------
+lock_keyring || fatal "could not lock the test's keyring"
+start=$(now_ms)
+run 1 timeout 20 "$cli" sync --file "$data"
+[ $(($(now_ms) - start)) -lt 10000 ] || fail "the locked keyring took $(($(now_ms) - start)) ms"
+grep -q 'Konto "radi": Schlüsselbund gesperrt' "$work/err" || fail "locked: $(cat "$work/err")"
+run 0 "$cli" accounts
+grep -q '^  Letzter Abgleich: .*, fehlgeschlagen: Schlüsselbund gesperrt' "$work/out" || fail "accounts after lock: $(cat "$work/out")"
+
+# --- account-remove --------------------------------------------------------------------------
+run 0 "$cli" account-remove radi
+grep -q '^Konto "radi" entfernt' "$work/out" || fail "remove: $(cat "$work/out")"
+grep -q '^\[radi\]' "$file" && fail "the account is still in the file"
+run 1 "$cli" account-remove radi
+grep -q 'Ein Konto "radi" gibt es nicht' "$work/err" || fail "second remove: $(cat "$work/err")"
+run 0 "$cli" sync --file "$data"
+grep -q 'Kein Konto eingerichtet' "$work/out" || fail "sync without accounts: $(cat "$work/out")"
+passed accounts

@@ -1,0 +1,59 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
+# A real Secret Service for the account tests, sourced after testlib.sh and davlib.sh: the
+# script runs itself again on a private dbus-run-session bus without service folders (so
+# nothing is started on demand), and start_keyring starts gnome-keyring-daemon there with a
+# password of the test's own on stdin, HOME and XDG_DATA_HOME in the private folder.
+# reexec_on_private_bus "$@" at the top of a script, before testlib.sh.
+reexec_on_private_bus() {
+    [ -n "${GEDENKOR_TEST_PRIVATE_BUS:-}" ] && return 0
+    local dir
+    dir=$(mktemp -d)
+    cat >"$dir/bus.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=$dir</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+    GEDENKOR_TEST_PRIVATE_BUS=$dir dbus-run-session --config-file="$dir/bus.conf" -- bash "$0" "$@" 2> >(grep -v 'fd limit' >&2)
+    local status=$?
+    rm -rf "$dir"
+    exit $status
+}
+
+bus_has() {
+    gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+        --method org.freedesktop.DBus.NameHasOwner "$1" 2>/dev/null | grep -q true
+}
+
+# start_keyring: sets keyring_pid, or returns 1 (the caller skips) when the daemon does not start.
+keyring_password="schluessel-$$"
+start_keyring() {
+    export XDG_DATA_HOME=$HOME/.local/share
+    mkdir -p "$XDG_DATA_HOME"
+    printf '%s' "$keyring_password" |
+        gnome-keyring-daemon --foreground --unlock --components=secrets >"$work/keyring.log" 2>&1 &
+    keyring_pid=$!
+    servers+=("$keyring_pid")
+    for _ in $(seq 100); do
+        bus_has org.freedesktop.secrets && return 0
+        kill -0 "$keyring_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    return 1
+}
+
+# lock_keyring: locks the login collection (secret-tool lock of Debian 12's libsecret-tools
+# crashes on it, so the service is asked itself).
+lock_keyring() {
+    gdbus call --session --dest org.freedesktop.secrets --object-path /org/freedesktop/secrets \
+        --method org.freedesktop.Secret.Service.Lock "['/org/freedesktop/secrets/collection/login']" >/dev/null
+}
