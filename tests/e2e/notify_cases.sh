@@ -90,7 +90,8 @@ history() {
         sleep 0.1
     done
     dunstctl close-all
-    sleep 0.2
+    # Closed, a notification is in the history.
+    wait_displayed 0 || fail "notifications still shown after close-all"
     dunstctl history >"$work/history.json"
     "$python" - "$work/history.json" >"$1" <<'PY'
 import json, os, sys
@@ -113,13 +114,21 @@ history "$work/h"
 # "Anzeigen" and the urgency byte.
 dbus-monitor "type='method_call',interface='org.freedesktop.Notifications',member='Notify'" >"$work/monitor" 2>&1 &
 monitor_pid=$!
-sleep 0.5
+# probe N: a call the monitor matches, without arguments, which dunst refuses, sent until
+# the monitor shows it (it may not watch yet); then it has shown every call made before.
+sent_and_seen() {
+    dbus-send --session --print-reply --dest=org.freedesktop.Notifications "/probe$1" org.freedesktop.Notifications.Notify >/dev/null 2>&1
+    grep -q "path=/probe$1;" "$work/monitor"
+}
+probe() { until_true 10 sent_and_seen "$1" || fail "the bus monitor did not show probe $1: $(cat "$work/monitor")"; }
+probe 1
 rm -rf "$XDG_STATE_HOME"
 run 0 timeout 10 "$cli" notify --date 2024-03-13 --file "$work/two.dat" --wait 0
 history "$work/h"
-sleep 0.3
+probe 2
 kill "$monitor_pid"
 wait "$monitor_pid" 2>/dev/null
+sed -i '/path=\/probe[12];/d' "$work/monitor" # the probes have no arguments: one line each
 [ "$(grep -c 'member=Notify' "$work/monitor")" = 1 ] || fail "expected one Notify call: $(cat "$work/monitor")"
 tr -s ' \n' ' ' <"$work/monitor" >"$work/monitor.flat"
 grep -q 'array \[ string "default" string "Anzeigen" \]' "$work/monitor.flat" || fail "action: $(cat "$work/monitor")"

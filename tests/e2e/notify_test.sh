@@ -72,8 +72,8 @@ run 0 nobus --date 2024-03-13 --file "$work/one.dat" --fallback-window
 fallback_window || fail "no bus, --fallback-window: no results window"
 grep -q '^2024-03-13 ' "$work/state/gedenkor/notify-shown" || fail "no bus: the window's hits were not kept as shown"
 run 0 nobus --date 2024-03-13 --file "$work/one.dat"
-sleep 0.3
-[ -s "$work/err" ] || [ -e "$work/gui/pid" ] && fail "no bus, all shown already: $(cat "$work/err")"
+[ -s "$work/err" ] && fail "no bus, all shown already: $(cat "$work/err")"
+no_window_program || fail "no bus, all shown already: a results window was started"
 # Neither bus nor screen: one line, status 1, nothing counted.
 rm -rf "$work/state"
 screen=none

@@ -16,11 +16,21 @@ fallback_setup() {
     rm -f "$work/gui/pid"
 }
 
-# fallback_window: true when the results window comes within 20 s; that gedenkor is ended.
+# fallback_window: true when the results window comes within 20 s; that gedenkor is ended
+# and waited for.
 fallback_window() {
-    local found=1
+    local found=1 shown_pid
     window '^Gedenkor  Ausgabe$' 20 >/dev/null && found=0
-    [ -s "$work/gui/pid" ] && kill "$(cat "$work/gui/pid")" 2>/dev/null
+    shown_pid=$(cat "$work/gui/pid" 2>/dev/null)
+    if [ -n "$shown_pid" ]; then
+        kill "$shown_pid" 2>/dev/null
+        until_true 10 no_window_program || fail "the results window's program did not end"
+    fi
     rm -f "$work/gui/pid"
     return $found
 }
+
+# no_window_program: no program of $work/gui runs (the wrapper or the gedenkor it became).
+# Right after a notify that would have started one this is sure: notify returns only once
+# the program is started (posix_spawn waits for its exec).
+no_window_program() { ! pgrep -f "$work/gui/" >/dev/null; }
