@@ -207,8 +207,8 @@ std::string changeSummary(const std::vector<std::string>& before, const std::vec
 }
 
 // The file's lines as they stand, sorted: edit hands out and saves every line as it is.
-PackedLines fileAsItStands(const std::string& path) {
-    PackedLines lines = ReadEntryFileForUpdate(path).lines;
+PackedLines fileAsItStands(const DataFileLock& held) {
+    PackedLines lines = ReadEntryFileForUpdate(held).lines;
     SortEntryLines(lines);
     return lines;
 }

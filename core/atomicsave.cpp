@@ -52,9 +52,14 @@ bool isHex(std::string_view s) {
 // Temporary files ".NAME.<hex>.tmp" of saves whose writer is gone: a writer holds an flock on
 // its temporary file until the rename, so one that can be locked is held by no one. (A file
 // just created and not locked yet may be taken too; its writer notices and takes another.)
-void removeStaleTemporaries(const std::string& dir, const std::string& name) {
-    const std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(dir.c_str()), &::closedir);
-    if (!d) return;
+void removeStaleTemporaries(int dir, const std::string& name) {
+    const int listed = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listed < 0) return;
+    const std::unique_ptr<DIR, int (*)(DIR*)> d(::fdopendir(listed), &::closedir);
+    if (!d) {
+        ::close(listed);
+        return;
+    }
     const std::string prefix = "." + name + ".";
     const std::string suffix = ".tmp";
     while (const dirent* e = ::readdir(d.get())) {
@@ -63,14 +68,14 @@ void removeStaleTemporaries(const std::string& dir, const std::string& name) {
             n.substr(n.size() - suffix.size()) != suffix ||
             !isHex(n.substr(prefix.size(), n.size() - prefix.size() - suffix.size())))
             continue;
-        const std::string file = dir + "/" + std::string(n);
-        const UniqueFd fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        const UniqueFd fd(::openat(dir, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
         if (!fd) continue;
         struct stat held {
         }, named{};
         if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0 && ::fstat(fd.get(), &held) == 0 && S_ISREG(held.st_mode) &&
-            ::lstat(file.c_str(), &named) == 0 && named.st_ino == held.st_ino && named.st_dev == held.st_dev)
-            ::unlink(file.c_str());
+            ::fstatat(dir, e->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == held.st_ino &&
+            named.st_dev == held.st_dev)
+            ::unlinkat(dir, e->d_name, 0);
     }
 }
 
@@ -176,89 +181,66 @@ void carryOwner(int fd, const struct stat& old, std::vector<std::string>& notes)
 
 }  // namespace
 
-namespace {
-
-// The kernel's rule for links in shared folders (fs.protected_symlinks), applied by hand: a
-// save reads a link (readlink, realpath) and writes into the folder it points to, where the
-// kernel never follows it and so never checks it. In a folder that everyone may write and
-// that has the sticky bit (/tmp), a link is followed only when it is this user's or the
-// folder owner's; another user's link there may point at a file of this user's that it
-// should not replace. Every link of a chain is looked at.
-void requireTrustedLinks(const std::string& path) {
-    std::string at = path;
-    for (int hop = 0; hop < 40; ++hop) {
-        struct stat link {};
-        if (::lstat(at.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return;
-        const std::string folder = FolderOf(at);
-        struct stat shared {};
-        if (::stat(folder.c_str(), &shared) == 0 && (shared.st_mode & S_ISVTX) && (shared.st_mode & S_IWOTH) &&
-            link.st_uid != ::geteuid() && link.st_uid != shared.st_uid)
-            throw FileError("Die Datei \"" + path + "\" wird nicht gespeichert: \"" + at +
-                            "\" ist ein symbolischer Verweis von " + UserName(link.st_uid) + " im Ordner \"" + folder +
-                            "\", in den alle schreiben dürfen; einem fremden Verweis dort folgt das Programm nicht, "
-                            "da er auf eine Datei zeigen kann, die nicht ersetzt werden soll.");
-        std::string to(PATH_MAX, '\0');
-        const ssize_t n = ::readlink(at.c_str(), to.data(), to.size());
-        if (n <= 0 || static_cast<std::size_t>(n) >= to.size()) return;
-        to.resize(static_cast<std::size_t>(n));
-        at = to[0] == '/' ? to : folder + "/" + to;
-    }
+void CheckSaveable(const WalkedPath& walked) {
+    const std::string& path = walked.path();
+    if (walked.folder() < 0) ThrowWriteError(path, "kann nicht angelegt werden", walked.missing());
+    struct stat now {};
+    const bool hadFile = walked.found() && ::fstat(walked.file(), &now) == 0;
+    if (hadFile && !S_ISREG(now.st_mode))
+        throw FileError("\"" + path + "\" ist keine Datei und kann nicht gespeichert werden.");
+    // A new file under this name would leave the other names with the old one, and each
+    // name would go on as a list of its own, with a lock of its own. Written in place the
+    // file would be seen half-written, and lost half-written if the writer died: neither.
+    if (hadFile && now.st_nlink > 1)
+        throw FileError("Die Datei \"" + path + "\" wird nicht gespeichert: sie hat " + std::to_string(now.st_nlink) +
+                        " Namen (feste Verweise, ln). Gespeichert bekäme dieser Name eine neue Datei, und die "
+                        "anderen behielten die alte. Bitte nur einen Namen behalten und für die anderen symbolische "
+                        "Verweise anlegen (ln -s).");
+    // The new file is made in the folder: a folder that cannot be written (or a file system
+    // mounted read-only) is said of the file that is there, not of one that would be made.
+    if (::faccessat(walked.folder(), ".", W_OK, AT_EACCESS) != 0)
+        ThrowWriteError(path, hadFile ? "kann nicht gespeichert werden" : "kann nicht angelegt werden", errno);
 }
 
-}  // namespace
-
-// A link is kept as a link, so the file it points to is the one a save replaces.
-std::string SaveTargetOf(const std::string& path) {
-    struct stat link {};
-    if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
-    requireTrustedLinks(path);
-    std::string target = CanonicalPath(path);
-    if (!target.empty()) return target;
-    // A link to a file not there yet: the new file goes where the link points.
-    std::string to(PATH_MAX, '\0');
-    const ssize_t n = ::readlink(path.c_str(), to.data(), to.size());
-    if (n <= 0 || static_cast<std::size_t>(n) >= to.size()) ThrowWriteError(path, "kann nicht angelegt werden", errno);
-    to.resize(static_cast<std::size_t>(n));
-    return to[0] == '/' ? to : FolderOf(path) + "/" + to;
-}
+std::string SaveTargetOf(const std::string& path) { return WalkedPath(path).target(); }
 
 // Writes bytes to a new file beside target, flushes it to disk and renames it over
 // target; the old file is never opened for writing. (QSaveFile is not used because a
 // short write, as under a file size limit, still commits the cut file in Qt 6.4.)
 SaveNotes SaveFileAtomically(const std::string& path, const std::string& bytes) {
-    return SaveFileAtomically(path, [&](const ByteWriter& write) { write(bytes); });
+    return SaveFileAtomically(WalkedPath(path), bytes);
 }
 
 SaveNotes SaveFileAtomically(const std::string& path, const std::function<void(const ByteWriter& write)>& produce) {
-    RequirePath(path);
-    const std::string target = SaveTargetOf(path);
-    const std::string dir = FolderOf(target);
+    return SaveFileAtomically(WalkedPath(path), produce);
+}
 
+SaveNotes SaveFileAtomically(const WalkedPath& walked, const std::string& bytes, SaveRules rules) {
+    return SaveFileAtomically(
+        walked, [&](const ByteWriter& write) { write(bytes); }, rules);
+}
+
+SaveNotes SaveFileAtomically(const WalkedPath& walked, const std::function<void(const ByteWriter& write)>& produce,
+                             SaveRules rules) {
+    const std::string& path = walked.path();
+    CheckSaveable(walked);
+    const int dir = walked.folder();
+    const std::string& name = walked.name();
     struct stat old {};
-    const bool hadFile = ::stat(target.c_str(), &old) == 0;
-    if (hadFile && !S_ISREG(old.st_mode))
-        throw FileError("\"" + path + "\" ist keine Datei und kann nicht gespeichert werden.");
-    // A new file under this name would leave the other names with the old one, and each
-    // name would go on as a list of its own, with a lock of its own. Written in place the
-    // file would be seen half-written, and lost half-written if the writer died: neither.
-    if (hadFile && old.st_nlink > 1)
-        throw FileError("Die Datei \"" + path + "\" wird nicht gespeichert: sie hat " + std::to_string(old.st_nlink) +
-                        " Namen (feste Verweise, ln). Gespeichert bekäme dieser Name eine neue Datei, und die "
-                        "anderen behielten die alte. Bitte nur einen Namen behalten und für die anderen symbolische "
-                        "Verweise anlegen (ln -s).");
-    removeStaleTemporaries(dir, NameOf(target));
+    const bool hadFile = walked.found() && ::fstat(walked.file(), &old) == 0;
+    removeStaleTemporaries(dir, name);
 
     // No one but the owner can open the new file before it has the old one's owner and
     // group: created with the owner's bits only, it gets the old mode last.
-    const mode_t createMode = hadFile ? (old.st_mode & 0700) : 0666;
+    const mode_t createMode = rules.privateFile ? 0600 : hadFile ? (old.st_mode & 0700) : 0666;
     UniqueFd fd;
     std::string tmp;
     static thread_local std::mt19937_64 random{std::random_device{}()};
     for (int attempt = 0; attempt < 100 && !fd; ++attempt) {
         char suffix[24];
         std::snprintf(suffix, sizeof suffix, "%llx", static_cast<unsigned long long>(random()));
-        tmp = dir + "/." + NameOf(target) + "." + suffix + ".tmp";
-        fd.reset(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, createMode));
+        tmp = "." + name + "." + suffix + ".tmp";
+        fd.reset(::openat(dir, tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, createMode));
         if (!fd) {
             if (errno != EEXIST && errno != EINTR) break;
             continue;
@@ -270,18 +252,22 @@ SaveNotes SaveFileAtomically(const std::string& path, const std::function<void(c
         // Taken away by another writer's clean-up before it was locked.
         if (::fstat(fd.get(), &st) == 0 && st.st_nlink == 0) fd.reset();
     }
-    if (!fd) ThrowWriteError(path, "kann nicht angelegt werden", errno);
+    if (!fd) ThrowWriteError(path, hadFile ? "kann nicht gespeichert werden" : "kann nicht angelegt werden", errno);
 
     // The descriptor closes as the exception leaves; the temporary file goes first.
     const auto fail = [&](const char* what) {
         const int err = errno;
-        ::unlink(tmp.c_str());
+        ::unlinkat(dir, tmp.c_str(), 0);
         ThrowWriteError(path, what, err);
     };
     SaveNotes result;
-    if (hadFile) {
+    if (rules.privateFile) {
+        // Whatever the umask and whatever mode the old file had.
+        if (::fchmod(fd.get(), 0600) != 0) fail("kann nicht angelegt werden");
+    } else if (hadFile) {
         carryOwner(fd.get(), old, result.notes);
-        carryAttributes(fd.get(), target, result.notes);
+        // The old file's attributes are read through the descriptor of the walk.
+        carryAttributes(fd.get(), "/proc/self/fd/" + std::to_string(walked.file()), result.notes);
         // After the owner (a change of owner clears the set-id bits) and the ACL (whose mask
         // follows the group bits).
         if (::fchmod(fd.get(), old.st_mode & 07777) != 0) fail("kann nicht angelegt werden");
@@ -293,7 +279,7 @@ SaveNotes SaveFileAtomically(const std::string& path, const std::function<void(c
             return writeError == 0;
         });
     } catch (...) {
-        ::unlink(tmp.c_str());
+        ::unlinkat(dir, tmp.c_str(), 0);
         throw;
     }
     if (writeError != 0) {
@@ -301,11 +287,11 @@ SaveNotes SaveFileAtomically(const std::string& path, const std::function<void(c
         fail("kann nicht geschrieben werden");
     }
     if (::fsync(fd.get()) != 0) fail("kann nicht geschrieben werden");
-    if (::rename(tmp.c_str(), target.c_str()) != 0) fail("kann nicht gespeichert werden");
+    if (::renameat(dir, tmp.c_str(), dir, name.c_str()) != 0) fail("kann nicht gespeichert werden");
     // The data is on the disk (fsync): closing it, which also ends its flock, cannot lose it.
     fd.reset();
     // Make the rename itself durable.
-    const UniqueFd folder(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const UniqueFd folder(::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder) ::fsync(folder.get());
     return result;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/fileerror.h"
+#include "core/filewalk.h"
 
 // What a save could not carry over from the file it replaced (owner, group, extended
 // attributes, the access control list), one German sentence each; empty when all came along.
@@ -32,7 +33,25 @@ SaveNotes SaveFileAtomically(const std::string& path, const std::string& bytes);
 using ByteWriter = std::function<bool(std::string_view bytes)>;
 SaveNotes SaveFileAtomically(const std::string& path, const std::function<void(const ByteWriter& write)>& produce);
 
+// The same through a walk already made (see filewalk.h): the temporary file is made with
+// openat(O_CREAT | O_EXCL) in walked.folder() and renamed over walked.name() with renameat,
+// so what the walk checked is what is replaced; the old file's owner, attributes and mode
+// are read through the walk's descriptor. A private file (rules.privateFile) is made and
+// left with mode 0600 whatever the umask and the old mode, and takes nothing from the old.
+struct SaveRules {
+    bool privateFile = false;
+};
+SaveNotes SaveFileAtomically(const WalkedPath& walked, const std::string& bytes, SaveRules rules = {});
+SaveNotes SaveFileAtomically(const WalkedPath& walked, const std::function<void(const ByteWriter& write)>& produce,
+                             SaveRules rules = {});
+
+// What a save through walked would refuse before it writes, with the save's own messages:
+// the folder on the way missing, something there that is no file, a file with more than one
+// name (hard links), a folder that cannot be written (a read-only file system among them).
+// Writes nothing. Throws FileError.
+void CheckSaveable(const WalkedPath& walked);
+
 // The file a save of path replaces: path itself, or for a symbolic link the file it points
-// to (where the link points when that file is not there yet). Throws FileError when the
-// link cannot be read.
+// to (where the link points when that file is not there yet), for messages: the walk's
+// target(). Throws FileError as WalkedPath does.
 std::string SaveTargetOf(const std::string& path);

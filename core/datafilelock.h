@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/fileerror.h"
+#include "core/filewalk.h"
 #include "core/uniquefd.h"
 
 // The advisory lock that every writer of a data file holds from its read to its rename:
@@ -29,14 +30,27 @@ public:
     static std::chrono::milliseconds Wait();
     explicit DataFileLock(const std::string& path, std::chrono::milliseconds wait = Wait(),
                           const std::function<void()>& whileWaiting = {});
+    explicit DataFileLock(WalkedPath walked, std::chrono::milliseconds wait = Wait(),
+                          const std::function<void()>& whileWaiting = {});
     ~DataFileLock();
     DataFileLock(const DataFileLock&) = delete;
     DataFileLock& operator=(const DataFileLock&) = delete;
-    const std::string& path() const { return path_; }
+    const std::string& path() const { return walked_.path(); }
+    const WalkedPath& walked() const { return walked_; }
     void release();  // before the destructor, e.g. while the user is asked something
 
 private:
-    std::string path_;
-    std::string lockPath_;
+    void take(std::chrono::milliseconds wait, const std::function<void()>& whileWaiting);
+    WalkedPath walked_;
+    std::string lockName_;
     UniqueFd fd_;
+    bool made_ = false;  // this process created the lock file held
 };
+
+// Every check the save of the data file at path makes before it writes, in the save's
+// order and with its messages, for a writer that wants to know before the user starts
+// (edit): the walk (links refused), the lock file (a link, a folder, more than one name,
+// another user's file that cannot be opened), the file opened as the writers read it, then
+// CheckSaveable (no regular file, hard links, the folder not writable). Makes the user's data folder as the first save
+// would (EnsureDataFolder); takes no lock and writes nothing else. Throws FileError.
+WalkedPath CheckDataFileSave(const std::string& path);

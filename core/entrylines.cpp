@@ -116,12 +116,21 @@ EntryFile::EntryFile(const std::string& path) : path_(path) {
         if (errno == ENOENT || errno == ENOTDIR) return;
         ThrowReadError(path, errno);
     }
-    UniqueFd opened(fd);
+    take(UniqueFd(fd));
+}
+
+EntryFile::EntryFile(const WalkedPath& walked) : path_(walked.path()) {
+    UniqueFd opened = walked.OpenForReading();
+    if (opened) take(std::move(opened));
+}
+
+void EntryFile::take(UniqueFd opened) {
+    const int fd = opened.get();
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         const int err = errno;
-        if (!S_ISREG(st.st_mode)) throw FileError("\"" + path + "\" ist keine Datei und kann nicht gelesen werden.");
-        ThrowReadError(path, err);
+        if (!S_ISREG(st.st_mode)) throw FileError("\"" + path_ + "\" ist keine Datei und kann nicht gelesen werden.");
+        ThrowReadError(path_, err);
     }
     size_ = static_cast<std::uint64_t>(st.st_size);
 #ifdef POSIX_FADV_SEQUENTIAL

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/fileerror.h"
+#include "core/filewalk.h"
 #include "core/uniquefd.h"
 
 // A data file line never holds more than this many characters.
@@ -63,6 +64,9 @@ private:
 class EntryFile {
 public:
     explicit EntryFile(const std::string& path);
+    // The file a walk found (see filewalk.h), opened without a further lookup by path: a
+    // writer reads the very file that its save then replaces.
+    explicit EntryFile(const WalkedPath& walked);
 
     bool found() const { return fd_.valid(); }
     std::uint64_t size() const { return size_; }  // when it was opened
@@ -79,6 +83,7 @@ public:
     void read(std::uint64_t begin, std::uint64_t end, EntryLineSplitter& splitter) const;
 
 private:
+    void take(UniqueFd opened);
     std::size_t readAt(std::uint64_t offset, char* into, std::size_t count) const;
     std::string path_;
     UniqueFd fd_;

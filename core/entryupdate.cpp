@@ -12,9 +12,11 @@
 
 #include "core/entryfields.h"
 
-EntryLines ReadEntryFileForUpdate(const std::string& path) {
+namespace {
+
+EntryLines readForUpdate(const EntryFile& file) {
+    const std::string& path = file.path();
     EntryLines result;
-    const EntryFile file(path);
     if (!file.found()) return result;
     result.found = true;
     // Before a single line is held: a 2 GB file of zeros must not be taken in first.
@@ -48,6 +50,12 @@ EntryLines ReadEntryFileForUpdate(const std::string& path) {
     return result;
 }
 
+}  // namespace
+
+EntryLines ReadEntryFileForUpdate(const std::string& path) { return readForUpdate(EntryFile(path)); }
+
+EntryLines ReadEntryFileForUpdate(const DataFileLock& held) { return readForUpdate(EntryFile(held.walked())); }
+
 namespace {
 
 std::string joinedLines(const std::vector<std::string>& lines) {
@@ -65,10 +73,10 @@ std::string joinedLines(const std::vector<std::string>& lines) {
 }  // namespace
 
 SaveNotes WriteEntryLines(const DataFileLock& held, const std::vector<std::string>& lines) {
-    if (std::is_sorted(lines.begin(), lines.end())) return SaveFileAtomically(held.path(), joinedLines(lines));
+    if (std::is_sorted(lines.begin(), lines.end())) return SaveFileAtomically(held.walked(), joinedLines(lines));
     std::vector<std::string> sorted = lines;
     SortEntryLines(sorted);
-    return SaveFileAtomically(held.path(), joinedLines(sorted));
+    return SaveFileAtomically(held.walked(), joinedLines(sorted));
 }
 
 SaveNotes WriteEntryLines(const std::string& path, std::vector<std::string> lines) {
@@ -79,7 +87,7 @@ SaveNotes WriteEntryLines(const std::string& path, std::vector<std::string> line
 
 SaveNotes UpdateEntryFile(const std::string& path, const EntryAdder& addEntries) {
     const DataFileLock lock(path);
-    EntryLines file = ReadEntryFileForUpdate(path);
+    EntryLines file = ReadEntryFileForUpdate(lock);
     std::vector<std::string> added = addEntries(file.lines);
     if (added.empty()) return {};
     file.lines.insert(file.lines.end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));

@@ -38,3 +38,6 @@ SaveNotes UpdateEntryFile(const std::string& path, const EntryAdder& addEntries)
 // data file: one holding a NUL byte, one that is not empty and has no ";" in any line, or a
 // vCard or iCalendar file (its first line "BEGIN:VCARD" or "BEGIN:VCALENDAR").
 EntryLines ReadEntryFileForUpdate(const std::string& path);
+// The same for a writer that holds the lock: the file the lock's walk found, read without
+// a further lookup by path, so that what is read is what the save replaces.
+EntryLines ReadEntryFileForUpdate(const DataFileLock& held);

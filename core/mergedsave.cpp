@@ -45,7 +45,7 @@ MergedSave SaveWithMerge(const std::string& path, const PackedLines& base, const
         DataFileLock lock = lockFor(path, hooks);
         // The file itself is compared, not its inode and times: an inode number comes back
         // after two saves, and file times are only as fine as the kernel's clock tick.
-        const PackedLines now = hooks.readFile(path);
+        const PackedLines now = hooks.readFile(lock);
         if (now == seen && base == seen) {
             // As the copy found it: the copy is what is saved (the usual case, and the quick
             // one for a long list: its lines are not copied, only their places).
@@ -63,7 +63,7 @@ MergedSave SaveWithMerge(const std::string& path, const PackedLines& base, const
             if (!hooks.consent(MergeQuestion(path, result.merge))) return result;
             DataFileLock again = lockFor(path, hooks);
             // Written once more while the question was open: everything is weighed anew.
-            if (hooks.readFile(path) != now) continue;
+            if (hooks.readFile(again) != now) continue;
             result.notes = WriteEntryLines(again, result.merge.lines);
         } else {
             result.notes = WriteEntryLines(lock, result.merge.lines);

@@ -11,15 +11,17 @@
 #include <string>
 
 #include "core/atomicsave.h"
+#include "core/datafilelock.h"
 #include "core/merge.h"
 #include "core/packedlines.h"
 
 // What the save needs of its front end.
 struct MergedSaveHooks {
     // The file's lines as they are now, sorted, in the form the copy holds them (the window
-    // rebuilds seven-field lines, edit keeps every line as it stands). Called under the lock.
-    // Throws FileError.
-    std::function<PackedLines(const std::string& path)> readFile;
+    // rebuilds seven-field lines, edit keeps every line as it stands). Called under the lock,
+    // which it reads through (ReadEntryLines(held, …), ReadEntryFileForUpdate(held)): the file
+    // the lock's walk found is the one read and then replaced. Throws FileError.
+    std::function<PackedLines(const DataFileLock& held)> readFile;
     // Asked, without the lock, before a save that overrides what happened elsewhere
     // (EntryMerge::needsConsent): question is the German text (MergeQuestion); true saves this
     // copy's version, false saves nothing.

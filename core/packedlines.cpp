@@ -89,7 +89,7 @@ bool operator==(const std::vector<std::string>& a, const PackedLines& b) {
 SaveNotes WriteEntryLines(const DataFileLock& held, const PackedLines& lines) {
     PackedLines sorted = lines;  // the places only: the bytes are shared
     sorted.sort();
-    return SaveFileAtomically(held.path(), [&sorted](const ByteWriter& write) {
+    return SaveFileAtomically(held.walked(), [&sorted](const ByteWriter& write) {
         // In pieces of about 64 KiB: few writes, and no copy of the whole file.
         std::string piece;
         piece.reserve(std::size_t{1} << 16);
@@ -108,4 +108,13 @@ SaveNotes WriteEntryLines(const DataFileLock& held, const PackedLines& lines) {
 bool ReadEntryLines(const std::string& path, PackedLines& lines) {
     lines.clear();
     return ForEachEntryLine(path, [&lines](std::string_view line) { lines.push_back(line); });
+}
+
+bool ReadEntryLines(const DataFileLock& held, PackedLines& lines) {
+    lines.clear();
+    const EntryFile file(held.walked());
+    if (!file.found()) return false;
+    EntryLineSplitter splitter([&lines](std::string_view line) { lines.push_back(line); });
+    file.read(0, UINT64_MAX, splitter);
+    return true;
 }

@@ -127,3 +127,6 @@ SaveNotes WriteEntryLines(const DataFileLock& held, const PackedLines& lines);
 // ReadEntryLines into a packed list: the file's lines in its order, cut as ReadEntryLines
 // cuts them. False (and lines empty) when there is no file. Throws FileError.
 bool ReadEntryLines(const std::string& path, PackedLines& lines);
+// The same for a writer that holds the lock: the file of the lock's walk, read without a
+// further lookup by path, so that what is read is what the save replaces.
+bool ReadEntryLines(const DataFileLock& held, PackedLines& lines);

@@ -472,9 +472,9 @@ namespace {
 
 // The lines of the file as the editor holds them after opening it: in order, each rebuilt
 // from its fields.
-PackedLines fileInEditorForm(const std::string& path) {
+PackedLines fileInEditorForm(const DataFileLock& held) {
     PackedLines lines;
-    ReadEntryLines(path, lines);
+    ReadEntryLines(held, lines);
     SortEntryLines(lines);
     for (std::size_t i = 0; i < lines.size(); ++i)
         if (!keptAsItIs(lines[i])) lines.set(i, FormatEntryLine(ParseEntryLine(lines[i])));

@@ -17,9 +17,12 @@ for program in "$@"; do
     name=$(basename "$program")
     mkdir -p "$work/$name/tmp"
     trace=$work/$name.trace
-    QT_QPA_PLATFORM=offscreen TMPDIR=$work/$name/tmp HOME=$work/$name strace -f -qq -e trace=%file -o "$trace" "$program" \
+    QT_QPA_PLATFORM=offscreen TMPDIR=$work/$name/tmp HOME=$work/$name strace -f -qq -y -e trace=%file -o "$trace.raw" "$program" \
         >"$work/$name.out" 2>&1 || fail "$name failed: $(grep -m 3 FAIL "$work/$name.out")"
-    [ -s "$trace" ] || { fail "$name: no trace (strace cannot trace here?)"; continue; }
+    [ -s "$trace.raw" ] || { fail "$name: no trace (strace cannot trace here?)"; continue; }
+    # The writers make, rename and lock files relative to a folder's descriptor (openat,
+    # renameat): strace -y shows the descriptor's path, which goes in front of the name.
+    perl -pe 's/\b\d+<([^>]*)>, "([^"\/][^"]*|)"/"$1\/$2"/g' "$trace.raw" >"$trace"
     # The first quoted argument of every call that names a path.
     grep -E 'O_WRONLY|O_RDWR|O_CREAT|(^[0-9]+ +)(mkdir|mkdirat|unlink|unlinkat|rmdir|rename|renameat2?|creat|link|linkat|symlink|symlinkat|truncate|chmod|fchmodat|chown|utimensat)\(' "$trace" \
         | grep -oE '"[^"]*"' | head -n 100000 | tr -d '"' | sort -u >"$work/$name.writes"
