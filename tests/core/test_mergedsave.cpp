@@ -38,8 +38,8 @@ std::string joined(Lines lines) {
     return s;
 }
 
-PackedLines readSorted(const std::string& path) {
-    PackedLines lines = ReadEntryFileForUpdate(path).lines;
+PackedLines readSorted(const DataFileLock& held) {
+    PackedLines lines = ReadEntryFileForUpdate(held).lines;
     SortEntryLines(lines);
     return lines;
 }
