@@ -14,7 +14,7 @@
 
 namespace {
 
-void appendInt(std::string& out, std::int64_t v, int width = 0) {
+void appendZeroPadded(std::string& out, std::int64_t v, int width = 0) {
     char buf[24];
     const auto r = std::to_chars(buf, buf + sizeof buf, v);
     for (auto n = r.ptr - buf; n < width; ++n) out += '0';
@@ -368,11 +368,11 @@ std::string FormatUpcomingLine(const UpcomingEntry& e) {
 void AppendUpcomingLine(std::string& out, const UpcomingEntry& e) {
     out.append(WeekdayName(e.weekday), 2);
     out += ' ';
-    appendInt(out, e.date.day, 2);
+    appendZeroPadded(out, e.date.day, 2);
     out += '.';
-    appendInt(out, e.date.month, 2);
+    appendZeroPadded(out, e.date.month, 2);
     out += '.';
-    appendInt(out, e.date.year, 4);
+    appendZeroPadded(out, e.date.year, 4);
     out += "  ";
     std::size_t column = out.size();
     AppendTimePhrase(out, e.daysLeft);
@@ -387,6 +387,6 @@ void AppendUpcomingLine(std::string& out, const UpcomingEntry& e) {
     if (e.age) {
         padTo(out, column + 21);
         out += "  wird ";
-        appendInt(out, *e.age);
+        appendZeroPadded(out, *e.age);
     }
 }

@@ -26,13 +26,6 @@ constexpr std::size_t kMultigetBatch = 100;
 // stays off: it also lifts the limits that keep entity expansion in check.
 constexpr std::size_t kLongestXmlText = 10000000;
 
-std::string Trimmed(std::string s) {
-    const char* ws = " \t\r\n";
-    const auto b = s.find_first_not_of(ws);
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(ws) - b + 1);
-}
-
 bool Is(const xmlNode* n, const char* ns, const char* name) {
     return n && n->type == XML_ELEMENT_NODE && n->ns && n->ns->href &&
            std::strcmp(reinterpret_cast<const char*>(n->ns->href), ns) == 0 &&
@@ -173,12 +166,12 @@ std::vector<DavMember> ParseMultistatus(const std::string& xml, DavCollectionKin
         if (!Is(response, kDavNs, "response")) return;
         DavMember m;
         ForChildren(response, [&](const xmlNode* n) {
-            if (Is(n, kDavNs, "href") && m.href.empty()) m.href = Trimmed(TextOf(n));
-            if (Is(n, kDavNs, "status")) m.status = StatusOf(Trimmed(TextOf(n)));
+            if (Is(n, kDavNs, "href") && m.href.empty()) m.href = TrimmedWhitespace(TextOf(n));
+            if (Is(n, kDavNs, "status")) m.status = StatusOf(TrimmedWhitespace(TextOf(n)));
             if (!Is(n, kDavNs, "propstat")) return;
             long status = 0;
             ForChildren(n, [&](const xmlNode* p) {
-                if (Is(p, kDavNs, "status")) status = StatusOf(Trimmed(TextOf(p)));
+                if (Is(p, kDavNs, "status")) status = StatusOf(TrimmedWhitespace(TextOf(p)));
             });
             if (status / 100 != 2) return;
             m.status = status;
@@ -188,11 +181,11 @@ std::vector<DavMember> ParseMultistatus(const std::string& xml, DavCollectionKin
                     if (Is(p, kDavNs, "getetag")) {
                         // It goes into the If-Match of a later request: a CR LF in it would
                         // start a header of the server's choosing.
-                        const std::string etag = Trimmed(TextOf(p));
+                        const std::string etag = TrimmedWhitespace(TextOf(p));
                         m.etagRefused = m.etagRefused || !IsSafeHeaderValue(etag);
                         m.etag = m.etagRefused ? std::string() : etag;
                     }
-                    if (Is(p, kDavNs, "getcontentlength")) m.contentLength = LengthOf(Trimmed(TextOf(p)));
+                    if (Is(p, kDavNs, "getcontentlength")) m.contentLength = LengthOf(TrimmedWhitespace(TextOf(p)));
                     if (Is(p, DataNamespace(kind), DataElement(kind))) m.data = TextOf(p);
                     if (Is(p, kDavNs, "displayname")) m.displayName = Trimmed(TextOf(p));
                     const auto hrefIn = [&](std::string& field) {

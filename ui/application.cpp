@@ -15,7 +15,7 @@
 #include "ui/modalshows.h"
 
 namespace {
-ErrorBoxSeam* innermostSeam = nullptr;
+ErrorBoxSeam* innermostErrorBoxSeam = nullptr;
 }  // namespace
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
@@ -66,8 +66,8 @@ QString ErrorText(std::exception_ptr error) {
 
 void ReportError(std::exception_ptr error) {
     const QString text = ErrorText(error);
-    if (innermostSeam) {
-        innermostSeam->messages_ << text;
+    if (innermostErrorBoxSeam) {
+        innermostErrorBoxSeam->messages_ << text;
     } else {
         // The box blocks every other window, unless one that is shown must stay closable:
         // then it blocks none (Qt drops a close request to a window a modal box blocks).
@@ -92,6 +92,6 @@ void HandleEscapedError(std::exception_ptr error) {
     }
 }
 
-ErrorBoxSeam::ErrorBoxSeam() : outer_(innermostSeam) { innermostSeam = this; }
+ErrorBoxSeam::ErrorBoxSeam() : outer_(innermostErrorBoxSeam) { innermostErrorBoxSeam = this; }
 
-ErrorBoxSeam::~ErrorBoxSeam() { innermostSeam = outer_; }
+ErrorBoxSeam::~ErrorBoxSeam() { innermostErrorBoxSeam = outer_; }

@@ -7,12 +7,12 @@
 #include <cstdlib>
 
 namespace {
-EndProgramSeam* innermostSeam = nullptr;
+EndProgramSeam* innermostEndSeam = nullptr;
 }  // namespace
 
 void EndProgram() {
-    if (innermostSeam) {
-        ++innermostSeam->calls_;
+    if (innermostEndSeam) {
+        ++innermostEndSeam->calls_;
         throw ProgramEnded{};
     }
     // std::exit runs the exit procedures; the application object on main's stack is left
@@ -21,8 +21,8 @@ void EndProgram() {
     std::exit(0);
 }
 
-bool ProgramHasEnded() { return innermostSeam && innermostSeam->calls_ > 0; }
+bool ProgramHasEnded() { return innermostEndSeam && innermostEndSeam->calls_ > 0; }
 
-EndProgramSeam::EndProgramSeam() : outer_(innermostSeam) { innermostSeam = this; }
+EndProgramSeam::EndProgramSeam() : outer_(innermostEndSeam) { innermostEndSeam = this; }
 
-EndProgramSeam::~EndProgramSeam() { innermostSeam = outer_; }
+EndProgramSeam::~EndProgramSeam() { innermostEndSeam = outer_; }

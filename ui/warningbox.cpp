@@ -10,11 +10,11 @@
 #include <QShortcut>
 
 namespace {
-WarningAnswerSeam* innermostSeam = nullptr;
+WarningAnswerSeam* innermostWarningSeam = nullptr;
 }  // namespace
 
 bool AskWarning(QWidget* parent, const QString& text) {
-    if (WarningAnswerSeam* seam = innermostSeam) {
+    if (WarningAnswerSeam* seam = innermostWarningSeam) {
         seam->questions_ << text;
         if (seam->answers_.empty()) return false;
         const bool yes = seam->answers_.front();
@@ -40,7 +40,7 @@ bool AskWarning(QWidget* parent, const QString& text) {
 }
 
 void ShowNotice(QWidget* parent, const QString& text) {
-    if (WarningAnswerSeam* seam = innermostSeam) {
+    if (WarningAnswerSeam* seam = innermostWarningSeam) {
         seam->notices_ << text;
         return;
     }
@@ -50,6 +50,6 @@ void ShowNotice(QWidget* parent, const QString& text) {
     box.exec();
 }
 
-WarningAnswerSeam::WarningAnswerSeam() : outer_(innermostSeam) { innermostSeam = this; }
+WarningAnswerSeam::WarningAnswerSeam() : outer_(innermostWarningSeam) { innermostWarningSeam = this; }
 
-WarningAnswerSeam::~WarningAnswerSeam() { innermostSeam = outer_; }
+WarningAnswerSeam::~WarningAnswerSeam() { innermostWarningSeam = outer_; }
