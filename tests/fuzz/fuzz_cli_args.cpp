@@ -42,6 +42,7 @@ struct Model {
 bool valueFits(const OptionRow& o, const std::string& value) {
     switch (o.kind) {
         case OptionKind::Flag:
+        case OptionKind::AnyText:
             return true;
         case OptionKind::Path:
         case OptionKind::Text:
