@@ -108,6 +108,38 @@ escape_unchanged() {
 }
 test_case "Escape without a change closes the editor" escape_unchanged
 
+# Escape in the day's opened list closes the list alone: no question comes and the editor
+# stays; the day typed next goes into the day field, and Ctrl+S saves it.
+escape_closes_only_the_list() {
+    printf "$two" >"$work/GEDENKOR.DAT"
+    editor_by_keys
+    keys Down Tab Tab Tab alt+Down
+    keys Escape
+    [ -z "$(shown '^Warnung$')" ] || fail "Escape in the opened list asked a question"
+    [ -n "$(shown 'Gedenkor    Datenbank')" ] || fail "Escape in the opened list closed the editor"
+    gone '^Warnung$' 1 || keys Escape
+    keys ctrl+a
+    type_text 7
+    keys ctrl+s
+    gone 'Gedenkor    Datenbank' || fail "Ctrl+S after the closed list left the editor open"
+    file_is 'Beispiel;Hans;Hochzeitstag;7;05;1980;3;1\r\nZimmer;Anna;;24;12;1950;45;0\r\n' ||
+        fail "the day typed after Escape closed its list: $(shows)"
+}
+test_case "Escape in an opened drop-down list closes the list alone" escape_closes_only_the_list
+
+# Delete with nothing selected does what the disabled remove button does: nothing.
+delete_with_nothing_selected() {
+    printf "$two" >"$work/GEDENKOR.DAT"
+    editor_by_keys
+    keys Tab Tab Tab Tab Tab Tab Delete
+    [ -z "$(shown '^Warnung$')" ] || fail "Delete with nothing selected asked a question"
+    gone '^Warnung$' 1 || keys Escape
+    keys Escape
+    gone 'Gedenkor    Datenbank' || fail "Escape after Delete with nothing selected left the editor open"
+    file_is "$two" || fail "Delete with nothing selected changed the file: $(shows)"
+}
+test_case "Delete with nothing selected does nothing" delete_with_nothing_selected
+
 # close_results KEY: the results window from the menu, closed by KEY.
 close_results() {
     printf "$two" >"$work/GEDENKOR.DAT"
