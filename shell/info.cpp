@@ -5,11 +5,15 @@
 
 #include <QShortcut>
 
+#include "ui/accessibleroles.h"
 #include "ui/application.h"
 
 TInfo* Info = nullptr;
 
 TInfo::TInfo(QWidget* parent) : TForm(parent) {
+    // Nothing in it takes the focus, so a screen reader learns what it says from the
+    // window itself: a dialog with its texts as description.
+    SetAccessibleDialogClass("TInfo");
     setWindowTitle(QStringLiteral("Gedenkor     Information"));
     setWindowIcon(QIcon(QStringLiteral(":/pictures/gedenkor.png")));
     // A title bar with the caption alone: no system menu, no minimise, maximise or close

@@ -11,6 +11,7 @@
 #include <new>
 
 #include "ui/accessiblecombo.h"
+#include "ui/accessibleroles.h"
 #include "ui/endprogram.h"
 #include "ui/modalshows.h"
 
@@ -24,6 +25,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // which took a third of the start-up.
     setAttribute(Qt::AA_DontUseNativeMenuBar);
     InstallAccessibleDropDowns();
+    InstallAccessibleRoles();
     // Qt's own texts (the text fields' context menu, standard buttons) in German, from
     // Debian's qt6-translations-l10n. Without the file they stay English; nothing else
     // depends on it.

@@ -4,6 +4,7 @@
 // gives every row the same height, the icon size every picture the same square.
 #include "ui/bitmaplistview.h"
 
+#include <QAccessible>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -38,6 +39,21 @@ TBitmapListView::TBitmapListView(QWidget* parent) : QListView(parent), model_(ne
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setIconSize(QSize(itemHeight_, itemHeight_));
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &TBitmapListView::itemSelectionChanged);
+    connect(model_, &QAbstractItemModel::dataChanged, this, &TBitmapListView::tellNewNames);
+}
+
+void TBitmapListView::tellNewNames(const QModelIndex& first, const QModelIndex& last, const QList<int>& roles) {
+    // Qt's list tells a screen reader of no item whose text changed: a reader that keeps
+    // what it heard would go on naming an entry by its old name (a new one by its blanks).
+    if (!QAccessible::isActive() || (!roles.isEmpty() && !roles.contains(Qt::DisplayRole))) return;
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(this);
+    if (!list) return;
+    for (int row = first.row(); row <= last.row(); ++row) {
+        if (QAccessibleInterface* item = list->child(row)) {
+            QAccessibleEvent changed(item, QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&changed);
+        }
+    }
 }
 
 void TBitmapListView::setItemHeight(int height) {

@@ -77,6 +77,7 @@ protected:
 
 private:
     void fitHeight();
+    void tellNewNames(const QModelIndex& first, const QModelIndex& last, const QList<int>& roles);
 
     PackedListModel* model_;
     std::vector<QPixmap> sourcePictures_;

@@ -8,6 +8,8 @@
 #include <QCloseEvent>
 #include <QLabel>
 
+#include "ui/accessibleroles.h"
+
 BusyWait::BusyWait(QWidget* textHost, const QRect& place, QString text)
     : textHost_(textHost), place_(place), text_(std::move(text)) {}
 
@@ -24,7 +26,8 @@ void BusyWait::stillWaiting() {
         qApp->installEventFilter(this);
         QApplication::setOverrideCursor(Qt::WaitCursor);
         if (textHost_) {
-            label_ = new QLabel(text_, textHost_);
+            // An alert: a screen reader hears the text when the wait begins.
+            label_ = new TAlertLabel(text_, textHost_);
             label_->setGeometry(place_);
             label_->setAutoFillBackground(true);
             label_->show();

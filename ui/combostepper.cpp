@@ -20,6 +20,8 @@ ComboStepper::ComboStepper(QComboBox* box)
     // Its text field takes the focus: a screen reader names it as the drop-down.
     if (QLineEdit* edit = box->lineEdit(); edit && edit->accessibleName().isEmpty())
         edit->setAccessibleName(box->accessibleName());
+    // Its opened list is named after it too, not left an unnamed list.
+    if (view_->accessibleName().isEmpty()) view_->setAccessibleName(box->accessibleName());
     // A wheel turned over the drop-down does not take the focus to it.
     box->setFocusPolicy(Qt::StrongFocus);
     box->installEventFilter(this);

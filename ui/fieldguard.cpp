@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "ui/accessibleroles.h"
 #include "ui/cp850text.h"
 
 namespace {
@@ -20,9 +21,10 @@ constexpr int kHintGap = 4;
 // The refusal hint: a label inside the field's window, above its other widgets. Clicks
 // go through it to whatever lies below, and the next click or key anywhere closes it, so
 // it never swallows the user's next step.
-class RefusalHint : public QLabel {
+// An alert, so that a screen reader hears the refusal as it is shown.
+class RefusalHint : public TAlertLabel {
 public:
-    explicit RefusalHint(QWidget* window) : QLabel(window), timer_(this) {
+    explicit RefusalHint(QWidget* window) : TAlertLabel(window), timer_(this) {
         setObjectName(QStringLiteral("RefusalHint"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setWordWrap(true);
@@ -62,6 +64,8 @@ public:
             move(left, std::max(0, fieldArea.top() - kHintGap - height()));
         }
         raise();
+        // A second refusal while the first is still shown comes up anew, to be heard too.
+        if (isVisible()) hide();
         show();
         timer_.start(kHintMilliseconds);
     }

@@ -4,7 +4,8 @@
 # Reads one window of the running gedenkor from the AT-SPI tree, as a screen reader does,
 # and checks it against the table below: every focusable control has a name that is not
 # empty and not its value, the controls are named as the table says, the fields are
-# labelled by their labels, list entries are items with their text. Usage:
+# labelled by their labels, list entries are items with their text, and nothing inside a
+# window says it is a window (a frame) itself. Usage:
 #   a11y_tree.py WINDOW [LIST ITEM TEXT...]
 # WINDOW is a key of the table; the texts, if given, are the list's items in order.
 # Exit status 0 when everything holds; each difference is one line on stdout.
@@ -50,7 +51,7 @@ WINDOWS = {
         ("list", "Fällige Jubiläen"),
         ("push button", "OK"),
     ]),
-    "about": ("Gedenkor     Information", "frame", [
+    "about": ("Gedenkor     Information", "dialog", [
         ("push button", "OK"),
     ]),
     "question": ("Warnung", "alert", [
@@ -136,6 +137,8 @@ def main():
             continue
         if r == "list":
             lists.append(acc)
+        if r in ("frame", "window", "dialog"):
+            problems.append(f"{key}: a {r} inside the window ({acc.name!r} in {acc.parent.getRoleName()}), not a panel")
         if r not in CONTROL_ROLES:
             continue
         if r == "menu item" and acc.parent.getRoleName() != "menu bar":
