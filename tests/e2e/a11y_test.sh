@@ -21,56 +21,80 @@ bus=$!
 trap 'kill "$bus" 2>/dev/null; if [ -n "$pid" ]; then kill "$pid" 2>/dev/null; fi; rm -rf "$work"' EXIT
 
 # Due tomorrow on the day the program believes it is.
-printf 'Beispiel;Anna;Geburtstag;14;03;1960;3;1\r\n' >"$work/GEDENKOR.DAT"
 today='2024-03-13 10:00:00'
-
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-start_copy "$program"
-main=$(window '^Gedenkor$') || fatal "main window not shown: $(cat "$work/err")"
 
 # read_window KEY [ITEMS...]: the window in the tree, checked against the table.
 read_window() {
     "$python" "$here/a11y_tree.py" "$@" >"$work/a11y" 2>&1 || fail "$(cat "$work/a11y")"
 }
-# keys_to_main KEYS...: the keys, typed into the main window.
+# keys_to_main KEYS...: the keys, typed into the main window; returns once they are handled.
 keys_to_main() {
-    xdotool windowfocus --sync "$main" 2>/dev/null
+    focus "$main" || fail "the main window did not get the keyboard"
     xdotool key "$@"
-    sleep 0.3
+    settled || fail "the program did not answer after the keys $*"
+}
+# running: the program, with a hit due tomorrow, started unless it runs already.
+running() {
+    rm -rf "$work/GEDENKOR.DAT"
+    printf 'Beispiel;Anna;Geburtstag;14;03;1960;3;1\r\n' >"$work/GEDENKOR.DAT"
+    [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null && return 0
+    start_copy "$program"
+    main=$(window '^Gedenkor$') || fatal "main window not shown: $(cat "$work/err")"
 }
 
-read_window main
+main_window() {
+    running
+    read_window main
+}
+test_case "the main window's controls, as a screen reader finds them" main_window
 
-# The editor, from the menu "Datei" > "Öffnen", with one new entry to show in the fields.
-keys_to_main F10 Down Return
-window 'Gedenkor    Datenbank' >/dev/null || fatal "editor not opened by F10, Down, Enter"
-sleep 0.3
-xdotool key Insert
-sleep 0.3
-read_window editor
+# The editor, from the menu "Datei" > "Öffnen", with one new entry to show in the fields;
 # Cancel with a change asks.
-xdotool key Escape
-window '^Warnung$' >/dev/null || fail "Escape in the changed editor asked nothing"
-read_window question
-xdotool key alt+j
-gone 'Gedenkor    Datenbank' || fail "Alt+J to the cancel question left the editor open"
+editor_and_question() {
+    running
+    keys_to_main F10 Down Return
+    editor=$(window 'Gedenkor    Datenbank') || fatal "editor not opened by F10, Down, Enter"
+    focused "$editor" || fail "the editor did not get the keyboard"
+    xdotool key Insert
+    settled || fail "the editor did not answer after Insert"
+    read_window editor
+    xdotool key Escape
+    window '^Warnung$' >/dev/null || fail "Escape in the changed editor asked nothing"
+    read_window question
+    xdotool key alt+j
+    gone 'Gedenkor    Datenbank' || fail "Alt+J to the cancel question left the editor open"
+}
+test_case "the editor's controls and the question of its Cancel" editor_and_question
 
 # The results of a check: each line an item with its text.
-keys_to_main F10 Right Down Return
-window 'Gedenkor  Ausgabe' >/dev/null || fatal "results not opened by F10, Right, Down, Enter"
-read_window results "Anna Beispiel" "hat morgen (Donnerstag) Geburtstag ! (14.03.1960)  64 Jahr(e)"
-xdotool key Escape
-gone 'Gedenkor  Ausgabe' || fail "Escape left the results window open"
+results_window() {
+    running
+    keys_to_main F10 Right Down Return
+    window 'Gedenkor  Ausgabe' >/dev/null || fatal "results not opened by F10, Right, Down, Enter"
+    read_window results "Anna Beispiel" "hat morgen (Donnerstag) Geburtstag ! (14.03.1960)  64 Jahr(e)"
+    xdotool key Escape
+    gone 'Gedenkor  Ausgabe' || fail "Escape left the results window open"
+}
+test_case "the results window: each line an item with its text" results_window
 
-keys_to_main F10 Right Right Down Return
-window '^Gedenkor     Information$' >/dev/null || fatal "about window not opened by the keys"
-read_window about
-xdotool key Escape
-gone '^Gedenkor     Information$' || fail "Escape left the about window open"
+about_window() {
+    running
+    keys_to_main F10 Right Right Down Return
+    window '^Gedenkor     Information$' >/dev/null || fatal "about window not opened by the keys"
+    read_window about
+    xdotool key Escape
+    gone '^Gedenkor     Information$' || fail "Escape left the about window open"
+}
+test_case "the about window's controls" about_window
 
 # An error of the check (the data file is a folder) is read as an alert.
-rm "$work/GEDENKOR.DAT"
-mkdir "$work/GEDENKOR.DAT"
-keys_to_main F10 Right Down Return
-read_window error
+error_alert() {
+    running
+    rm "$work/GEDENKOR.DAT"
+    mkdir "$work/GEDENKOR.DAT"
+    keys_to_main F10 Right Down Return
+    read_window error
+}
+test_case "an error of the check is read as an alert" error_alert
 passed "accessibility"

@@ -15,52 +15,57 @@ printf 'Beispiel;Anna;Geburtstag;01;01;1960;3;1\r\n' >"$work/GEDENKOR.DAT"
 [ "$wm" = openbox ] && start_openbox
 read -r screen_w screen_h < <(xdotool getdisplaygeometry)
 
-# frame WINDOW: prints "x y width height" of the window's frame: its client area and the
-# frame extents the window manager announces.
-frame() {
-    local x y w h left=0 right=0 top=0 bottom=0 ext
-    eval "$(xwininfo -id "$1" | awk '/Absolute upper-left X/{print "x="$4} /Absolute upper-left Y/{print "y="$4}
-                                      /^ *Width:/{print "w="$2} /^ *Height:/{print "h="$2}')"
-    ext=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ' ')
-    [ -n "$ext" ] && IFS=, read -r left right top bottom <<<"$ext"
-    echo $((x - left)) $((y - top)) $((w + left + right)) $((h + top + bottom))
-}
 
 # centred NAME WINDOW: the window's frame comes to lie in the middle of the screen, to a
-# pixel, within 3 s (the window manager frames it a moment after it is mapped).
+# pixel, within 10 s (the window manager frames it a moment after it is mapped).
+is_centred() {
+    read -r fx fy fw fh < <(frame "$1")
+    wx=$(((screen_w - fw) / 2)) wy=$(((screen_h - fh) / 2))
+    [ $((fx - wx)) -ge -1 ] && [ $((fx - wx)) -le 1 ] && [ $((fy - wy)) -ge -1 ] && [ $((fy - wy)) -le 1 ]
+}
 centred() {
-    local fx fy fw fh wx wy
-    for _ in $(seq 30); do
-        read -r fx fy fw fh < <(frame "$2")
-        wx=$(((screen_w - fw) / 2)) wy=$(((screen_h - fh) / 2))
-        [ $((fx - wx)) -ge -1 ] && [ $((fx - wx)) -le 1 ] && [ $((fy - wy)) -ge -1 ] && [ $((fy - wy)) -le 1 ] && return 0
-        sleep 0.1
-    done
-    fail "$1 ($wm): frame at $fx,$fy size ${fw}x$fh, centred would be $wx,$wy"
+    until_true 10 is_centred "$2" || fail "$1 ($wm): frame at $fx,$fy size ${fw}x$fh, centred would be $wx,$wy"
 }
 
-start_copy "$program"
-main=$(window '^Gedenkor$') || fatal "main window not shown"
-centred "main window" "$main"
+# running: the program in normal mode, started unless it runs already.
+running() {
+    [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null && return 0
+    start_copy "$program"
+    main=$(window '^Gedenkor$') || fatal "main window not shown"
+}
+
+main_centred() {
+    running
+    centred "main window" "$main"
+}
+test_case "the main window is centred by its frame" main_centred
 
 # The about window from the menu "Info" (third in the bar), its one item "Über Gedenkor".
-eval "$(xdotool getwindowgeometry --shell "$main")"
-xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
-click "$main" 130 $(((HEIGHT - 182) / 2))
-xdotool key Down Return
-if info=$(window '^Gedenkor     Information$'); then
-    centred "about window" "$info"
-    xdotool key Return
-else
-    fail "about window not opened"
-fi
-finish 0
+about_centred() {
+    running
+    eval "$(xdotool getwindowgeometry --shell "$main")"
+    focus "$main" || fail "the main window did not get the keyboard"
+    click "$main" 130 $(((HEIGHT - 182) / 2))
+    xdotool key Down Return
+    if info=$(window '^Gedenkor     Information$'); then
+        centred "about window" "$info"
+        xdotool key Return
+    else
+        fail "about window not opened"
+    fi
+}
+test_case "the about window is centred by its frame" about_centred
 
 # Check mode: the search window for the pause of 1.5 s.
-launch "$work/gedenkor" /C
-if search=$(window '^Gedenkor durchsucht die Datenbank$'); then
-    centred "search window" "$search"
-else
-    fail "search window not shown"
-fi
+search_centred() {
+    stop
+    cp "$program" "$work/gedenkor"
+    launch "$work/gedenkor" /C
+    if search=$(window '^Gedenkor durchsucht die Datenbank$'); then
+        centred "search window" "$search"
+    else
+        fail "search window not shown"
+    fi
+}
+test_case "check mode's search window is centred by its frame" search_centred
 passed "centring"

@@ -26,12 +26,17 @@ if [ "${1:-}" != --case ]; then
         "1280x1024 QT_SCALE_FACTOR=1.5"
         "1280x1024 QT_SCREEN_SCALE_FACTORS=2"
     )
-    status=0
+    . "$here/testlib.sh"
+    # in_own_server SIZE SCALE: the case in an X server of that size.
+    in_own_server() {
+        XSERVER_SCREEN=${1}x24 "$here/../xserver.sh" "$0" "$program" "$manager" --case "$1" "$2" ||
+            fail "the windows at $1 $2 under $manager"
+    }
     for c in "${cases[@]}"; do
         read -r size scale <<<"$c"
-        XSERVER_SCREEN=${size}x24 "$here/../xserver.sh" "$0" "$program" "$manager" --case "$size" "$scale" || status=1
+        test_case "$c" in_own_server "$size" "$scale"
     done
-    exit $status
+    passed "scaled screens ($manager)"
 fi
 
 size=$2
@@ -50,10 +55,10 @@ icewm)
     wm_pid=$!
     trap 'kill "$wm_pid" 2>/dev/null; if [ -n "$pid" ]; then kill "$pid" 2>/dev/null; fi; rm -rf "$work"' EXIT
     # Its task bar is up when the work area leaves room for it.
-    for _ in $(seq 100); do
-        xprop -root _NET_WORKAREA 2>/dev/null | grep -q '=' && xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q 'window id' && break
-        sleep 0.1
-    done
+    icewm_up() {
+        xprop -root _NET_WORKAREA 2>/dev/null | grep -q '=' && xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q 'window id'
+    }
+    until_true 10 icewm_up || fatal "icewm did not start: $(cat "$work/icewm.log")"
     ;;
 esac
 
@@ -61,29 +66,18 @@ esac
 area() {
     xprop -root _NET_WORKAREA | sed -n 's/.*= //p' | tr -d ' ' | cut -d, -f1-4 | tr , ' '
 }
-# frame WINDOW: "x y width height" of the window with the frame its manager gave it.
-frame() {
-    local x y w h left=0 right=0 top=0 bottom=0 ext
-    eval "$(xwininfo -id "$1" | awk '/Absolute upper-left X/{print "x="$4} /Absolute upper-left Y/{print "y="$4}
-                                      /^ *Width:/{print "w="$2} /^ *Height:/{print "h="$2}')"
-    ext=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ' ')
-    [ -n "$ext" ] && IFS=, read -r left right top bottom <<<"$ext"
-    echo $((x - left)) $((y - top)) $((w + left + right)) $((h + top + bottom))
-}
 n=0
-# inside NAME WINDOW: the frame lies in the area, within 3 s (the manager frames a window a
-# moment after it is mapped, and the program moves it once it knows the frame).
+# inside NAME WINDOW: the frame lies in the area, within 10 s (the manager frames a window
+# a moment after it is mapped, and the program moves it once it knows the frame).
+in_area() {
+    read -r fx fy fw fh < <(frame "$1")
+    [ "$fx" -ge "$ax" ] && [ "$fy" -ge "$ay" ] && [ $((fx + fw)) -le $((ax + aw)) ] &&
+        [ $((fy + fh)) -le $((ay + ah)) ] && [ "$fh" -gt 20 ]
+}
 inside() {
     local ax ay aw ah fx fy fw fh
     read -r ax ay aw ah < <(area)
-    for _ in $(seq 30); do
-        read -r fx fy fw fh < <(frame "$2")
-        if [ "$fx" -ge "$ax" ] && [ "$fy" -ge "$ay" ] && [ $((fx + fw)) -le $((ax + aw)) ] &&
-            [ $((fy + fh)) -le $((ay + ah)) ] && [ "$fh" -gt 20 ]; then
-            break
-        fi
-        sleep 0.1
-    done
+    until_true 10 in_area "$2"
     if [ -n "${GEDENKOR_SCREENSHOTS:-}" ]; then
         n=$((n + 1))
         /usr/bin/python3 "$here/xshot.py" "$GEDENKOR_SCREENSHOTS/${manager}-${size}-${scale#*=}-$n-${1// /-}.png"

@@ -179,6 +179,17 @@ focus() {
     focused "$1"
 }
 
+# frame WINDOW: prints "x y width height" of the window's frame: its client area and the
+# frame extents the window manager announces.
+frame() {
+    local x y w h left=0 right=0 top=0 bottom=0 ext
+    eval "$(xwininfo -id "$1" | awk '/Absolute upper-left X/{print "x="$4} /Absolute upper-left Y/{print "y="$4}
+                                      /^ *Width:/{print "w="$2} /^ *Height:/{print "h="$2}')"
+    ext=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ' ')
+    [ -n "$ext" ] && IFS=, read -r left right top bottom <<<"$ext"
+    echo $((x - left)) $((y - top)) $((w + left + right)) $((h + top + bottom))
+}
+
 # watch_names SECONDS: while the program runs, notes every window name it shows in $work/seen.
 watch_names() {
     local end=$(($(now_ms) + $1 * 1000)) id
