@@ -10,6 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <iostream>
@@ -174,4 +175,33 @@ std::string ReadPassword(bool fromStdin, const std::string& prompt, std::string&
     }
     if (password.empty()) error = "Ein leeres Passwort wird nicht gespeichert.";
     return password;
+}
+
+SyncFailureNotice SyncFailuresToTellNow() {
+    SyncFailureNotice notice;
+    std::string problem;
+    for (const SyncRecord& r : LoadSyncState(problem)) {
+        if (!SyncFailuresToTell(r)) continue;
+        notice.accounts.push_back(r.account);
+        notice.lines.push_back("Der Abgleich des Kontos \"" + r.account + "\" scheitert seit " +
+                               std::to_string(r.failedDays) + " Tagen (gedenkor-cli accounts).");
+    }
+    return notice;
+}
+
+void MarkSyncFailuresTold(const SyncFailureNotice& notice) {
+    if (notice.accounts.empty()) return;
+    try {
+        const UniqueFd lock = TrySyncLock();
+        if (!lock) return;
+        std::string problem;
+        std::vector<SyncRecord> state = LoadSyncState(problem);
+        if (!problem.empty()) return;
+        for (SyncRecord& r : state)
+            if (std::find(notice.accounts.begin(), notice.accounts.end(), r.account) != notice.accounts.end())
+                r.told = true;
+        SaveSyncState(state);
+    } catch (const FileError&) {
+        // Told again tomorrow: better twice than never.
+    }
 }

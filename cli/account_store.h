@@ -32,3 +32,14 @@ UniqueFd TrySyncLock();
 // A password read from the terminal without echo (prompt on the terminal), or the first line
 // of stdin (--password-stdin). Empty with a German error when none could be read.
 std::string ReadPassword(bool fromStdin, const std::string& prompt, std::string& error);
+
+// The accounts whose sync failed on SyncFailedDaysToTell days in a row and were not told yet:
+// one German line each for the day's notification.
+struct SyncFailureNotice {
+    std::vector<std::string> lines;
+    std::vector<std::string> accounts;
+};
+SyncFailureNotice SyncFailuresToTellNow();
+// Marks them told, once the notification is out. A sync running at that moment holds the
+// state: it is left alone, and they are told again with the next notification.
+void MarkSyncFailuresTold(const SyncFailureNotice& notice);

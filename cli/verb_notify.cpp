@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "cli/account_store.h"
 #include "cli/console.h"
 #include "cli/verbs.h"
 #include "core/datafile.h"
@@ -103,7 +104,10 @@ int RunNotifyVerb(const VerbArgs& args) {
         return true;
     };
     if (!check([](std::uint64_t) { return true; })) return 1;
-    if (keys.empty()) return 0;  // nothing due: the state is not even looked at
+    // An account whose daily sync failed on several days in a row is told once, in this
+    // notification, or in one of its own when nothing is due.
+    const SyncFailureNotice syncNotice = SyncFailuresToTellNow();
+    if (keys.empty() && syncNotice.lines.empty()) return 0;  // nothing due: the state is not even looked at
 
     // What was shown today already; a second notify waits here until the first has written.
     std::string stateError;
@@ -113,13 +117,18 @@ int RunNotifyVerb(const VerbArgs& args) {
     // Only where some were shown already does the body need the check once more.
     if (!std::all_of(keys.begin(), keys.end(), isNew) && !check(isNew)) return 1;
     const std::size_t hits = keys.size();
-    if (hits == 0) return 0;
+    if (hits == 0 && syncNotice.lines.empty()) return 0;
     // The state's trouble is told only when it matters, once, and never stops the notification.
     const std::string toldProblem = state.problem();
     if (!toldProblem.empty()) CliError(toldProblem);
 
-    const NotificationText text = ComposeNotification(lines, hits);
+    NotificationText text = ComposeNotification(lines, hits);
+    if (hits == 0) text = {QString("Gedenkor: Abgleich gescheitert"), QString()};
+    for (const std::string& line : syncNotice.lines)
+        text.body += (text.body.isEmpty() ? QString() : QString("\n")) +
+                     QString::fromStdString(line).replace('&', "&amp;").replace('<', "&lt;").replace('>', "&gt;");
     const auto markShown = [&] {
+        MarkSyncFailuresTold(syncNotice);
         // Shown: it counts for the day, whatever becomes of it.
         for (const std::uint64_t key : keys) state.markShown(today, key);
         if (!state.save(today) && toldProblem.empty()) CliError(state.problem());

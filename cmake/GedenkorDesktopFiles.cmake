@@ -74,6 +74,7 @@ string(REGEX REPLACE "/[^/]*$" "" _program_dir "${PROGRAM}")
 desktop_string(CLI_TRY_EXEC "${_program_dir}/gedenkor-cli")
 desktop_exec_program(CLI_EXEC "${_program_dir}/gedenkor-cli")
 systemd_exec_line(NOTIFY_SYSTEMD_EXEC "${_program_dir}/gedenkor-cli" "notify --fallback-window")
+systemd_exec_line(SYNC_SYSTEMD_EXEC "${_program_dir}/gedenkor-cli" "sync --deadline 110")
 
 # Screenshots must be web addresses for AppStream: without a public address of the
 # screenshots folder the metainfo goes without them rather than with a made-up one.

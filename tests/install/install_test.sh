@@ -148,13 +148,19 @@ cp "$data/check-2024-03-13.dat" "$prefix/lib/gedenkor/GEDENKOR.DAT"
 units=$prefix/share/systemd/user
 service=$units/gedenkor-notify.service
 timer=$units/gedenkor-notify.timer
-[ "$(ls "$units" 2>&1 | tr '\n' ' ')" = "gedenkor-notify.service gedenkor-notify.timer " ] || fail "units: $(ls "$units" 2>&1)"
-(cd / && MANPATH="$prefix/share/man" systemd-analyze verify --user "$service" "$timer") >"$work/verify" 2>&1 ||
+sync_service=$units/gedenkor-sync.service
+[ "$(ls "$units" 2>&1 | tr '\n' ' ')" = "gedenkor-notify.service gedenkor-notify.timer gedenkor-sync.service " ] ||
+    fail "units: $(ls "$units" 2>&1)"
+(cd / && MANPATH="$prefix/share/man" systemd-analyze verify --user "$service" "$timer" "$sync_service") >"$work/verify" 2>&1 ||
     fail "systemd-analyze verify: $(cat "$work/verify")"
 [ -s "$work/verify" ] && fail "systemd-analyze verify warns: $(cat "$work/verify")"
 grep -qFx "ExecStart=\"$prefix/bin/gedenkor-cli\" notify --fallback-window" "$service" ||
     fail "service ExecStart: $(grep ^ExecStart= "$service")"
 grep -qx 'After=graphical-session.target' "$service" || fail "the service is not ordered after the graphical session"
+grep -qFx "ExecStart=\"$prefix/bin/gedenkor-cli\" sync --deadline 110" "$sync_service" ||
+    fail "sync service ExecStart: $(grep ^ExecStart= "$sync_service")"
+grep -qx 'After=gedenkor-sync.service' "$service" && grep -qx 'Wants=gedenkor-sync.service' "$service" ||
+    fail "the reminder does not come after the sync"
 calendar=$(sed -n 's/^OnCalendar=//p' "$timer")
 systemd-analyze calendar "$calendar" >"$work/calendar" 2>&1 && grep -qx 'Normalized form: \*-\*-\* 09:00:00' "$work/calendar" ||
     fail "OnCalendar=$calendar: $(cat "$work/calendar")"
@@ -263,7 +269,7 @@ while IFS= read -r installed; do
     name=${installed##*/}
     case $name in
         *.metainfo.xml) name='*.metainfo.xml' ;;
-        gedenkor-notify.service) name='.service' ;;
+        gedenkor-notify.service | gedenkor-sync.service) name='.service' ;;
     esac
     grep -qF -e "\`$name\`" -e "/$name\`" "$source/docs/installation.md" ||
         fail "docs/installation.md does not name the installed ${installed#"$prefix"/}"

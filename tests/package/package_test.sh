@@ -100,7 +100,7 @@ grep -E '^[EWIP]: ' "$work/asv" | grep -vE ': (cid-maybe-not-rdns|unknown-tag de
 # the package (no maintainer script enables them), valid for systemd: checked on a copy
 # whose ExecStart names the unpacked program, since no user manager runs here.
 units=$usr/lib/systemd/user
-for unit in gedenkor-notify.service gedenkor-notify.timer; do
+for unit in gedenkor-notify.service gedenkor-notify.timer gedenkor-sync.service; do
     [ -f "$units/$unit" ] || fail "no $unit in /usr/lib/systemd/user"
 done
 grep -qFx 'ExecStart=/usr/bin/gedenkor-cli notify --fallback-window' "$units/gedenkor-notify.service" ||
@@ -114,10 +114,13 @@ for script in "$work"/control/p*; do
     guarded=$(grep -B2 -- '--user enable' "$script" | grep -c 'was-enabled')
     [ "$enables" = "$guarded" ] || fail "$(basename "$script") enables a user unit: $(grep -B3 -- '--user enable' "$script")"
 done
-sed "s#^ExecStart=/usr/bin/#ExecStart=$usr/bin/#" "$units/gedenkor-notify.service" >"$work/units/gedenkor-notify.service"
+for unit in gedenkor-notify.service gedenkor-sync.service; do
+    sed "s#^ExecStart=/usr/bin/#ExecStart=$usr/bin/#" "$units/$unit" >"$work/units/$unit"
+done
 cp "$units/gedenkor-notify.timer" "$work/units/"
 (cd / && XDG_RUNTIME_DIR=$work/run MANPATH=$usr/share/man systemd-analyze verify --user \
-    "$work/units/gedenkor-notify.service" "$work/units/gedenkor-notify.timer") >"$work/verify" 2>&1 &&
+    "$work/units/gedenkor-notify.service" "$work/units/gedenkor-notify.timer" "$work/units/gedenkor-sync.service") \
+    >"$work/verify" 2>&1 &&
     [ ! -s "$work/verify" ] || fail "systemd-analyze verify: $(cat "$work/verify")"
 calendar=$(sed -n 's/^OnCalendar=//p' "$units/gedenkor-notify.timer")
 systemd-analyze calendar "$calendar" >"$work/calendar" 2>&1 || fail "OnCalendar=$calendar: $(cat "$work/calendar")"
