@@ -187,10 +187,10 @@ std::vector<DavMember> ParseMultistatus(const std::string& xml, DavCollectionKin
                     }
                     if (Is(p, kDavNs, "getcontentlength")) m.contentLength = LengthOf(TrimmedWhitespace(TextOf(p)));
                     if (Is(p, DataNamespace(kind), DataElement(kind))) m.data = TextOf(p);
-                    if (Is(p, kDavNs, "displayname")) m.displayName = Trimmed(TextOf(p));
+                    if (Is(p, kDavNs, "displayname")) m.displayName = TrimmedWhitespace(TextOf(p));
                     const auto hrefIn = [&](std::string& field) {
                         ForChildren(p, [&](const xmlNode* h) {
-                            if (Is(h, kDavNs, "href") && field.empty()) field = Trimmed(TextOf(h));
+                            if (Is(h, kDavNs, "href") && field.empty()) field = TrimmedWhitespace(TextOf(h));
                         });
                     };
                     if (Is(p, kDavNs, "current-user-principal")) hrefIn(m.principal);
