@@ -14,6 +14,7 @@
 #include "ui/accessibleroles.h"
 #include "ui/endprogram.h"
 #include "ui/modalshows.h"
+#include "ui/windowmanagerless.h"
 
 namespace {
 ErrorBoxSeam* innermostErrorBoxSeam = nullptr;
@@ -26,6 +27,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setAttribute(Qt::AA_DontUseNativeMenuBar);
     InstallAccessibleDropDowns();
     InstallAccessibleRoles();
+    KeepKeyboardWithoutWindowManager();
     // Qt's own texts (the text fields' context menu, standard buttons) in German, from
     // Debian's qt6-translations-l10n. Without the file they stay English; nothing else
     // depends on it.
