@@ -11,7 +11,9 @@
 
 std::vector<OptionRow> ImportOptionRows() {
     return {
-        {"dry-run", OptionKind::Flag, nullptr, "zeigt nur, was hinzukäme oder sich änderte, und schreibt nichts"},
+        {"dry-run", OptionKind::Flag, nullptr, "zeigt nur, was hinzukäme oder sich änderte, und schreibt nichts",
+         "Zeigt nur, was hinzukäme oder sich änderte, und schreibt nichts."},
+        // Each import verb gives these two the manual page's text of its own (cli/verb_rows.cpp).
         {"update", OptionKind::Flag, nullptr,
          "übernimmt ein geändertes Datum in den vorhandenen Eintrag (Vor- und Rücklauf bleiben)"},
         {"translit", OptionKind::Flag, nullptr,

@@ -3,22 +3,26 @@
 #
 # Bash completion for gedenkor-cli: the verbs, each verb's options, file and folder
 # arguments. Dates, numbers, names and addresses are left to the user.
+# Written from the verb table (cli/verb_rows.cpp) by gedenkor-cli-docs: change the table,
+# then run `cmake --build build --target update-cli-docs`.
 
 _gedenkor_cli_options() {
     case $1 in
         check) echo "--date --file --json --help" ;;
         upcoming) echo "--days --date --file --json --help" ;;
         list) echo "--file --json --help" ;;
-        add) echo "--date --kind --ahead --back --file --help" ;;
         edit) echo "--file --help" ;;
-        export-csv) echo "--file --output --semicolon --bom --help" ;;
-        export-ics) echo "--file --output --help" ;;
-        import-vcard | import-csv) echo "--file --dry-run --update --translit --help" ;;
+        add) echo "--date --kind --ahead --back --file --help" ;;
         notify) echo "--all --date --file --fallback-window --snooze --wait --help" ;;
+        export-csv) echo "--file --output --semicolon --bom --help" ;;
+        import-csv) echo "--file --dry-run --update --translit --help" ;;
+        export-ics) echo "--file --output --help" ;;
+        import-vcard) echo "--file --dry-run --update --translit --help" ;;
         caldav-publish) echo "--file --dry-run --netrc-file --help" ;;
         import-carddav) echo "--file --dry-run --update --translit --netrc-file --help" ;;
         account-add) echo "--user --name --password-stdin --addressbooks --calendar --no-calendar --dry-run --netrc-file --help" ;;
-        accounts | account-remove) echo "--help" ;;
+        accounts) echo "--help" ;;
+        account-remove) echo "--help" ;;
         account-password) echo "--password-stdin --help" ;;
         sync) echo "--account --file --dry-run --deadline --help" ;;
     esac
@@ -43,7 +47,7 @@ _gedenkor_cli() {
         fi
     fi
 
-    local verbs="check upcoming list add edit export-csv import-csv export-ics import-vcard notify caldav-publish import-carddav account-add accounts account-remove account-password sync"
+    local verbs="check upcoming list edit add notify export-csv import-csv export-ics import-vcard caldav-publish import-carddav account-add accounts account-remove account-password sync"
     local verb="" i
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
@@ -69,8 +73,8 @@ _gedenkor_cli() {
             fi
             return
             ;;
-        --date | --days | --snooze | --wait | --kind | --ahead | --back | --deadline | --user | --name | --addressbooks | --calendar)
-            # A date or a number: nothing to offer.
+        --date | --days | --kind | --ahead | --back | --snooze | --wait | --user | --name | --addressbooks | --calendar | --account | --deadline)
+            # A date, a number or a text: nothing to offer.
             COMPREPLY=()
             return
             ;;
@@ -84,20 +88,20 @@ _gedenkor_cli() {
         return
     fi
     case $verb in
-        import-vcard)
-            # A .vcf file or a folder of them.
-            if declare -F _filedir >/dev/null; then
-                _filedir '@(vcf|VCF)'
-            else
-                COMPREPLY=($(compgen -d -- "$cur") $(compgen -f -X '!*.[vV][cC][fF]' -- "$cur"))
-            fi
-            ;;
         import-csv)
-            # A .csv file.
+            # TABELLE.csv: a .csv file (or a folder on the way to one).
             if declare -F _filedir >/dev/null; then
                 _filedir '@(csv|CSV)'
             else
                 COMPREPLY=($(compgen -d -- "$cur") $(compgen -f -X '!*.[cC][sS][vV]' -- "$cur"))
+            fi
+            ;;
+        import-vcard)
+            # KONTAKTE.vcf: a .vcf file (or a folder on the way to one).
+            if declare -F _filedir >/dev/null; then
+                _filedir '@(vcf|VCF)'
+            else
+                COMPREPLY=($(compgen -d -- "$cur") $(compgen -f -X '!*.[vV][cC][fF]' -- "$cur"))
             fi
             ;;
         account-remove | account-password)
@@ -106,8 +110,8 @@ _gedenkor_cli() {
             [[ $XDG_CONFIG_HOME == /* ]] || file=$HOME/.config/gedenkor/accounts
             COMPREPLY=($(compgen -W "$(sed -n 's/^[[:space:]]*\[\(.*\)\][[:space:]]*$/\1/p' "$file" 2>/dev/null)" -- "$cur"))
             ;;
-        caldav-publish | import-carddav | add | account-add)
-            # The address of a collection, a name and a date are the user's to type.
+        add | caldav-publish | import-carddav | account-add)
+            # An address, a name: the user's to type.
             COMPREPLY=()
             ;;
         *)

@@ -23,10 +23,11 @@ const VerbRow& testVerb() {
     static const VerbRow verb{"probe",
                               VerbHome::Cli,
                               nullptr,
+                              "ein Test",
                               "Nur für den Test.\n",
                               {{"URL", OptionKind::Text, "eine Adresse"}},
                               {
-                                  {"days", OptionKind::Count, "N", "Tage", 0, 366},
+                                  {"days", OptionKind::Count, "N", "Tage", "Tage voraus.", 0, 366},
                                   {"date", OptionKind::Date, "JJJJ-MM-TT", "Datum"},
                                   {"dry-run", OptionKind::Flag, nullptr, "nur zeigen"},
                                   {"name", OptionKind::Text, "NAME", "ein Name"},

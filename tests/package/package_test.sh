@@ -134,6 +134,12 @@ for guide in schnellstart server statusleiste installation; do
     zcat -f "$f" | head -1 | grep -q '^# ' || fail "$guide.md does not open with its title"
 done
 zcat -f "$usr/share/doc/gedenkor/schnellstart.md"* | grep -q 'gedenkor-notify.timer' || fail "the quick start does not name the timer"
+# Every link from one guide to another leads to a file of the doc folder under that name.
+for f in "$usr"/share/doc/gedenkor/*.md*; do
+    for target in $(zcat -f "$f" | grep -o '](\([^)#:]*\.md\))' | sed 's/^](//; s/)$//'); do
+        [ -f "$usr/share/doc/gedenkor/$target" ] || fail "$(basename "$f") links $target, which the package lacks under that name"
+    done
+done
 
 # The status bar module on the path, with its page; a list it cannot read is not status 0.
 waybar=$usr/bin/gedenkor-waybar
