@@ -27,28 +27,12 @@ until_true 10 grep -q '^ready' "$work/heard" 2>/dev/null || fatal "the listener 
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 today='2024-03-13 10:00:00'
 
-keys() {
-    xdotool key --delay 60 "$@"
-    settled || fail "the program did not answer after the keys $*"
-}
 # heard PATTERN [SECONDS]: waits until a line the listener wrote since the case began
 # matches the extended grep pattern (EVENT, ROLE, NAME, DESCRIPTION, PARENT, tab-separated).
 heard() { until_true "${2:-10}" sh -c 'tail -n +"$1" "$2" | grep -qE -- "$3"' sh "$mark" "$work/heard" "$1"; }
 # listen_from_here: what the case hears is what comes from now on.
 listen_from_here() { mark=$(($(wc -l <"$work/heard") + 1)); }
 what_was_heard() { tail -n +"$mark" "$work/heard" | head -40; }
-running() {
-    [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null && return 0
-    start_copy "$program"
-    main=$(window '^Gedenkor$') || fatal "main window not shown: $(cat "$work/err")"
-}
-editor_by_keys() {
-    running
-    focus "$main" || fatal "the main window did not get the keyboard"
-    keys F10 Down Return
-    editor=$(window 'Gedenkor    Datenbank') || fatal "F10, Down, Enter opened no editor"
-    focus "$editor" || fatal "the editor did not get the keyboard"
-}
 T=$'\t'
 
 # An entry renamed and an entry added are heard by their new names when the list has the

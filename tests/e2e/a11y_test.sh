@@ -34,17 +34,15 @@ keys_to_main() {
     xdotool key "$@"
     settled || fail "the program did not answer after the keys $*"
 }
-# running: the program, with a hit due tomorrow, started unless it runs already.
-running() {
+# hit_due: the program running, with a hit due tomorrow in its data file.
+hit_due() {
     rm -rf "$work/GEDENKOR.DAT"
     printf 'Beispiel;Anna;Geburtstag;14;03;1960;3;1\r\n' >"$work/GEDENKOR.DAT"
-    [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null && return 0
-    start_copy "$program"
-    main=$(window '^Gedenkor$') || fatal "main window not shown: $(cat "$work/err")"
+    running
 }
 
 main_window() {
-    running
+    hit_due
     read_window main
 }
 test_case "the main window's controls, as a screen reader finds them" main_window
@@ -52,7 +50,7 @@ test_case "the main window's controls, as a screen reader finds them" main_windo
 # The editor, from the menu "Datei" > "Öffnen", with one new entry to show in the fields;
 # Cancel with a change asks.
 editor_and_question() {
-    running
+    hit_due
     keys_to_main F10 Down Return
     editor=$(window 'Gedenkor    Datenbank') || fatal "editor not opened by F10, Down, Enter"
     focused "$editor" || fail "the editor did not get the keyboard"
@@ -69,7 +67,7 @@ test_case "the editor's controls and the question of its Cancel" editor_and_ques
 
 # The results of a check: each line an item with its text.
 results_window() {
-    running
+    hit_due
     keys_to_main F10 Right Down Return
     window 'Gedenkor  Ausgabe' >/dev/null || fatal "results not opened by F10, Right, Down, Enter"
     read_window results "Anna Beispiel" "hat morgen (Donnerstag) Geburtstag ! (14.03.1960)  64 Jahr(e)"
@@ -79,7 +77,7 @@ results_window() {
 test_case "the results window: each line an item with its text" results_window
 
 about_window() {
-    running
+    hit_due
     keys_to_main F10 Right Right Down Return
     window '^Gedenkor     Information$' >/dev/null || fatal "about window not opened by the keys"
     read_window about
@@ -90,7 +88,7 @@ test_case "the about window's controls" about_window
 
 # An error of the check (the data file is a folder) is read as an alert.
 error_alert() {
-    running
+    hit_due
     rm "$work/GEDENKOR.DAT"
     mkdir "$work/GEDENKOR.DAT"
     keys_to_main F10 Right Down Return

@@ -10,9 +10,10 @@
 # WINDOW is a key of the table; the texts, if given, are the list's items in order.
 # Exit status 0 when everything holds; each difference is one line on stdout.
 import sys
-import time
 
 import pyatspi
+
+from atspi import showing, wait_for, windows
 
 # The window's title or box text as AT-SPI names it, its role, and its controls as a
 # screen reader names them: (role, name), every one of them once.
@@ -78,26 +79,9 @@ LABELLED = {
 CONTROL_ROLES = {"push button", "text", "combo box", "list", "menu item", "check box", "spin button"}
 
 
-def app():
-    for _ in range(100):
-        for a in pyatspi.Registry.getDesktop(0):
-            if a is not None and a.name == "gedenkor":
-                return a
-        time.sleep(0.1)
-    sys.exit("a11y: gedenkor is not on the accessibility bus")
-
-
-def showing(acc):
-    return acc.getState().contains(pyatspi.STATE_SHOWING)
-
-
 def find_window(title, role):
-    for _ in range(50):
-        for w in app():
-            if w is not None and w.name == title and w.getRoleName() == role and showing(w):
-                return w
-        time.sleep(0.1)
-    return None
+    found = wait_for(lambda: windows(title, role, tool="a11y"), 5)
+    return found[0] if found else None
 
 
 def walk(acc):

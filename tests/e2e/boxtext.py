@@ -6,9 +6,8 @@
 # accessibility bus (at-spi-bus-launcher) and the program started with
 # QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1. Usage: boxtext.py TITLE; status 1 when no such window.
 import sys
-import time
 
-import pyatspi
+from atspi import wait_for, windows
 
 
 def labels(node):
@@ -24,25 +23,12 @@ def labels(node):
             yield from labels(child)
 
 
-def find(title):
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is None or app.name != "gedenkor":
-            continue
-        for i in range(app.childCount):
-            window = app.getChildAtIndex(i)
-            if window is not None and window.name == title:
-                return window
-    return None
+def texts():
+    found = windows(sys.argv[1], only_showing=False, tool="boxtext")
+    return list(labels(found[0])) if found else []
 
 
-end = time.monotonic() + 10
-while True:
-    window = find(sys.argv[1])
-    if window is not None:
-        texts = list(labels(window))
-        if texts:
-            print("\n".join(texts))
-            sys.exit(0)
-    if time.monotonic() > end:
-        sys.exit(1)
-    time.sleep(0.1)
+found = wait_for(texts)
+if not found:
+    sys.exit(1)
+print("\n".join(found))

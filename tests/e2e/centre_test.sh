@@ -27,13 +27,6 @@ centred() {
     until_true 10 is_centred "$2" || fail "$1 ($wm): frame at $fx,$fy size ${fw}x$fh, centred would be $wx,$wy"
 }
 
-# running: the program in normal mode, started unless it runs already.
-running() {
-    [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null && return 0
-    start_copy "$program"
-    main=$(window '^Gedenkor$') || fatal "main window not shown"
-}
-
 main_centred() {
     running
     centred "main window" "$main"

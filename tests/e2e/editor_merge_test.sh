@@ -46,7 +46,7 @@ add_entry() {
 has() { grep -qF -- "$1" <<<"$text" || fail "$2: \"$1\" not in: $text"; }
 hasnt() { ! grep -qF -- "$1" <<<"$text" || fail "$2: \"$1\" in: $text"; }
 
-start
+start_main
 
 # Berta renamed and "Neu" added in the window; meanwhile an import adds two entries and
 # another program changes Berta's year. The question names Berta alone; "Ja" keeps the

@@ -126,7 +126,7 @@ test_case "a save past the file-size limit is an error box; the kept change is s
 drag_to_remove() {
     stop
     printf "$three" >"$work/GEDENKOR.DAT"
-    start
+    start_main
     open_editor
     click "$editor" $(row 1)
     read -r x y <<<"$(row 1)"

@@ -14,9 +14,10 @@ add_button='45 20'
 cancel_button='232 20'
 ok_button='581 426'
 
-# start: runs the program and finds its main window, moved to the top left corner so
-# that it covers nothing of the editor (which sits at 85, 65 from the bottom left).
-start() {
+# start_main: runs the program and finds its main window, moved to the top left corner so
+# that it covers nothing of the editor (which sits at 85, 65 from the bottom left). In
+# place of testlib.sh's, for running as well.
+start_main() {
     cp "$program" "$work/gedenkor"
     QT_QPA_PLATFORM=xcb "$work/gedenkor" 2>>"$work/program.err" &
     pid=$!
@@ -31,10 +32,6 @@ found_main() {
     main_width=$WIDTH
     main_height=$HEIGHT
     menu=$((HEIGHT - 182))
-}
-# running: the program started as by start, unless it runs already.
-running() {
-    if [ -z "$pid" ] || ! kill -0 "$pid" 2>/dev/null; then start; fi
 }
 # open_editor: the wrench button, centred in the 38-pixel strip below the menu bar.
 open_editor() {

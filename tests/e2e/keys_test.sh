@@ -14,28 +14,8 @@ label=${manager:-no window manager}
 one='Beispiel;Hans;Hochzeitstag;03;05;1980;3;1\r\n'
 two='Beispiel;Hans;Hochzeitstag;03;05;1980;3;1\r\nZimmer;Anna;;24;12;1950;45;0\r\n'
 
-# keys KEYS...: typed into the window that has the keyboard, a moment between two keys;
-# returns once the program has handled them.
-keys() {
-    xdotool key --delay 60 "$@"
-    settled || fail "the program did not answer after the keys $*"
-}
 type_text() { xdotool type --delay 40 "$1"; }
 shows() { od -c "$work/GEDENKOR.DAT" | head -4; }
-# running: the program in normal mode, started beside the data file unless it runs already.
-running() {
-    [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null && return 0
-    start_copy "$program"
-    main=$(window '^Gedenkor$') || fatal "main window not shown: $(cat "$work/err")"
-}
-# editor_by_keys: F10 in the main window, "Datei" > "Öffnen".
-editor_by_keys() {
-    running
-    focus "$main" || fatal "the main window did not get the keyboard"
-    keys F10 Down Return
-    editor=$(window 'Gedenkor    Datenbank') || fatal "F10, Down, Enter opened no editor"
-    focus "$editor" || fatal "the editor did not get the keyboard"
-}
 
 # Insert adds, the names are typed, Alt+V reaches Vor, Ctrl+S saves and closes.
 insert_and_save() {

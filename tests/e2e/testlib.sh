@@ -107,6 +107,33 @@ finish() {
     elapsed=$(($(now_ms) - started))
 }
 
+# start_main: the program $program, copied beside the data file in the private folder, in
+# normal mode; sets main to its main window. (editorlib.sh starts it moved aside.)
+start_main() {
+    start_copy "$program"
+    main=$(window '^Gedenkor$') || fatal "main window not shown: $(cat "$work/err")"
+}
+# running: the program started by start_main, unless it runs already.
+running() {
+    [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null && return 0
+    start_main
+}
+# keys KEYS...: typed into the window that has the keyboard, a moment between two keys;
+# returns once the program ($main) has handled them.
+keys() {
+    xdotool key --delay 60 "$@"
+    settled || fail "the program did not answer after the keys $*"
+}
+# editor_by_keys: F10 in the main window of the running program, "Datei" > "Öffnen"; sets
+# editor, which has the keyboard then.
+editor_by_keys() {
+    running
+    focus "$main" || fatal "the main window did not get the keyboard"
+    keys F10 Down Return
+    editor=$(window 'Gedenkor    Datenbank') || fatal "F10, Down, Enter opened no editor"
+    focus "$editor" || fatal "the editor did not get the keyboard"
+}
+
 # stop: ends the program of $pid, if one runs.
 stop() {
     if [ -n "$pid" ]; then

@@ -6,35 +6,25 @@
 # editor, the results and the about window from the main window and closes each by its OK
 # button. Exit status 0 when every window opened and closed; each failure one line.
 import sys
-import time
 
 import pyatspi
+
+from atspi import wait_for, windows
 
 # A press that opens a modal window answers only once that window is closed: wait for
 # the answer no longer than a moment.
 pyatspi.setTimeout(1500, 15000)
 
 
-def app():
-    for _ in range(150):
-        for a in pyatspi.Registry.getDesktop(0):
-            if a is not None and a.name == "gedenkor":
-                return a
-        time.sleep(0.1)
-    sys.exit("wayland: gedenkor is not on the accessibility bus")
-
-
-def showing(acc):
-    return acc.getState().contains(pyatspi.STATE_SHOWING)
-
-
 def window(title, shown=True):
-    for _ in range(100):
-        found = [w for w in app() if w is not None and w.name == title and showing(w)]
+    """The showing window of that title (shown) or True once there is none (not shown);
+    None when that did not come within 10 s."""
+    def test():
+        found = windows(title, tool="wayland")
         if bool(found) == shown:
             return found[0] if found else True
-        time.sleep(0.1)
-    return None
+        return None
+    return wait_for(test)
 
 
 def control(acc, role, name):
