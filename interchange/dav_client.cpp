@@ -279,8 +279,12 @@ DavClient::DavClient(const std::string& collectionUrl, const DavConnectOptions& 
     curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");  // the bound applies to the decoded bytes
     curl_easy_setopt(c, CURLOPT_USERAGENT, "gedenkor-cli/" GEDENKOR_VERSION);
     curl_easy_setopt(c, CURLOPT_HTTPAUTH, CURLAUTH_BASIC | CURLAUTH_DIGEST);
-    if (!options.user.empty()) curl_easy_setopt(c, CURLOPT_USERNAME, options.user.c_str());
-    if (!options.password.empty()) curl_easy_setopt(c, CURLOPT_PASSWORD, options.password.c_str());
+    // A login without its password would be sent with an empty one: libcurl then reads no
+    // netrc file. With the netrc file, its entry for the host gives both.
+    if (!options.password.empty()) {
+        curl_easy_setopt(c, CURLOPT_USERNAME, options.user.c_str());
+        curl_easy_setopt(c, CURLOPT_PASSWORD, options.password.c_str());
+    }
     if (d->netrc.empty()) {
         curl_easy_setopt(c, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_IGNORED));
     } else {

@@ -36,7 +36,7 @@ struct DavConnectOptions {
     std::size_t maxAnswerBytes = std::size_t{32} << 20;
     // An account's login (gedenkor-cli sync). With a password (from the keyring) these are
     // the credentials and no netrc file is read; without one, the netrc file's entry for the
-    // host and this login is taken.
+    // host is taken, and the login only names the line to write there when it is missing.
     std::string user;
     std::string password;
     std::string account;  // the account's name, for the message of a refused login

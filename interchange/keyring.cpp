@@ -92,7 +92,7 @@ std::string TextOf(GError* error) { return error && error->message ? error->mess
 SecretService* Connect(Watch& watch, KeyringAnswer& answer) {
     // Asked for the session bus with none named, GDBus would launch one for the X display.
     if (!SessionBusNamed()) {
-        answer = {KeyringAnswer::NoService, {}, "Kein Schlüsselbund erreichbar (kein Sitzungsbus)."};
+        answer = {KeyringAnswer::NoService, {}, "Kein Schlüsselbund (Secret Service) erreichbar: kein Sitzungsbus."};
         return nullptr;
     }
     GError* error = nullptr;
@@ -101,8 +101,8 @@ SecretService* Connect(Watch& watch, KeyringAnswer& answer) {
     if (watch.fired()) {
         answer = {KeyringAnswer::Failed, {}, "Der Schlüsselbund (Secret Service) antwortet nicht."};
     } else {
-        answer = {
-            KeyringAnswer::NoService, {}, "Kein Schlüsselbund (Secret Service) erreichbar (" + TextOf(error) + ")."};
+        // The bus's own words (English) add nothing for the user: there is none, or none on it.
+        answer = {KeyringAnswer::NoService, {}, "Kein Schlüsselbund (Secret Service) erreichbar."};
     }
     g_clear_error(&error);
     return nullptr;

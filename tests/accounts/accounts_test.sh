@@ -119,4 +119,29 @@ run 1 "$cli" account-remove radi
 grep -q 'Ein Konto "radi" gibt es nicht' "$work/err" || fail "second remove: $(cat "$work/err")"
 run 0 "$cli" sync --file "$data"
 grep -q 'Kein Konto eingerichtet' "$work/out" || fail "sync without accounts: $(cat "$work/out")"
+# --- no Secret Service at all: the password from ~/.netrc, said so, and sync on that road --------
+printf '%s:%s\n' "$user" "$password" >"$work/radicale/users"
+cp "$netrc" "$HOME/.netrc"
+DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent run 0 "$cli" account-add "$base" --user "$user" --name ohne --addressbooks familie --calendar privat
+grep -qx 'Kein Schlüsselbund (Secret Service) erreichbar. Das Passwort kommt aus ~/.netrc.' "$work/out" || fail "netrc road: $(cat "$work/out")"
+grep -q '^password = netrc$' "$file" || fail "netrc account: $(cat "$file")"
+DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent run 0 "$cli" sync --file "$data"
+grep -q '^ohne: Adressbuch 0 hinzugefügt, 0 geändert, 3 schon vorhanden; Kalender 5 neu, ' "$work/out" ||
+    fail "sync on the netrc road: $(cat "$work/out") $(cat "$work/err")"
+DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent run 0 "$cli" accounts
+grep -q '^  Passwort: aus ~/.netrc (kein Schlüsselbund)$' "$work/out" || fail "accounts, netrc: $(cat "$work/out")"
+
+# --- an account file edited by hand into nonsense: the line named, the file never replaced ------
+printf '[ohne]\nserver = %s/\nuser = %s\nadressbuch = %s/%s/familie/\n' "$base" "$user" "$base" "$user" >"$file"
+cp "$file" "$work/nonsense"
+for verb in accounts sync "account-remove ohne"; do
+    "$cli" $verb >"$work/out" 2>"$work/err"
+    [ $? = 1 ] || fail "$verb on a broken account file did not fail"
+    grep -q "Die Kontendatei \"$file\" ist fehlerhaft, Zeile 4: unbekannter Schlüssel \"adressbuch\"" "$work/err" ||
+        fail "$verb on a broken file: $(cat "$work/err")"
+done
+printf '%s\n' "$password" | "$cli" account-add "$base" --user "$user" --name neu --password-stdin >"$work/out" 2>"$work/err" &&
+    fail "account-add wrote over a broken account file"
+grep -q 'Zeile 4' "$work/err" || fail "account-add on a broken file: $(cat "$work/err")"
+cmp -s "$file" "$work/nonsense" || fail "the broken account file was changed"
 passed accounts
