@@ -7,21 +7,15 @@
 // an empty one, a flag takes no value; check takes no operand; the last of each option counts.
 #include <QDate>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "cli/verb_parse.h"
+#include "tests/fuzz/fuzz_require.h"
 
 namespace {
-
-[[noreturn]] void fail(const char* what) {
-    std::fprintf(stderr, "property violated: %s\n", what);
-    std::abort();
-}
-#define REQUIRE(cond) ((cond) ? void(0) : fail(#cond))
 
 bool readIsoDate(const std::string& s, int& y, int& m, int& d) {
     if (s.size() != 10 || s[4] != '-' || s[7] != '-') return false;

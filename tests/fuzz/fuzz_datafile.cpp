@@ -13,7 +13,6 @@
 #include <QDate>
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -22,14 +21,9 @@
 
 #include "core/datafile.h"
 #include "core/evaluation.h"
+#include "tests/fuzz/fuzz_require.h"
 
 namespace {
-
-[[noreturn]] void fail(const char* what) {
-    std::fprintf(stderr, "property violated: %s\n", what);
-    std::abort();
-}
-#define REQUIRE(cond) ((cond) ? void(0) : fail(#cond))
 
 // The line rules written the slow, obvious way: the fast splitter must agree with it.
 std::vector<std::string> referenceLines(std::string_view b) {
@@ -58,7 +52,7 @@ const std::string& memoryFile(int& fd) {
     static std::string path;
     if (memfd < 0) {
         memfd = ::memfd_create("GEDENKOR.DAT", 0);
-        if (memfd < 0) fail("memfd_create");
+        if (memfd < 0) fuzz::fail("memfd_create");
         path = "/proc/self/fd/" + std::to_string(memfd);
     }
     fd = memfd;
@@ -148,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int fd;
     const std::string& path = memoryFile(fd);
     if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()))
-        fail("writing the memory file");
+        fuzz::fail("writing the memory file");
     const EntryLines read = ReadEntryLines(path);
     REQUIRE(read.found);
     REQUIRE(read.lines == expected);

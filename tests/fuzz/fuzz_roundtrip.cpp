@@ -9,19 +9,13 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "core/datafile.h"
+#include "tests/fuzz/fuzz_require.h"
 
 namespace {
-
-[[noreturn]] void fail(const char* what) {
-    std::fprintf(stderr, "property violated: %s\n", what);
-    std::abort();
-}
-#define REQUIRE(cond) ((cond) ? void(0) : fail(#cond))
 
 std::string field(FuzzedDataProvider& in, std::size_t maxLength) {
     std::string s = in.ConsumeRandomLengthString(maxLength);

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -16,16 +15,7 @@
 #include "core/csvimport.h"
 #include "core/datafile.h"
 #include "core/textedit.h"
-
-namespace {
-
-[[noreturn]] void fail(const char* what) {
-    std::fprintf(stderr, "property violated: %s\n", what);
-    std::abort();
-}
-#define REQUIRE(cond) ((cond) ? void(0) : fail(#cond))
-
-}  // namespace
+#include "tests/fuzz/fuzz_require.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);

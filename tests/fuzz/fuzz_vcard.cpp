@@ -10,7 +10,6 @@
 #include <QDate>
 #include <QString>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -18,14 +17,9 @@
 #include "core/datafile.h"
 #include "interchange/message_text.h"
 #include "interchange/vcard_import.h"
+#include "tests/fuzz/fuzz_require.h"
 
 namespace {
-
-[[noreturn]] void fail(const char* what) {
-    std::fprintf(stderr, "property violated: %s\n", what);
-    std::abort();
-}
-#define REQUIRE(cond) ((cond) ? void(0) : fail(#cond))
 
 bool allDigits(const std::string& s) {
     for (const char c : s)
