@@ -195,8 +195,10 @@ done
 dunstctl close-all
 wait $run || { echo "first run: status $? ($(cat "$work/service.out"))"; exit 4; }
 LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 FAKETIME='@2024-03-13 12:00:00' timeout 20 "$@" >"$work/service.out" 2>&1 || { echo "second run: $(cat "$work/service.out")"; exit 5; }
-sleep 0.3
-[ "$(count history)" = 1 ] && [ "$(count displayed)" = 0 ] || { echo "the second run notified again"; exit 6; }
+# A notification of the second run was answered by dunst before that run ended, so it would
+# be displayed or waiting now.
+[ "$(count history)" = 1 ] && [ "$(count displayed)" = 0 ] && [ "$(count waiting)" = 0 ] ||
+    { echo "the second run notified again"; exit 6; }
 SCRIPT
 (cd / && env -u QT_QPA_PLATFORM XDG_STATE_HOME="$work/state" "$xserver" \
     dbus-run-session --config-file="$work/bus.conf" -- bash "$work/service.sh" "$work" "${service_cmd[@]}" \
