@@ -133,6 +133,14 @@ WalkedPath::WalkedPath(const std::string& path) : path_(path) {
     }
 }
 
+WalkedPath::WalkedPath(int folder, const std::string& folderPath, const std::string& name)
+    : path_(joined(folderPath, name)), folderPath_(folderPath), name_(name) {
+    folder_.reset(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
+    if (!folder_) ThrowWriteError(path_, "kann nicht gespeichert werden", errno);
+    file_.reset(openPath(folder_.get(), name.c_str()));
+    if (file_ && ::fstat(file_.get(), &status_) != 0) file_.reset();
+}
+
 std::string WalkedPath::target() const { return joined(folderPath_.empty() ? "." : folderPath_, name_); }
 
 bool WalkedPath::SameFileAs(const WalkedPath& other) const {

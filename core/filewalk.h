@@ -30,6 +30,9 @@
 class WalkedPath {
 public:
     explicit WalkedPath(const std::string& path);
+    // A name in a folder already checked (a private folder): nothing is followed, a link
+    // under the name is found as the link itself (which the writers refuse as no file).
+    WalkedPath(int folder, const std::string& folderPath, const std::string& name);
     WalkedPath(WalkedPath&&) = default;
     WalkedPath& operator=(WalkedPath&&) = default;
 

@@ -12,10 +12,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 
 #include "core/datafile.h"
 #include "core/datalocation.h"
 #include "core/evaluation.h"
+#include "core/privatefolder.h"
 
 namespace {
 
@@ -57,23 +60,6 @@ bool parseLine(std::string_view line, ShownHit& hit) {
 // A FileError's line, which may or may not end in a full stop, and the sentence that follows it.
 std::string sentences(const std::string& first, const std::string& second) {
     return first + (!first.empty() && first.back() == '.' ? " " : ". ") + second;
-}
-
-// The folder of the file and those above it that are missing, each made with mode 0700 as
-// the XDG rule asks of a state folder made on behalf of its user.
-void makeFolders(const std::string& folder) {
-    for (std::size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
-        const std::string part = folder.substr(0, end);
-        if (!part.empty() && ::mkdir(part.c_str(), 0700) != 0) {
-            if (errno != EEXIST)
-                throw FileError("Der Ordner \"" + part + "\" kann nicht angelegt werden: " + FileErrorCause(errno));
-            // A file of that name: say which one, or the folder below would be "nicht vorhanden".
-            struct stat st {};
-            if (::stat(part.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-                throw FileError("\"" + part + "\" ist kein Ordner.");
-        }
-        if (end == std::string::npos) break;
-    }
 }
 
 std::string formatLine(const ShownHit& hit) {
@@ -164,11 +150,15 @@ NotifyState::NotifyState(const std::string& path, const std::string& error) : pa
         return;
     }
     try {
-        makeFolders(path_.substr(0, path_.find_last_of('/')));
-        lock_ = std::make_unique<DataFileLock>(path_, std::chrono::seconds(30));
+        // Only a folder of this user's that no one else may write holds the memory: another
+        // user's folder, or one that others may write, could hand the writer a link to
+        // follow or a file of someone else's to replace.
+        folder_ = std::make_unique<PrivateFolder>(PrivateFolder::Open(FolderOf(path_)));
+        lock_ = std::make_unique<DataFileLock>(folder_->Entry(NameOf(path_)), std::chrono::seconds(30));
     } catch (const FileError& e) {
         // Without the lock a second notify at the same moment may show the same hits once
         // more; that is still better than showing nothing.
+        folder_.reset();
         fail(
             sentences(e.what(), "Die Merkdatei der gezeigten Jubiläen wird übergangen, alle fälligen werden gezeigt."));
         return;
@@ -185,38 +175,27 @@ void NotifyState::fail(const std::string& line) {
 void NotifyState::read() {
     const std::string named = "Die Merkdatei \"" + path_ + "\" ";
     const std::string after = "; alle fälligen Jubiläen werden gezeigt.";
-    const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) {
-        if (errno != ENOENT) fail(named + "kann nicht gelesen werden: " + FileErrorCause(errno) + after);
-        return;  // none yet: nothing shown so far
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        fail(named + "ist keine Datei" + after);
-        ::close(fd);
+    std::optional<std::string> text;
+    try {
+        text = folder_->ReadFile(NameOf(path_), kMaxStateBytes);
+    } catch (const FileError& e) {
+        // Neither read nor replaced: a link, another user's file, no file at all.
+        keep_ = true;
+        fail(
+            sentences(e.what(), "Die Merkdatei der gezeigten Jubiläen wird übergangen, alle fälligen werden gezeigt."));
         return;
     }
-    std::string text;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            fail(named + "kann nicht gelesen werden: " + FileErrorCause(errno) + after);
-            ::close(fd);
-            return;
-        }
-        if (n == 0) break;
-        text.append(buffer, static_cast<std::size_t>(n));
-        if (text.size() > kMaxStateBytes) {
-            fail(named + "ist zu groß für eine Merkdatei" + after);
-            ::close(fd);
-            return;
-        }
-    }
-    ::close(fd);
+    if (!text) return;  // none yet: nothing shown so far
     std::string why;
-    if (!ParseNotifyState(text, hits_, why)) fail(named + "ist beschädigt (" + why + ")" + after);
+    if (ParseNotifyState(*text, hits_, why)) return;
+    // A file without the first line of one is some other file that got this name: it is
+    // left as it is. One of ours that is damaged further down is replaced at the save.
+    if (text->compare(0, std::strlen(kHeader) + 1, std::string(kHeader) + "\n") != 0) {
+        keep_ = true;
+        fail(named + "ist keine Merkdatei von gedenkor-cli notify und wird nicht überschrieben" + after);
+        return;
+    }
+    fail(named + "ist beschädigt (" + why + ")" + after);
 }
 
 bool NotifyState::wasShown(std::int64_t day, std::uint64_t key) const {
@@ -230,10 +209,15 @@ void NotifyState::markShown(std::int64_t day, std::uint64_t key) {
 }
 
 bool NotifyState::save(std::int64_t today) {
-    if (path_.empty()) return false;
+    if (path_.empty() || !lock_ || keep_) {
+        release();
+        return false;
+    }
     bool saved = true;
     try {
-        SaveFileAtomically(path_, FormatNotifyState(hits_, today));
+        SaveRules rules;
+        rules.privateFile = true;
+        SaveFileAtomically(lock_->walked(), FormatNotifyState(hits_, today), rules);
     } catch (const FileError& e) {
         fail(sentences(e.what(), "Dieselben Jubiläen werden beim nächsten Aufruf noch einmal gezeigt."));
         saved = false;

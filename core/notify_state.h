@@ -11,6 +11,7 @@
 #include <vector>
 
 class DataFileLock;
+class PrivateFolder;
 
 // One hit shown on one day (a day number of DayNumber).
 struct ShownHit {
@@ -45,8 +46,11 @@ std::string NotifyStatePath(std::string& error);
 // line in problem() (the first trouble only), and the run goes on as if nothing was shown.
 class NotifyState {
 public:
-    // Makes the folder (0700 for each part it makes), takes the lock beside the file, which
-    // holds off a second notify until this one has written, and reads the file. An empty
+    // Opens the folder as a PrivateFolder (made 0700, refused when another user could change
+    // it: then there is no memory this run, and problem() says why), takes the lock beside
+    // the file, which holds off a second notify until this one has written, and reads the
+    // file. It is written 0600, never through a link; a file there that is no state file is
+    // not overwritten. An empty
     // path (no home folder) gives an empty state whose problem is error.
     explicit NotifyState(const std::string& path, const std::string& error = std::string());
     ~NotifyState();
@@ -66,7 +70,9 @@ private:
     void read();
     void fail(const std::string& line);
     std::string path_;
+    std::unique_ptr<PrivateFolder> folder_;
     std::unique_ptr<DataFileLock> lock_;
+    bool keep_ = false;           // the file there is left as it is (not one of ours, or not ours to read)
     std::vector<ShownHit> hits_;  // sorted
     std::string problem_;
 };

@@ -144,14 +144,18 @@ private slots:
         QVERIFY(!again.wasShown(today, 43));
     }
 
-    // A file that cannot be used is one line of trouble and an empty state; a corrupt one
-    // is replaced by a good one at the save.
+    // A file that cannot be used is one line of trouble and an empty state; a state file
+    // damaged further down is replaced by a good one at the save, and a file that is no
+    // state file at all is left as it is.
     void unusableFile_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("problem");
         QTest::addColumn<bool>("saves");
-        QTest::newRow("corrupt") << "corrupt"
-                                 << "ist beschädigt (ist keine Merkdatei" << true;
+        QTest::newRow("not a state file")
+            << "corrupt"
+            << "ist keine Merkdatei von gedenkor-cli notify und wird nicht überschrieben" << false;
+        QTest::newRow("a state file with a damaged line") << "damaged"
+                                                          << "ist beschädigt (Zeile 2 ist unlesbar)" << true;
         QTest::newRow("folder in its place") << "folder"
                                              << "ist keine Datei" << false;
         QTest::newRow("state folder is a file") << "notfolder"
@@ -174,6 +178,7 @@ private slots:
         } else {
             QVERIFY(QDir().mkpath(folder));
             if (kind == "corrupt") writeFile(path, "\x89PNG\r\n");
+            if (kind == "damaged") writeFile(path, "gedenkor notify-shown 1\nKaputt\n");
             if (kind == "folder") QVERIFY(QDir().mkpath(path + "/inside"));
         }
         const std::int64_t today = day(2024, 3, 13);
@@ -188,11 +193,100 @@ private slots:
             QCOMPARE(state.save(today), saves);
             QCOMPARE(state.problem(), first);  // the first trouble is the one told
         }
+        if (kind == "corrupt") {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), QByteArray("\x89PNG\r\n"));
+        }
         if (saves) {
             NotifyState again(QFile::encodeName(path).toStdString());
             QVERIFY(again.problem().empty());
             QVERIFY(again.wasShown(today, 7));
         }
+    }
+
+    // The state folder is used only when it is this user's and no one else may write it;
+    // otherwise the run says so in one line and has no memory. The file is never written
+    // through a link, and what is made is 0700 and 0600 whatever the umask.
+    void stateFolderOthersCouldChange_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("another user's folder, 0777, with a link") << "theirs"
+                                                                  << "gehört nobody";
+        QTest::newRow("the user's own folder of mode 0777") << "open"
+                                                            << "darf auch von allen beschrieben werden (Rechte 0777)";
+        QTest::newRow("the user's own folder of mode 0770") << "group"
+                                                            << "darf auch von der Gruppe beschrieben werden";
+        QTest::newRow("the folder a link") << "link"
+                                           << "ist ein symbolischer Verweis";
+        QTest::newRow("the file a link in the user's own folder") << "filelink"
+                                                                  << "ist ein symbolischer Verweis";
+    }
+    void stateFolderOthersCouldChange() {
+        QFETCH(QString, kind);
+        QFETCH(QString, problem);
+        if (kind == "theirs" && ::geteuid() != 0) QSKIP("A folder of another user (nobody) needs root.");
+        // XDG_STATE_HOME in a folder everyone may write.
+        const QString shared = dir_.path() + "/shared-" + kind;
+        QVERIFY(QDir().mkpath(shared));
+        QVERIFY(::chmod(QFile::encodeName(shared).constData(), 01777) == 0);
+        const QString folder = shared + "/gedenkor";
+        const QString victim = dir_.path() + "/victim-" + kind;
+        writeFile(victim, "wichtig\n");
+        const QByteArray f = QFile::encodeName(folder), v = QFile::encodeName(victim);
+        const QByteArray link = QFile::encodeName(folder + "/notify-shown");
+        if (kind == "link") {
+            QVERIFY(QDir().mkpath(dir_.path() + "/elsewhere-state"));
+            QVERIFY(::symlink(QFile::encodeName(dir_.path() + "/elsewhere-state").constData(), f.constData()) == 0);
+        } else {
+            QVERIFY(::mkdir(f.constData(), 0700) == 0);
+            const mode_t mode = kind == "group" ? 0770 : kind == "filelink" ? 0700 : 0777;
+            QVERIFY(::chmod(f.constData(), mode) == 0);
+            QVERIFY(::symlink(v.constData(), link.constData()) == 0);
+            if (kind == "theirs")
+                QVERIFY(::lchown(link.constData(), 65534, 65534) == 0 && ::chown(f.constData(), 65534, 65534) == 0);
+        }
+        const std::int64_t today = day(2024, 3, 13);
+        NotifyState state(QFile::encodeName(folder + "/notify-shown").toStdString());
+        QVERIFY2(QString::fromStdString(state.problem()).contains(problem), state.problem().c_str());
+        QVERIFY(!state.problem().empty() && state.problem().find('\n') == std::string::npos);
+        state.markShown(today, 7);
+        QVERIFY(!state.save(today));
+        QFile victimFile(victim);
+        QVERIFY(victimFile.open(QIODevice::ReadOnly));
+        QCOMPARE(victimFile.readAll(), QByteArray("wichtig\n"));
+        if (kind == "open") QCOMPARE(modeOf(folder), 0777);  // the user's to change, not the program's
+        if (kind != "link") {
+            struct stat st {};
+            QVERIFY(::lstat(link.constData(), &st) == 0 && S_ISLNK(st.st_mode));
+        }
+    }
+
+    void madePrivateWhateverTheUmask() {
+        // A umask that would leave the folders unusable and the file open to all.
+        const mode_t old = ::umask(0);
+        const QString odd = dir_.path() + "/umask277/gedenkor/notify-shown";
+        ::umask(0277);
+        {
+            NotifyState state(QFile::encodeName(odd).toStdString());
+            QVERIFY2(state.problem().empty(), state.problem().c_str());
+            state.markShown(day(2024, 3, 13), 1);
+            QVERIFY(state.save(day(2024, 3, 13)));
+        }
+        ::umask(0);
+        QCOMPARE(modeOf(dir_.path() + "/umask277"), 0700);
+        QCOMPARE(modeOf(odd), 0600);
+        const QString path = dir_.path() + "/umask/state/gedenkor/notify-shown";
+        {
+            NotifyState state(QFile::encodeName(path).toStdString());
+            QVERIFY2(state.problem().empty(), state.problem().c_str());
+            state.markShown(day(2024, 3, 13), 1);
+            QVERIFY(state.save(day(2024, 3, 13)));
+        }
+        ::umask(old);
+        QCOMPARE(modeOf(dir_.path() + "/umask/state"), 0700);
+        QCOMPARE(modeOf(dir_.path() + "/umask/state/gedenkor"), 0700);
+        QCOMPARE(modeOf(path), 0600);
     }
 
     void noHomeFolder() {
