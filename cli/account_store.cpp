@@ -17,6 +17,7 @@
 
 #include "core/atomicsave.h"
 #include "core/fileerror.h"
+#include "core/privatefolder.h"
 
 namespace {
 
@@ -27,27 +28,6 @@ std::string FolderOrThrow(std::string (*folder)(std::string&)) {
     const std::string path = folder(error);
     if (path.empty()) throw FileError(error);
     return path;
-}
-
-// Makes folder and the missing folders above it, each 0700; refuses a folder that is not the
-// user's own or that group or others may change (the secrets' neighbours must be private).
-void PrivateFolder(const std::string& folder) {
-    std::size_t at = 1;
-    while (at <= folder.size()) {
-        const std::size_t slash = std::min(folder.find('/', at), folder.size());
-        const std::string part = folder.substr(0, slash);
-        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
-            throw FileError("Der Ordner \"" + part + "\" kann nicht angelegt werden: " + FileErrorCause(errno) + ".");
-        at = slash + 1;
-    }
-    struct stat st {};
-    if (::lstat(folder.c_str(), &st) != 0)
-        throw FileError("Der Ordner \"" + folder + "\" ist nicht lesbar: " + FileErrorCause(errno) + ".");
-    if (!S_ISDIR(st.st_mode)) throw FileError("\"" + folder + "\" ist kein Ordner.");
-    if (st.st_uid != ::getuid()) throw FileError("Der Ordner \"" + folder + "\" gehört nicht diesem Benutzer.");
-    if (st.st_mode & (S_IWGRP | S_IWOTH))
-        throw FileError("Der Ordner \"" + folder + "\" ist für andere änderbar; mit \"chmod 700 " + folder +
-                        "\" nur für sich änderbar machen.");
 }
 
 // The text of path, or nothing when it does not exist. Throws FileError.
@@ -106,7 +86,7 @@ std::vector<Account> LoadAccounts() {
 
 void SaveAccounts(const std::vector<Account>& accounts) {
     const std::string folder = FolderOrThrow(&AccountFolder);
-    PrivateFolder(folder);
+    PrivateFolder::Open(folder);
     WritePrivateFile(folder + "/" + AccountFileName, FormatAccounts(accounts));
 }
 
@@ -128,13 +108,13 @@ std::vector<SyncRecord> LoadSyncState(std::string& problem) {
 
 void SaveSyncState(const std::vector<SyncRecord>& records) {
     const std::string folder = FolderOrThrow(&SyncStateFolder);
-    PrivateFolder(folder);
+    PrivateFolder::Open(folder);
     WritePrivateFile(folder + "/" + SyncStateFileName, FormatSyncState(records));
 }
 
 UniqueFd TrySyncLock() {
     const std::string folder = FolderOrThrow(&SyncStateFolder);
-    PrivateFolder(folder);
+    PrivateFolder::Open(folder);
     const std::string path = folder + "/" + SyncLockFileName;
     UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!fd) ThrowWriteError(path, "kann nicht angelegt werden", errno);
