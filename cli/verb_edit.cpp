@@ -2,7 +2,9 @@
 // SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // gedenkor-cli edit: the list in the user's text editor, as crontab -e and visudo do it: a
 // private UTF-8 copy, every line checked when the editor ends, the save merged with the file.
+#include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +17,7 @@
 #include <cstring>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -25,40 +28,102 @@
 #include "core/entryinput.h"
 #include "core/mergedsave.h"
 #include "core/textedit.h"
+#include "core/uniquefd.h"
 #include "core/utf8text.h"
 
 namespace {
 
-// The temporary file, for the signal handler that removes it when the terminal goes away.
-char temporaryPath[4096];
+// The temporary folder and file, for the signal handlers; keepOnSignal: the file holds an
+// edit that was not saved, and the terminal going away must not take it.
+char temporaryFolder[4096];
+char temporaryFile[4200];
+char keptMessage[4400];
+volatile std::sig_atomic_t keepOnSignal = 0;
+// Ctrl-C or Ctrl-\ at one of edit's questions, or while it waits for the lock.
+volatile std::sig_atomic_t interrupted = 0;
 
 void removeTemporaryAndDie(int signal) {
-    if (temporaryPath[0]) ::unlink(temporaryPath);
+    if (temporaryFile[0] && keepOnSignal) {
+        // The terminal may be gone; where it is not, the user learns where the text is.
+        [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, keptMessage, std::strlen(keptMessage));
+    } else if (temporaryFile[0]) {
+        ::unlink(temporaryFile);
+        ::rmdir(temporaryFolder);
+    }
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
 
+void noteInterrupt(int) { interrupted = 1; }
+
+// Thrown where Ctrl-C or Ctrl-\ came: edit ends as if the user had given up.
+struct Interrupted {};
+
 // Say a line to the user, who sits at the terminal: stderr, as every message of the program.
 void say(const std::string& text) { CliError(text); }
+
+// One line typed at the terminal, without its line end; nullopt at the end of the input.
+// Throws Interrupted for Ctrl-C or Ctrl-\ meanwhile (their handlers let read() fail).
+std::optional<std::string> readAnswer() {
+    std::string answer;
+    for (;;) {
+        // A key that came before the question was read is seen too: the wait is short.
+        if (interrupted) throw Interrupted{};
+        pollfd in{STDIN_FILENO, POLLIN, 0};
+        const int ready = ::poll(&in, 1, 100);
+        if (ready < 0 && errno != EINTR) return std::nullopt;
+        if (ready <= 0) continue;
+        char c = 0;
+        const ssize_t n = ::read(STDIN_FILENO, &c, 1);
+        if (n < 0 && errno == EINTR) {
+            if (interrupted) throw Interrupted{};
+            continue;
+        }
+        if (n <= 0) return answer.empty() ? std::nullopt : std::optional<std::string>(answer);
+        if (c == '\n') break;
+        if (answer.size() < 256) answer += c;
+    }
+    while (!answer.empty() && (answer.back() == '\r' || answer.back() == ' ')) answer.pop_back();
+    return answer;
+}
+
+void prompt(const std::string& text) {
+    std::fputs(("gedenkor-cli: " + text).c_str(), stderr);
+    std::fflush(stderr);
+}
 
 // Asks until the answer is yes or no; an empty answer is defaultYes, the end of the input no.
 bool ask(const std::string& question, bool defaultYes) {
     for (;;) {
-        const std::string prompt = "gedenkor-cli: " + question + (defaultYes ? " [J/n] " : " [j/N] ");
-        std::fputs(prompt.c_str(), stderr);
-        std::fflush(stderr);
-        char buffer[256];
-        if (!std::fgets(buffer, sizeof buffer, stdin)) {
+        prompt(question + (defaultYes ? " [J/n] " : " [j/N] "));
+        const std::optional<std::string> answer = readAnswer();
+        if (!answer) {
             std::fputs("\n", stderr);
             return false;
         }
-        std::string answer(buffer);
-        while (!answer.empty() && (answer.back() == '\n' || answer.back() == '\r' || answer.back() == ' '))
-            answer.pop_back();
-        if (answer.empty()) return defaultYes;
-        if (answer == "j" || answer == "J" || answer == "ja" || answer == "Ja" || answer == "y") return true;
-        if (answer == "n" || answer == "N" || answer == "nein" || answer == "Nein") return false;
+        if (answer->empty()) return defaultYes;
+        if (*answer == "j" || *answer == "J" || *answer == "ja" || *answer == "Ja" || *answer == "y") return true;
+        if (*answer == "n" || *answer == "N" || *answer == "nein" || *answer == "Nein") return false;
         std::fputs("Bitte j oder n.\n", stderr);
+    }
+}
+
+enum class Choice { EditAgain, Save, GiveUp };
+
+// The question of an edit that would remove much: edit again (the answer given by Enter),
+// save anyway, or give up (also at the end of the input).
+Choice askAboutRemoval(const std::string& what) {
+    for (;;) {
+        prompt(what + " Nochmals bearbeiten (b), trotzdem speichern (s) oder aufgeben (a)? [B/s/a] ");
+        const std::optional<std::string> answer = readAnswer();
+        if (!answer) {
+            std::fputs("\n", stderr);
+            return Choice::GiveUp;
+        }
+        if (answer->empty() || *answer == "b" || *answer == "B" || *answer == "bearbeiten") return Choice::EditAgain;
+        if (*answer == "s" || *answer == "S" || *answer == "speichern") return Choice::Save;
+        if (*answer == "a" || *answer == "A" || *answer == "aufgeben") return Choice::GiveUp;
+        std::fputs("Bitte b, s oder a.\n", stderr);
     }
 }
 
@@ -123,87 +188,125 @@ std::string runEditor(const std::string& command, const std::string& file) {
     return why;
 }
 
-// The private temporary file: only its owner can read it, in $TMPDIR (else /tmp), named
-// *.txt so that editors take it for plain text. Throws FileError.
-std::string makeTemporary(const std::string& text) {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string name = std::string(tmp && *tmp ? tmp : "/tmp") + "/gedenkor-edit-XXXXXX.txt";
-    if (name.size() >= sizeof temporaryPath)
-        throw FileError("Der Ordner für temporäre Dateien (TMPDIR) hat einen zu langen Namen.");
-    const mode_t old = ::umask(077);
-    const int fd = ::mkstemps(name.data(), 4);
-    ::umask(old);
-    if (fd < 0)
-        throw FileError("Die temporäre Datei \"" + name + "\" kann nicht angelegt werden: " + FileErrorCause(errno));
-    std::strcpy(temporaryPath, name.c_str());
-    std::string_view rest(text);
-    while (!rest.empty()) {
-        const ssize_t n = ::write(fd, rest.data(), rest.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const int err = n < 0 ? errno : EIO;
-            ::close(fd);
-            throw FileError("Die temporäre Datei \"" + name +
-                            "\" kann nicht geschrieben werden: " + FileErrorCause(err));
-        }
-        rest.remove_prefix(static_cast<std::size_t>(n));
-    }
-    if (::close(fd) != 0)
-        throw FileError("Die temporäre Datei \"" + name + "\" kann nicht geschrieben werden: " + FileErrorCause(errno));
-    return name;
-}
-
-std::string readTemporary(const std::string& name) {
-    // By name: many editors save by writing a new file and renaming it over the old one.
-    const int fd = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        throw FileError("Die bearbeitete Datei \"" + name + "\" kann nicht gelesen werden: " + FileErrorCause(errno));
-    std::string text;
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
+// The edited text in a folder of its own in $TMPDIR (else /tmp), made by mkdtemp with mode
+// 0700: whoever else may write to $TMPDIR, no one can put a file of theirs in the text's place.
+// The file is named *.txt so that editors take it for plain text, and is read back through
+// the folder as it was made, never through a link.
+class TemporaryText {
+public:
+    // Throws FileError.
+    explicit TemporaryText(const std::string& text) {
+        const char* tmp = std::getenv("TMPDIR");
+        folder_ = std::string(tmp && *tmp ? tmp : "/tmp") + "/gedenkor-edit-XXXXXX";
+        if (folder_.size() + 32 >= sizeof temporaryFolder)
+            throw FileError("Der Ordner für temporäre Dateien (TMPDIR) hat einen zu langen Namen.");
+        if (!::mkdtemp(folder_.data()))
+            throw FileError("Der temporäre Ordner \"" + folder_ +
+                            "\" kann nicht angelegt werden: " + FileErrorCause(errno));
+        dir_.reset(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!dir_) {
             const int err = errno;
-            ::close(fd);
-            throw FileError("Die bearbeitete Datei \"" + name + "\" kann nicht gelesen werden: " + FileErrorCause(err));
+            ::rmdir(folder_.c_str());
+            throw FileError("Der temporäre Ordner \"" + folder_ +
+                            "\" kann nicht geöffnet werden: " + FileErrorCause(err));
         }
-        if (n == 0) break;
-        text.append(buffer, static_cast<std::size_t>(n));
+        file_ = folder_ + "/" + kName;
+        std::strcpy(temporaryFolder, folder_.c_str());
+        std::strcpy(temporaryFile, file_.c_str());
+        std::snprintf(keptMessage, sizeof keptMessage,
+                      "\ngedenkor-cli: Abgebrochen, nichts gespeichert. Die bearbeitete Fassung bleibt in \"%s\".\n",
+                      file_.c_str());
+        const UniqueFd fd(::openat(dir_.get(), kName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!fd)
+            throw FileError("Die temporäre Datei \"" + file_ +
+                            "\" kann nicht angelegt werden: " + FileErrorCause(errno));
+        std::string_view rest(text);
+        while (!rest.empty()) {
+            const ssize_t n = ::write(fd.get(), rest.data(), rest.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0)
+                throw FileError("Die temporäre Datei \"" + file_ +
+                                "\" kann nicht geschrieben werden: " + FileErrorCause(n < 0 ? errno : EIO));
+            rest.remove_prefix(static_cast<std::size_t>(n));
+        }
     }
-    ::close(fd);
-    return text;
-}
+    ~TemporaryText() {
+        temporaryFile[0] = temporaryFolder[0] = '\0';
+        if (keep_) return;
+        // With what an editor left beside the text (a backup, a swap file).
+        if (DIR* d = ::fdopendir(::dup(dir_.get()))) {
+            while (const dirent* e = ::readdir(d))
+                if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                    ::unlinkat(dir_.get(), e->d_name, 0);
+            ::closedir(d);
+        }
+        ::rmdir(folder_.c_str());
+    }
+    TemporaryText(const TemporaryText&) = delete;
+    TemporaryText& operator=(const TemporaryText&) = delete;
+
+    const std::string& file() const { return file_; }
+
+    // The text as the editor left it: a regular file of this user's with one name, in the
+    // folder made for it. Throws FileError.
+    std::string read() const {
+        const std::string head = "Die bearbeitete Datei \"" + file_ + "\" wird nicht gelesen: ";
+        struct stat folder {
+        }, named{};
+        if (::fstat(dir_.get(), &folder) != 0 || ::lstat(folder_.c_str(), &named) != 0 ||
+            folder.st_dev != named.st_dev || folder.st_ino != named.st_ino)
+            throw FileError(head + "der Ordner \"" + folder_ + "\" ist nicht mehr der, den edit angelegt hat.");
+        // By name in the folder: many editors save by writing a new file and renaming it over the old one.
+        const UniqueFd fd(::openat(dir_.get(), kName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+        if (!fd) {
+            if (errno == ELOOP) throw FileError(head + "sie ist ein symbolischer Verweis.");
+            throw FileError(head + FileErrorCause(errno));
+        }
+        struct stat st {};
+        if (::fstat(fd.get(), &st) != 0) throw FileError(head + FileErrorCause(errno));
+        if (!S_ISREG(st.st_mode)) throw FileError(head + "sie ist keine gewöhnliche Datei.");
+        if (st.st_uid != ::geteuid()) throw FileError(head + "sie gehört " + UserName(st.st_uid) + ".");
+        if (st.st_nlink != 1)
+            throw FileError(head + "sie hat " + std::to_string(st.st_nlink) + " Namen (feste Verweise).");
+        std::string text;
+        char buffer[1 << 16];
+        for (;;) {
+            const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) throw FileError(head + FileErrorCause(errno));
+            if (n == 0) break;
+            text.append(buffer, static_cast<std::size_t>(n));
+        }
+        return text;
+    }
+
+    // Kept, folder and all, and named: nothing was saved of what it holds.
+    void keep() {
+        keep_ = true;
+        say("Die bearbeitete Fassung bleibt in \"" + file_ + "\".");
+    }
+    // Kept when it holds anything but what was handed out (or cannot be read): the ending of
+    // every way out that saves nothing.
+    void keepIfChanged(const std::string& given) {
+        try {
+            if (read() == given) return;
+        } catch (const FileError&) {
+        }
+        keep();
+    }
+    // From the end of the editor on, a signal that ends edit leaves the text where it is.
+    void keepOnSignal() { ::keepOnSignal = 1; }
+
+private:
+    static constexpr const char* kName = "gedenkor-liste.txt";
+    std::string folder_, file_;
+    UniqueFd dir_;
+    bool keep_ = false;
+};
 
 std::vector<std::string> sorted(std::vector<std::string> lines) {
     SortEntryLines(lines);
     return lines;
-}
-
-// Surname, first name and kind: one entry whatever its date, for telling a changed entry.
-using PersonKey = std::tuple<std::string, std::string, std::string>;
-PersonKey personOf(const std::string& line) {
-    const EntryFields f = SplitEntryLine(line);
-    return {std::string(f.field[0]), std::string(f.field[1]), std::string(f.field[2])};
-}
-
-// "2 neu, 1 geändert, 0 entfernt": a changed entry is a line gone and one come for the same
-// surname, first name and kind.
-std::string changeSummary(const std::vector<std::string>& before, const std::vector<std::string>& after) {
-    std::vector<std::string> added, removed;
-    std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(added));
-    std::set_difference(before.begin(), before.end(), after.begin(), after.end(), std::back_inserter(removed));
-    std::vector<PersonKey> gone;
-    for (const std::string& line : removed) gone.push_back(personOf(line));
-    std::size_t changed = 0;
-    for (const std::string& line : added) {
-        const auto it = std::find(gone.begin(), gone.end(), personOf(line));
-        if (it == gone.end()) continue;
-        gone.erase(it);
-        ++changed;
-    }
-    return std::to_string(added.size() - changed) + " neu, " + std::to_string(changed) + " geändert, " +
-           std::to_string(removed.size() - changed) + " entfernt";
 }
 
 // The file's lines as they stand, sorted: edit hands out and saves every line as it is.
@@ -231,6 +334,7 @@ MergedSave save(const std::string& path, const std::vector<std::string>& seen, c
     hooks.consent = [](const std::string& question) { return ask(question, false); };
     bool told = false;
     hooks.stillWaiting = [&] {
+        if (interrupted) throw Interrupted{};
         if (told) return;
         told = true;
         say("Die Datei \"" + utf8::shown(path) + "\" wird gerade anderswo gespeichert; es wird gewartet …");
@@ -241,15 +345,55 @@ MergedSave save(const std::string& path, const std::vector<std::string>& seen, c
     return result;
 }
 
-// Removes the temporary file at every way out of the verb.
-struct TemporaryFile {
-    std::string name;
-    bool keep = false;
-    ~TemporaryFile() {
-        if (!name.empty() && !keep) ::unlink(name.c_str());
-        temporaryPath[0] = '\0';
+}  // namespace
+
+namespace {
+
+// The handlers of the keys that stop a program: at edit's own questions and while it waits
+// for the lock they end edit as "give up" does; read() and the wait see them (no SA_RESTART).
+void catchInterrupts() {
+    struct sigaction note {};
+    note.sa_handler = &noteInterrupt;
+    sigemptyset(&note.sa_mask);
+    ::sigaction(SIGINT, &note, nullptr);
+    ::sigaction(SIGQUIT, &note, nullptr);
+}
+
+std::string utf8Question(const Utf8LineTally& tally) {
+    return std::string(tally.count == 1 ? "Zeile " + std::to_string(tally.first) + " der Datei sieht"
+                                        : std::to_string(tally.count) + " Zeilen der Datei sehen") +
+           " nach UTF-8-Text aus" +
+           (tally.count == 1 ? "" : " (die erste ist Zeile " + std::to_string(tally.first) + ")") +
+           ". Als UTF-8 lesen und beim Speichern nach Codepage 850 umwandeln?";
+}
+
+// "Gespeichert: 2 neu, 1 geändert, 0 entfernt, 1 nach Codepage 850 umgewandelt."
+std::string summaryOf(const EditChanges& c, std::size_t conversions) {
+    std::string summary = "Gespeichert: " + std::to_string(c.added) + " neu, " + std::to_string(c.changed) +
+                          " geändert, " + std::to_string(c.removed) + " entfernt";
+    if (conversions > 0) summary += ", " + std::to_string(conversions) + " nach Codepage 850 umgewandelt";
+    return summary + ".\n";
+}
+
+// The list before the edit, each line converted from UTF-8 and not otherwise changed taken
+// in its converted form: such a line is neither new nor removed.
+std::vector<std::string> beforeEdit(const std::vector<std::string>& seen, const EditedLines& result) {
+    if (result.conversions.empty()) return seen;
+    std::multiset<std::string> was;
+    for (const auto& conversion : result.conversions) was.insert(conversion.first);
+    std::vector<std::string> out;
+    out.reserve(seen.size());
+    for (const std::string& line : seen) {
+        const auto it = was.find(line);
+        if (it == was.end())
+            out.push_back(line);
+        else
+            was.erase(it);
     }
-};
+    for (const auto& conversion : result.conversions) out.push_back(conversion.second);
+    SortEntryLines(out);
+    return out;
+}
 
 }  // namespace
 
@@ -262,75 +406,82 @@ int RunEditVerb(const VerbArgs& args) {
         return 1;
     }
     for (const int s : {SIGHUP, SIGTERM}) std::signal(s, &removeTemporaryAndDie);
+    catchInterrupts();
+    std::optional<EditText> given;
+    std::optional<TemporaryText> temporary;
+    // Every way out that saves nothing: the text is kept and named when it is not what was
+    // handed out, otherwise removed with its folder.
+    const auto giveUp = [&](const std::string& why) {
+        say(why);
+        if (temporary) temporary->keepIfChanged(given->text);
+        return 1;
+    };
     try {
         const EntryLines file = ReadEntryFileForUpdate(path);
         const std::vector<std::string> seen = sorted(file.lines);
 
         Utf8LineTally tally;
         for (const std::string& line : file.lines) tally.add(line);
-        bool convert = false;
-        if (tally.count > 0)
-            convert = ask(std::string(tally.count == 1 ? "Zeile " + std::to_string(tally.first) + " der Datei sieht"
-                                                       : std::to_string(tally.count) + " Zeilen der Datei sehen") +
-                              " nach UTF-8-Text aus" +
-                              (tally.count == 1 ? "" : " (die erste ist Zeile " + std::to_string(tally.first) + ")") +
-                              ". Als UTF-8 lesen und beim Speichern nach Codepage 850 umwandeln?",
-                          true);
+        const bool convert = tally.count > 0 && ask(utf8Question(tally), true);
 
-        const EditText given = MakeEditText(file.lines, convert, path);
-        TemporaryFile temporary;
-        temporary.name = makeTemporary(given.text);
+        given.emplace(MakeEditText(file.lines, convert, path));
+        temporary.emplace(given->text);
+        const std::size_t shown = seen.size() - given->kept.size();
         const std::string editor = editorCommand();
         for (;;) {
-            const std::string why = runEditor(editor, temporary.name);
-            if (!why.empty()) {
-                say("Der Editor \"" + utf8::shown(editor) + "\": " + why + ". Nichts gespeichert.");
-                return 1;
-            }
-            const std::string edited = readTemporary(temporary.name);
-            if (edited == given.text && given.converted.empty()) {
+            const std::string why = runEditor(editor, temporary->file());
+            temporary->keepOnSignal();
+            if (!why.empty())
+                return giveUp("Der Editor \"" + utf8::shown(editor) + "\": " + why + ". Nichts gespeichert.");
+            const std::string edited = temporary->read();
+            if (edited == given->text && given->converted.empty()) {
                 WriteStdout("Keine Änderung, nichts gespeichert.\n");
                 return 0;
             }
-            const EditedLines result = ReadEditedText(edited, given);
-            if (result.faults.empty()) {
-                const std::vector<std::string> mine = sorted(result.lines);
-                if (mine == seen) {
-                    WriteStdout("Keine Änderung, nichts gespeichert.\n");
-                    return 0;
-                }
+            const EditedLines result = ReadEditedText(edited, *given);
+            if (!result.faults.empty()) {
+                const std::size_t shownAtMost = 20;
+                for (std::size_t k = 0; k < result.faults.size() && k < shownAtMost; ++k)
+                    say(DescribeEditFault(result.faults[k]));
+                if (result.faults.size() > shownAtMost)
+                    say("und " + std::to_string(result.faults.size() - shownAtMost) + " weitere fehlerhafte Zeilen");
+                if (!ask("Die Datei kann diese Zeilen nicht aufnehmen. Nochmals bearbeiten (sonst aufgeben, nichts "
+                         "wird gespeichert)?",
+                         true))
+                    return giveUp("Aufgegeben, nichts gespeichert.");
+                continue;
+            }
+            const std::vector<std::string> mine = sorted(result.lines);
+            if (mine == seen) {
+                WriteStdout("Keine Änderung, nichts gespeichert.\n");
+                return 0;
+            }
+            const EditChanges changes = CountEditChanges(beforeEdit(seen, result), mine);
+            if (const std::string removal = RemovalQuestion(changes, shown); !removal.empty()) {
+                const Choice choice = askAboutRemoval(removal);
+                if (choice == Choice::EditAgain) continue;
+                if (choice == Choice::GiveUp) return giveUp("Aufgegeben, nichts gespeichert.");
+            }
+            try {
                 if (!save(path, seen, mine).saved) {
-                    temporary.keep = true;
-                    say("Die bearbeitete Fassung bleibt in \"" + temporary.name + "\".");
+                    temporary->keep();
                     return 1;
                 }
-                // A line converted and not otherwise changed is neither new nor removed.
-                std::vector<std::string> before = seen;
-                for (const auto& [was, now] : result.conversions) {
-                    const auto it = std::find(before.begin(), before.end(), was);
-                    if (it != before.end()) *it = now;
-                }
-                SortEntryLines(before);
-                std::string summary = "Gespeichert: " + changeSummary(before, mine);
-                if (!result.conversions.empty())
-                    summary += ", " + std::to_string(result.conversions.size()) + " nach Codepage 850 umgewandelt";
-                WriteStdout(summary + ".\n");
-                return FinishStdoutAfterSaving(0, "Die Liste ist trotzdem gespeichert.");
-            }
-            const std::size_t shownAtMost = 20;
-            for (std::size_t k = 0; k < result.faults.size() && k < shownAtMost; ++k)
-                say(DescribeEditFault(result.faults[k]));
-            if (result.faults.size() > shownAtMost)
-                say("und " + std::to_string(result.faults.size() - shownAtMost) + " weitere fehlerhafte Zeilen");
-            if (!ask("Die Datei kann diese Zeilen nicht aufnehmen. Nochmals bearbeiten (sonst aufgeben, nichts wird "
-                     "gespeichert)?",
-                     true)) {
-                say("Aufgegeben, nichts gespeichert.");
+            } catch (const FileError& e) {
+                // Nothing saved: what the user typed stays, as crontab -e keeps it.
+                CliError(e.what());
+                temporary->keep();
                 return 1;
             }
+            WriteStdout(summaryOf(changes, result.conversions.size()));
+            return FinishStdoutAfterSaving(0, "Die Liste ist trotzdem gespeichert.");
         }
+    } catch (const Interrupted&) {
+        std::fputs("\n", stderr);
+        return giveUp("Abgebrochen, nichts gespeichert.");
     } catch (const FileError& e) {
         CliError(e.what());
+        if (temporary) temporary->keepIfChanged(given->text);
         return 1;
     }
 }

@@ -3,6 +3,7 @@
 // Dates and field texts from outside the program, checked before they become a line.
 #include "core/entryinput.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/cp850.h"
@@ -126,6 +127,29 @@ std::optional<AnniversaryEntry> BuildEntry(const EntryText& text, std::string& w
         return std::nullopt;
     }
     return e;
+}
+
+std::string EntryLineRefusal(std::string_view line) {
+    const auto separators = static_cast<std::size_t>(std::count(line.begin(), line.end(), ';'));
+    if (separators < 5)
+        return "kein Datum: die Zeile hat " + std::to_string(separators + 1) +
+               " Felder, ein Eintrag mindestens sechs (Name;Vorname;Art;Tag;Monat;Jahr)";
+    const AnniversaryEntry e = ParseEntryLine(line);
+    if (e.Surname.empty() && e.FirstName.empty()) return "Name und Vorname sind beide leer";
+    const std::string date =
+        cp850::toPrintableUtf8(e.Day) + "." + cp850::toPrintableUtf8(e.Month) + "." + cp850::toPrintableUtf8(e.Year);
+    std::string why;
+    if (!ParseEntryDate(date, &why)) return "das Datum \"" + utf8::shown(date) + "\" " + why;
+    const auto dayCount = [](const std::string& s) {
+        return !s.empty() && s.size() <= 3 && s.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (!dayCount(e.DaysAhead))
+        return "Vor \"" + utf8::shown(cp850::toPrintableUtf8(e.DaysAhead)) +
+               "\" ist keine Zahl von höchstens drei Stellen";
+    if (!dayCount(e.DaysBack))
+        return "Rück \"" + utf8::shown(cp850::toPrintableUtf8(e.DaysBack)) +
+               "\" ist keine Zahl von höchstens drei Stellen";
+    return {};
 }
 
 EntryKey KeyOfEntry(const AnniversaryEntry& e) {

@@ -42,6 +42,14 @@ struct EntryText {
 // month are written with two digits, the year with four (none: empty).
 std::optional<AnniversaryEntry> BuildEntry(const EntryText& text, std::string& why);
 
+// Why add and the imports would refuse the entry of a data file line, as a German reason
+// ("das Datum \"31.04.1990\" ist kein gültiges Datum: den 31. April gibt es nicht"), or ""
+// when they would take it: a line without a date (fewer than six fields), a date that
+// ParseEntryDate refuses, Vor or Rück that are no number of at most three digits, an empty
+// surname and first name. What the file cannot hold at all (length, control characters) is
+// the caller's to check first.
+std::string EntryLineRefusal(std::string_view line);
+
 // What makes two entries the same anniversary for an import: surname, first name, kind,
 // and the day and month as numbers (so "5" and "05" agree).
 using EntryKey = std::tuple<std::string, std::string, std::string, std::int32_t, std::int32_t>;

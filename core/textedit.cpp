@@ -4,9 +4,14 @@
 #include "core/textedit.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <iterator>
+#include <set>
 
 #include "core/cp850.h"
 #include "core/datafile.h"
+#include "core/entryinput.h"
 #include "core/utf8text.h"
 
 namespace {
@@ -67,58 +72,86 @@ EditText MakeEditText(const std::vector<std::string>& fileLines, bool convertUtf
 
 EditedLines ReadEditedText(const std::string& edited, const EditText& given) {
     EditedLines out;
-    std::string_view rest(edited);
-    if (rest.substr(0, 3) == "\xEF\xBB\xBF") rest.remove_prefix(3);
+    std::string_view text(edited);
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     std::size_t number = 0;
-    while (!rest.empty()) {
-        const std::size_t end = rest.find('\n');
-        std::string_view raw = rest.substr(0, end);
-        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    const auto onLine = [&](std::string_view raw) {
         ++number;
-        if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
-        if (isComment(raw)) continue;
-        const std::string text(raw);
-        const auto fault = [&](const std::string& reason) {
-            out.faults.push_back({number, utf8::shown(text), reason});
-        };
-
-        std::string line;
-        if (const auto it = given.asRead.find(text); it != given.asRead.end()) {
-            line = it->second;
-        } else {
-            std::string why;
-            if (!Utf8ToCp850(text, line, why)) {
-                fault(why.rfind("ist ", 0) == 0 ? "die Zeile " + why : why);
-                continue;
-            }
+        if (isComment(raw)) return;
+        const std::string shown(raw);
+        // Untouched: the file's bytes, however long, whatever they hold.
+        if (const auto it = given.asRead.find(shown); it != given.asRead.end()) {
+            out.lines.push_back(it->second);
+            return;
         }
+        const auto fault = [&](const std::string& reason) {
+            out.faults.push_back({number, utf8::shown(shown), reason});
+        };
+        std::string line, why;
+        if (!Utf8ToCp850(shown, line, why)) return fault(why.rfind("ist ", 0) == 0 ? "die Zeile " + why : why);
         if (std::any_of(line.begin(), line.end(), [](char c) {
                 const auto b = static_cast<unsigned char>(c);
                 return (b < 0x20 && b != '\t') || b == 0x7F;
-            })) {
-            fault("die Zeile enthält ein Steuerzeichen");
-            continue;
-        }
-        if (line.size() > MaxLineLength) {
-            fault("länger als " + std::to_string(MaxLineLength) + " Zeichen (" + std::to_string(line.size()) + ")");
-            continue;
-        }
+            }))
+            return fault("die Zeile enthält ein Steuerzeichen");
+        if (line.size() > MaxLineLength)
+            return fault("länger als " + std::to_string(MaxLineLength) + " Zeichen (" + std::to_string(line.size()) +
+                         ")");
         const auto separators = std::count(line.begin(), line.end(), ';');
-        if (separators > 7) {
-            fault("mehr als acht Felder (" + std::to_string(separators + 1) + ")");
-            continue;
-        }
-        if (!readsBackUnchanged(line)) {
-            fault("nach dem Namen mehr als " + std::to_string(MaxRemainderLength) +
-                  " Zeichen: die Datei gäbe die Zeile gekürzt wieder");
-            continue;
-        }
-        if (const auto it = given.converted.find(text); it != given.converted.end())
+        if (separators > 7) return fault("mehr als acht Felder (" + std::to_string(separators + 1) + ")");
+        if (!readsBackUnchanged(line))
+            return fault("nach dem Namen mehr als " + std::to_string(MaxRemainderLength) +
+                         " Zeichen: die Datei gäbe die Zeile gekürzt wieder");
+        if (const auto it = given.converted.find(shown); it != given.converted.end()) {
             out.conversions.emplace_back(it->second, line);
+        } else if (const std::string refused = EntryLineRefusal(line); !refused.empty()) {
+            return fault(refused);
+        }
         out.lines.push_back(std::move(line));
-    }
+    };
+    // The line ends of the data file: a text saved with CR alone (an editor set to old Mac
+    // ends) must not read as one comment line.
+    EntryLineSplitter splitter(onLine, SIZE_MAX);
+    splitter.feed(text);
+    splitter.finish();
     out.lines.insert(out.lines.end(), given.kept.begin(), given.kept.end());
     return out;
+}
+
+EditChanges CountEditChanges(const std::vector<std::string>& before, const std::vector<std::string>& after) {
+    std::vector<std::string> added, removed;
+    std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(added));
+    std::set_difference(before.begin(), before.end(), after.begin(), after.end(), std::back_inserter(removed));
+    // Surname, first name and kind: one entry whatever its date.
+    const auto person = [](const std::string& line) {
+        const EntryFields f = SplitEntryLine(line);
+        return std::string(f.field[0]) + ';' + std::string(f.field[1]) + ';' + std::string(f.field[2]);
+    };
+    std::multiset<std::string> gone;
+    for (const std::string& line : removed) gone.insert(person(line));
+    EditChanges c;
+    for (const std::string& line : added) {
+        const auto it = gone.find(person(line));
+        if (it == gone.end()) continue;
+        gone.erase(it);
+        ++c.changed;
+    }
+    c.added = added.size() - c.changed;
+    c.removed = removed.size() - c.changed;
+    return c;
+}
+
+std::string RemovalQuestion(const EditChanges& changes, std::size_t shown) {
+    const std::size_t removed = std::min(changes.removed, shown);
+    if (shown == 0 || removed == 0) return {};
+    if (removed == shown)
+        return shown == 1 ? "Die bearbeitete Fassung enthält den einen Eintrag der Liste nicht mehr."
+                          : "Die bearbeitete Fassung enthält keinen der " + std::to_string(shown) +
+                                " Einträge der Liste mehr.";
+    if (removed >= 3 && removed > shown - removed)
+        return "Die bearbeitete Fassung entfernt " + std::to_string(removed) + " der " + std::to_string(shown) +
+               " Einträge der Liste und behält nur " + std::to_string(shown - removed) + ".";
+    return {};
 }
 
 std::string DescribeEditFault(const EditFault& fault) {

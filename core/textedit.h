@@ -41,12 +41,27 @@ struct EditedLines {
     std::vector<std::pair<std::string, std::string>> conversions;
 };
 
-// Reads the text the editor left: lines end at LF (a CR before it is dropped, as is a byte
-// order mark at the start); blank lines and those beginning with "#" are no entries. Every
-// other line must be UTF-8 that code page 850 can hold, at most 255 characters, with at most
-// eight fields, and read back by the file's own splitting as it was written (after the
-// surname at most 200 characters); fewer than eight fields are what the format accepts.
+// Reads the text the editor left: lines end as the data file's do (LF, CR, CR LF, 0x1A; a byte
+// order mark at the start is dropped); blank lines and those beginning with "#" are no
+// entries. A line byte for byte as the editor was given it, wherever it stands now, is
+// untouched: it is saved as the file had it and never checked. Every other line must be
+// UTF-8 that code page 850 can hold, at most 255 characters, with at most eight fields, and
+// read back by the file's own splitting as it was written (after the surname at most 200
+// characters); and, unless it is a line converted from UTF-8 and otherwise unchanged, an
+// entry that add would take (EntryLineRefusal).
 EditedLines ReadEditedText(const std::string& edited, const EditText& given);
+
+// What an edit did to the list: lines added, removed, and changed (a line gone and one come
+// for the same surname, first name and kind). before and after sorted.
+struct EditChanges {
+    std::size_t added = 0, changed = 0, removed = 0;
+};
+EditChanges CountEditChanges(const std::vector<std::string>& before, const std::vector<std::string>& after);
+
+// The question before saving an edit that removes every entry shown, or more entries than it
+// keeps when it removes at least three; "" when the edit needs none. shown: the entries the
+// text showed (the file's lines less the kept ones).
+std::string RemovalQuestion(const EditChanges& changes, std::size_t shown);
 
 // "Zeile 7 (\"A;B;C;D;E;F;G;H;I\"): mehr als acht Felder (9)".
 std::string DescribeEditFault(const EditFault& fault);

@@ -28,6 +28,7 @@ n=$(( $(cat "$STEPS/count" 2>/dev/null || echo 0) + 1 ))
 echo "$n" >"$STEPS/count"
 cp "$1" "$STEPS/given.$n"
 stat -c %a "$1" >"$STEPS/mode.$n"
+stat -c %a "$(dirname "$1")" >"$STEPS/folder-mode.$n"
 echo "$1" >"$STEPS/name.$n"
 [ -f "$STEPS/$n" ] || exit 0
 . "$STEPS/$n"
@@ -80,7 +81,11 @@ def edit(name, data, steps, answers=(), env=None, visual=None):
         shown += piece
         if pending and pending[0][0].encode() in shown:
             reply = pending[0][1]
-            if callable(reply):
+            if isinstance(reply, bytes):
+                # A key as typed: Ctrl-C is b"\x03".
+                os.write(fd, reply)
+                reply = repr(reply)
+            elif callable(reply):
                 # Not typed: something done on the program's word (a file made).
                 reply()
                 reply = "(done)"
@@ -122,16 +127,19 @@ def correct_change(name, path, steps):
     given = content(os.path.join(steps, "given.1"))
     if b"M\xc3\xbcller;J\xc3\xb6rg;;05;01;;3;1\n" not in given or b"\r" in given or not given.startswith(b"# "):
         fail(name, f"the editor was not given UTF-8 lines with LF after comment lines: {given!r}")
+    if content(os.path.join(steps, "folder-mode.1")).strip() != b"700":
+        fail(name, "the temporary file's folder is open to others: mode " +
+             content(os.path.join(steps, "folder-mode.1")).decode())
     if content(os.path.join(steps, "mode.1")).strip() != b"600":
         fail(name, "the temporary file is readable by others: mode " + content(os.path.join(steps, "mode.1")).decode())
-    if os.path.exists(content(os.path.join(steps, "name.1")).decode().strip()):
-        fail(name, "the temporary file is left behind")
+    if os.path.exists(os.path.dirname(content(os.path.join(steps, "name.1")).decode().strip())):
+        fail(name, "the temporary file or its folder is left behind")
     if [n for n in os.listdir(os.path.dirname(path)) if n.startswith(".")]:
         fail(name, f"lock or temporary files left beside the data file: {os.listdir(os.path.dirname(path))}")
 
 
 def fixed_lines_saved(name, path, steps):
-    if b"A;B;C;D;E;F;G;H\r\n" not in content(path) or b"Nowak;Lukasz;" not in content(path):
+    if b"Acht;B;C;01;02;1990;3;1\r\n" not in content(path) or b"Nowak;Lukasz;" not in content(path):
         fail(name, f"the file holds {content(path)!r}")
     if content(os.path.join(steps, "given.2")) == content(os.path.join(steps, "given.1")):
         fail(name, "the second run of the editor did not get the text as the first one left it")
@@ -166,6 +174,31 @@ def converted_and_listed(name, path, steps):
         fail(name, f"list after the conversion: {after.stdout.decode()} {after.stderr.decode()}")
 
 
+def kept_text(holding):
+    """The edited text must be kept in the file edit names, and hold these bytes."""
+    def check(name, path, steps, shown):
+        import re
+        m = re.search(r'bleibt in "([^"]+)"', shown)
+        if not m or not os.path.isfile(m.group(1)):
+            fail(name, f"the edited text is not kept and named; the terminal showed: {shown}")
+        elif holding not in content(m.group(1)):
+            fail(name, f"the kept text holds {content(m.group(1))!r}")
+    return check
+
+
+def no_temporary_folder(name, path, steps, shown):
+    left = [n for n in os.listdir(os.path.dirname(path)) if n.startswith("gedenkor-edit-")]
+    if left:
+        fail(name, f"temporary folders left: {left}")
+
+
+def same_lines(lines):
+    def check(name, path, steps):
+        if sorted(content(path).split(b"\r\n")) != sorted(lines.split(b"\r\n")):
+            fail(name, f"the file holds {content(path)!r}")
+    return check
+
+
 def let_go(name):
     """An answer that types nothing: the writer holding the lock of case NAME lets go."""
     return lambda: open(os.path.join(steps_of(name), "go"), "w").close()
@@ -179,6 +212,8 @@ WITH_NINA = (b"Muster;Erika;Geburtstag;12;08;1965;3;1\r\nM\x81ller;J\x94rg;;05;0
 OTHER = "sed -i 's/^Muster;Erika;Geburtstag;12;08;1964/Muster;Erika;Geburtstag;12;08;1970/' \"$DATA\"\n" + ADD_NINA + CHANGE_ERIKA
 EMPTIED = ": >\"$DATA\"\nprintf 'Neu;Nina;;01;01;2000;3;1\\n' >>\"$1\"\n"
 UTF8 = BASE + b"J\xc3\xbcrgen;K\xc3\xb6hler;;01;02;1960;3;1\r\n"
+JOIN = "tr '\\n' ' ' <\"$1\" >\"$1.j\"; mv \"$1.j\" \"$1\"\n"
+ODD = BASE + b"Lang;" + b"x" * 300 + b";;01;01;1960;3;1\r\nKlingel;A\x07;;01;01;1960;3;1\r\n"
 first = HEADER_LINES + 3
 
 # The cases: name (also the folder of the case), the data file before (None: none), the
@@ -198,11 +233,11 @@ CASES = [
     # Faulty lines: each is named with its number in the text and its reason; editing again
     # with the same text fixed saves it.
     dict(name="faulty lines then a fix", data=BASE,
-         steps=["printf 'A;B;C;D;E;F;G;H;I\\nNowak;\\305\\201ukasz;;01;02;1990;3;1\\nLang;%s;;01;01;2000;3;1\\n' "
+         steps=["printf 'Acht;B;C;01;02;1990;3;1;I\\nNowak;\\305\\201ukasz;;01;02;1990;3;1\\nLang;%s;;01;01;2000;3;1\\n' "
                 "\"$(printf 'x%.0s' $(seq 250))\" >>\"$1\"\n",
                 "sed -i -e 's/;I$//' -e 's/\\xc5\\x81ukasz/Lukasz/' -e '/^Lang;/d' \"$1\"\n"],
          answers=[("Nochmals bearbeiten", "j")],
-         said=[f"Zeile {first} (\"A;B;C;D;E;F;G;H;I\"): mehr als acht Felder (9)",
+         said=[f"Zeile {first} (\"Acht;B;C;01;02;1990;3;1;I\"): mehr als acht Felder (9)",
                f"Zeile {first + 1} (\"Nowak;Łukasz;;01;02;1990;3;1\"): \"Ł\" gibt es in Codepage 850 nicht",
                f"Zeile {first + 2} (\"Lang;xxx", "länger als 255 Zeichen (271)",
                "Gespeichert: 2 neu, 0 geändert, 0 entfernt."],
@@ -260,16 +295,58 @@ CASES = [
          file=b"J\x81rgen;K\x94hler;;01;02;1960;3;1\r\n" + BASE, checks=[converted_and_listed]),
     dict(name="utf-8 line kept", data=UTF8, steps=[""], answers=[("sieht nach UTF-8-Text aus", "n")],
          said=["Keine Änderung, nichts gespeichert."], file=UTF8),
+    # A text that lost every entry, or most of them, is asked about: edit again (Enter), save
+    # anyway (s) or give up (a, which keeps the text). A text with the file's other line ends
+    # is read as the file reads them.
+    dict(name="all joined, give up", data=BASE, steps=[JOIN],
+         answers=[("enthält keinen der 2 Einträge der Liste mehr", "a")], status=1,
+         said=["Aufgegeben, nichts gespeichert."], file=BASE, checks=[kept_text(b"Muster;Erika")]),
+    dict(name="emptied, again, then saved anyway", data=BASE, steps=[": >\"$1\"\n", ""],
+         answers=[("enthält keinen der 2", ""), ("enthält keinen der 2", "s")],
+         said=["Gespeichert: 0 neu, 0 geändert, 2 entfernt."], file=b"", checks=[no_temporary_folder]),
+    dict(name="CR-only line ends", data=BASE,
+         steps=["sed -i 's/1964/1965/' \"$1\"; tr '\\n' '\\r' <\"$1\" >\"$1.m\"; mv \"$1.m\" \"$1\"\n"],
+         said=["Gespeichert: 0 neu, 1 geändert, 0 entfernt."], not_said=["Nochmals"],
+         file=BASE.replace(b"1964", b"1965")),
+    # Untouched lines stay byte for byte whatever they hold; a changed line that add would
+    # refuse is named with add's reason, and giving up keeps the text.
+    dict(name="untouched odd lines", data=ODD, steps=["sed -i 's/1964/1965/' \"$1\"\n"],
+         said=["Gespeichert: 0 neu, 1 geändert, 0 entfernt."], checks=[same_lines(ODD.replace(b"1964", b"1965"))]),
+    dict(name="month 13, give up", data=BASE, steps=["printf 'Neu;Nina;;01;13;1990;3;1\\n' >>\"$1\"\n"],
+         answers=[("Nochmals bearbeiten", "n")], status=1,
+         said=[f"Zeile {first} (\"Neu;Nina;;01;13;1990;3;1\"): das Datum \"01.13.1990\" ist kein gültiges Datum: "
+               "einen Monat 13 gibt es nicht"], file=BASE, checks=[kept_text(b"Neu;Nina;;01;13;1990")]),
+    # The text is read back only as a regular file of the user's with one name: a link put
+    # in its place, or a second name for it, saves nothing.
+    dict(name="link in place of the text", data=BASE,
+         steps=["cp \"$1\" \"$STEPS/theirs\"; printf 'Fremd;F;;01;01;2000;3;1\\n' >>\"$STEPS/theirs\"; "
+                "rm \"$1\"; ln -s \"$STEPS/theirs\" \"$1\"\n"],
+         status=1, said=["sie ist ein symbolischer Verweis"], file=BASE),
+    dict(name="second name for the text", data=BASE,
+         steps=["printf 'Fremd;F;;01;01;2000;3;1\\n' >>\"$1\"; ln \"$1\" \"$STEPS/second\"\n"],
+         status=1, said=["sie hat 2 Namen"], file=BASE),
+    # A save that fails after the editor ended keeps the text and names it (here the list
+    # got a second name while it was edited, which the save refuses).
+    dict(name="failed save keeps the text", data=BASE,
+         steps=["ln \"$DATA\" \"$DATA.zweiter\"\nprintf 'Neu;Nina;;01;01;1990;3;1\\n' >>\"$1\"\n"],
+         status=1, said=["feste Verweise"], file=BASE, checks=[kept_text(b"Neu;Nina")]),
+    # Ctrl-C or Ctrl-\ at a question ends as giving up: an edited text is kept and named;
+    # before there is one, nothing stays behind.
+    dict(name="Ctrl-C at a question", data=BASE, steps=[OTHER], answers=[("auch an Einträgen", b"\x03")],
+         status=1, said=["Abgebrochen, nichts gespeichert."], checks=[own_version_in_conflict, kept_text(b"1965")]),
+    dict(name="Ctrl-backslash at the first question", data=UTF8, steps=[""],
+         answers=[("sieht nach UTF-8-Text aus", b"\x1c")], status=1, said=["Abgebrochen, nichts gespeichert."],
+         not_said=["bleibt in"], file=UTF8, checks=[no_temporary_folder]),
     # The editor failing, or not there: nothing written, status 1.
-    dict(name="editor fails", data=BASE, steps=["printf 'X;Y;;1;1;1;3;1\\n' >>\"$1\"; exit 3\n"], status=1,
+    dict(name="editor fails", data=BASE, steps=["printf 'X;Y;;1;1;2001;3;1\\n' >>\"$1\"; exit 3\n"], status=1,
          said=["endete mit dem Status 3. Nichts gespeichert."], file=BASE),
     dict(name="no such editor", data=BASE, steps=[], visual="/nonexistent/editor", status=1,
          said=["lässt sich nicht starten"]),
     # $VISUAL may carry arguments; an empty $VISUAL gives way to $EDITOR; a file not there
     # yet is created.
-    dict(name="visual with arguments", data=None, steps=["printf 'A;B;;1;1;1;3;1\\n' >>\"$1\"\n"],
+    dict(name="visual with arguments", data=None, steps=["printf 'A;B;;1;1;2001;3;1\\n' >>\"$1\"\n"],
          visual="sh -e " + editor, said=["Gespeichert: 1 neu"]),
-    dict(name="editor variable", data=BASE, steps=["printf 'A;B;;1;1;1;3;1\\n' >>\"$1\"\n"],
+    dict(name="editor variable", data=BASE, steps=["printf 'A;B;;1;1;2001;3;1\\n' >>\"$1\"\n"],
          visual="", env={"EDITOR": editor}, said=["Gespeichert: 1 neu"]),
 ]
 
@@ -281,7 +358,10 @@ def edit_case(name, row):
     if "file" in row and content(path) != row["file"]:
         fail(name, f"the file holds {content(path)!r}")
     for check in row.get("checks", ()):
-        check(name, path, steps)
+        if check.__code__.co_argcount == 4:
+            check(name, path, steps, shown)
+        else:
+            check(name, path, steps)
 
 
 for row in CASES:
