@@ -302,8 +302,10 @@ int RunAccountRemoveVerb(const VerbArgs& args) {
     std::string out = "Konto \"" + name + "\" entfernt; was auf dem Server liegt, bleibt dort.\n";
     if (keyring) {
         const KeyringAnswer removed = RemovePassword(name, KeyringSeconds());
-        if (removed.kind == KeyringAnswer::Done || removed.kind == KeyringAnswer::NotFound)
+        if (removed.kind == KeyringAnswer::Done)
             out += "Das Passwort ist aus dem Schlüsselbund gelöscht.\n";
+        else if (removed.kind == KeyringAnswer::NotFound)
+            out += "Im Schlüsselbund stand kein Passwort des Kontos.\n";
         else
             CliError("Das Passwort bleibt im Schlüsselbund: " + removed.error);
     }

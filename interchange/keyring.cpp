@@ -191,10 +191,24 @@ KeyringAnswer RemovePassword(const std::string& account, int timeoutSeconds) {
     KeyringAnswer answer;
     SecretService* service = Connect(watch, answer);
     if (!service) return answer;
-    g_object_unref(service);
     Attributes attributes;
     attributes.add("account", account);
     GError* error = nullptr;
+    // A locked item is not removed (and not unlocked to be): say so rather than nothing.
+    GList* items = secret_service_search_sync(service, AccountSchema(), attributes.table, SECRET_SEARCH_ALL,
+                                              watch.cancellable(), &error);
+    g_object_unref(service);
+    if (error) return Failure(watch, error, "Suche");
+    bool locked = false;
+    for (GList* i = items; i; i = i->next) locked = locked || secret_item_get_locked(static_cast<SecretItem*>(i->data));
+    const bool any = items != nullptr;
+    g_list_free_full(items, g_object_unref);
+    if (locked)
+        return {KeyringAnswer::Locked,
+                {},
+                "Schlüsselbund gesperrt; nach dem Entsperren \"secret-tool clear application gedenkor account " +
+                    account + "\"."};
+    if (!any) return {KeyringAnswer::NotFound, {}, {}};
     const gboolean removed =
         secret_password_clearv_sync(AccountSchema(), attributes.table, watch.cancellable(), &error);
     if (error) return Failure(watch, error, "Löschen");

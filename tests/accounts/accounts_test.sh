@@ -112,9 +112,22 @@ run 0 "$cli" accounts
 grep -q '^  Letzter Abgleich: .*, fehlgeschlagen: Schlüsselbund gesperrt' "$work/out" || fail "accounts after lock: $(cat "$work/out")"
 
 # --- account-remove --------------------------------------------------------------------------
+# With the keyring locked, the password stays there, and remove says so.
+"$cli" account-remove radi --help >/dev/null || fail "account-remove --help"
+cp "$file" "$work/accounts.radi"
+run 0 "$cli" account-remove radi
+grep -q 'Das Passwort bleibt im Schlüsselbund' "$work/err" || fail "remove, locked keyring: $(cat "$work/err")"
+# The keyring started again with its password is unlocked: now the password goes too.
+cp "$work/accounts.radi" "$file"
+kill "$keyring_pid" && wait "$keyring_pid" 2>/dev/null
+for _ in $(seq 100); do bus_has org.freedesktop.secrets || break; sleep 0.05; done
+start_keyring || fatal "the keyring did not start again"
+[ "$(secret-tool lookup application gedenkor account radi)" = anders ] || fail "the password did not outlive the restart"
 run 0 "$cli" account-remove radi
 grep -q '^Konto "radi" entfernt' "$work/out" || fail "remove: $(cat "$work/out")"
 grep -q '^\[radi\]' "$file" && fail "the account is still in the file"
+secret-tool search application gedenkor account radi >"$work/search" 2>&1
+grep -q . "$work/search" && fail "the password is still in the keyring: $(cat "$work/search")"
 run 1 "$cli" account-remove radi
 grep -q 'Ein Konto "radi" gibt es nicht' "$work/err" || fail "second remove: $(cat "$work/err")"
 run 0 "$cli" sync --file "$data"
@@ -144,4 +157,18 @@ printf '%s\n' "$password" | "$cli" account-add "$base" --user "$user" --name neu
     fail "account-add wrote over a broken account file"
 grep -q 'Zeile 4' "$work/err" || fail "account-add on a broken file: $(cat "$work/err")"
 cmp -s "$file" "$work/nonsense" || fail "the broken account file was changed"
+
+# --- a Secret Service that never answers: the sync gives up after its few seconds -----------
+kill "$keyring_pid" && wait "$keyring_pid" 2>/dev/null
+for _ in $(seq 100); do bus_has org.freedesktop.secrets || break; sleep 0.05; done
+"$python" "$here/silent_secrets.py" "$work/silent.ready" >"$work/silent.log" 2>&1 &
+servers+=($!)
+for _ in $(seq 100); do [ -e "$work/silent.ready" ] && break; sleep 0.05; done
+[ -e "$work/silent.ready" ] || fatal "the silent Secret Service did not start: $(cat "$work/silent.log")"
+printf '[still]\nserver = %s/\nuser = %s\naddressbook = %s/%s/familie/\n' "$base" "$user" "$base" "$user" >"$file"
+start=$(now_ms)
+GEDENKOR_KEYRING_SECONDS=2 run 1 timeout 30 "$cli" sync --file "$data"
+took=$(($(now_ms) - start))
+[ "$took" -lt 8000 ] || fail "a keyring that does not answer held the sync for $took ms"
+grep -q 'Konto "still": Der Schlüsselbund (Secret Service) antwortet nicht' "$work/err" || fail "silent keyring: $(cat "$work/err")"
 passed accounts
