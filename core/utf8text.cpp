@@ -88,8 +88,25 @@ bool hidden(char32_t c) {
     return false;
 }
 
+// Characters that look like one that code page 850 has, so that '";" gibt es in Codepage 850
+// nicht' would name what the reader sees as there: those that Unicode maps onto such a
+// character by a canonical singleton (U+037E GREEK QUESTION MARK is ";", U+212A KELVIN SIGN
+// is "K"), the full-width forms of ASCII, and the dashes, dots and slashes that pass for
+// "-", "." and "/". (A Greek or Cyrillic letter is shown as it is: among the other letters of
+// its word it is seen for what it is.)
+bool lookalike(char32_t c) {
+    static const char32_t ranges[][2] = {
+        {0x0340, 0x0341}, {0x0343, 0x0343}, {0x037E, 0x037E}, {0x0387, 0x0387}, {0x1FEF, 0x1FEF},
+        {0x1FFD, 0x1FFD}, {0x2000, 0x2001}, {0x2010, 0x2011}, {0x2024, 0x2024}, {0x2212, 0x2212},
+        {0x2215, 0x2215}, {0x212A, 0x212B}, {0xFF01, 0xFF5E},
+    };
+    for (const auto& r : ranges)
+        if (c >= r[0] && c <= r[1]) return true;
+    return false;
+}
+
 std::string named(char32_t c) {
-    if (hidden(c)) {
+    if (hidden(c) || lookalike(c)) {
         char buffer[16];
         std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(c));
         return buffer;

@@ -80,6 +80,16 @@ private slots:
                    "A\xe2\x80\xae"
                    "B")
             << QByteArray() << QString("\"U+202E\" gibt es in Codepage 850 nicht");
+        // Characters that look like one that code page 850 has are named by their number.
+        QTest::newRow("the Greek question mark, which looks like a semicolon")
+            << QByteArray("Anna\xcd\xbe") << QByteArray() << QString("\"U+037E\" gibt es in Codepage 850 nicht");
+        QTest::newRow("the Kelvin sign, which looks like K")
+            << QByteArray(
+                   "\xe2\x84\xaa"
+                   "arl")
+            << QByteArray() << QString("\"U+212A\" gibt es in Codepage 850 nicht");
+        QTest::newRow("a full-width letter")
+            << QByteArray("\xef\xbc\xa1nna") << QByteArray() << QString("\"U+FF21\" gibt es in Codepage 850 nicht");
         QTest::newRow("not UTF-8") << QByteArray("M\xfcller") << QByteArray() << QString("ist kein gültiges UTF-8");
     }
     void toCp850() {
