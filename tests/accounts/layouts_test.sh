@@ -99,6 +99,33 @@ serve no-dav
 run 1 "$cli" account-add "$url" --user erika --name web
 grep -q 'antwortet kein CalDAV- oder CardDAV-Server' "$work/err" || fail "no DAV: $(cat "$work/err")"
 
+# --- TLS to a name the certificate is not for: refused, nothing stored -------------------------
+openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=cloud.example.org -addext subjectAltName=DNS:cloud.example.org \
+    -days 2 -keyout "$work/key.pem" -out "$work/cert.pem" >/dev/null 2>&1 || fatal "openssl could not make a certificate"
+"$python" "$here/../dav/davtool.py" serve tls "$work/tls.port" "$work/cert.pem" "$work/key.pem" >>"$work/servers.log" 2>&1 &
+servers+=($!)
+for _ in $(seq 100); do [ -s "$work/tls.port" ] && break; sleep 0.05; done
+[ -s "$work/tls.port" ] || fatal "the TLS server did not start: $(cat "$work/servers.log")"
+cp "$accounts" "$work/accounts.before"
+run 1 "$cli" account-add "https://127.0.0.1:$(cat "$work/tls.port")/" --user erika --name tls
+grep -q 'Dem TLS-Zertifikat von "127.0.0.1:.*" wird nicht vertraut' "$work/err" || fail "TLS name: $(cat "$work/err")"
+cmp -s "$accounts" "$work/accounts.before" || fail "a refused TLS server changed the account file"
+
+# --- sync: a failing account never stops the others ---------------------------------------------
+# The fake servers take no events (PUT gets 405): every account with a calendar fails there,
+# the one with address books alone goes through.
+printf 'Beispiel;Anna;Geburtstag;14;03;1960;3;1\r\n' >"$work/GEDENKOR.DAT"
+run 1 "$cli" sync --file "$work/GEDENKOR.DAT"
+grep -q '^gedenkor-cli: Konto "nc": Unerwartete Antwort 405 des Servers auf PUT' "$work/err" || fail "the publish to a server that takes no events: $(cat "$work/err")"
+grep -q '^nomk2: Adressbücher 0 hinzugefügt, 0 geändert, 0 schon vorhanden\.$' "$work/out" ||
+    fail "the working account: $(cat "$work/out") / $(cat "$work/err")"
+grep -q '^gedenkor-cli: Konto "nc": ' "$work/err" && grep -q '^gedenkor-cli: Konto "bk": ' "$work/err" ||
+    fail "the failing accounts: $(cat "$work/err")"
+run 0 "$cli" sync --account nomk2 --file "$work/GEDENKOR.DAT"
+[ "$(wc -l <"$work/out")" = 1 ] || fail "--account: $(cat "$work/out")"
+run 1 "$cli" sync --account keins --file "$work/GEDENKOR.DAT"
+grep -q 'Ein Konto "keins" gibt es nicht' "$work/err" || fail "unknown account: $(cat "$work/err")"
+
 # --- addresses account-add refuses before any request -----------------------------------------
 run 2 "$cli" account-add "ftp://example.org" --user erika
 grep -q 'muss mit https://' "$work/err" || fail "ftp: $(cat "$work/err")"
