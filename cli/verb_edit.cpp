@@ -417,6 +417,10 @@ int RunEditVerb(const VerbArgs& args) {
         return 1;
     };
     try {
+        // What would make the save fail is said before the user types anything, in the save's
+        // own words: its walk and its checks (a refused link, a second name, the folder not
+        // writable, trouble with the lock file).
+        CheckDataFileSave(path);
         const EntryLines file = ReadEntryFileForUpdate(path);
         const std::vector<std::string> seen = sorted(file.lines);
 

@@ -39,7 +39,7 @@ BASE = b"Muster;Erika;Geburtstag;12;08;1964;3;1\r\nM\x81ller;J\x94rg;;05;01;;3;1
 HEADER_LINES = 5  # the comment lines on top of the text
 
 
-def edit(name, data, steps, answers=(), env=None, visual=None):
+def edit(name, data, steps, answers=(), env=None, visual=None, prepare=None):
     """Runs gedenkor-cli edit on a pty. steps: shell snippets, one per editor run; answers:
     (text the program must have said, what is typed then, or
     a function called then). Returns status and what the
@@ -58,6 +58,8 @@ def edit(name, data, steps, answers=(), env=None, visual=None):
     environment = dict(os.environ, STEPS=stepdir, DATA=path, CLI=cli, VISUAL=visual or editor,
                        TMPDIR=case, LC_ALL="C.UTF-8")
     environment.update(env or {})
+    if prepare:
+        subprocess.run(["sh", "-c", prepare], env=environment, check=True)
     pid, fd = pty.fork()
     if pid == 0:
         os.execve(cli, [cli, "edit", "--file", path], environment)
@@ -199,6 +201,12 @@ def same_lines(lines):
     return check
 
 
+def editor_never_started(name, path, steps, shown):
+    if os.path.exists(os.path.join(steps, "count")):
+        fail(name, "the editor was started")
+    no_temporary_folder(name, path, steps, shown)
+
+
 def let_go(name):
     """An answer that types nothing: the writer holding the lock of case NAME lets go."""
     return lambda: open(os.path.join(steps_of(name), "go"), "w").close()
@@ -219,7 +227,7 @@ first = HEADER_LINES + 3
 # The cases: name (also the folder of the case), the data file before (None: none), the
 # editor's runs, the questions and their answers; then the status, what must be said and
 # what must not, the file's bytes after (where they are known whole) and further checks.
-# Further keys: env, visual (the editor of $VISUAL).
+# Further keys: env, visual (the editor of $VISUAL), prepare (a shell line run before edit).
 CASES = [
     # A correct change: the text is UTF-8 with LF in a file only its owner can read, the
     # saved file CP850 with CR LF, sorted, the untouched line byte for byte; the temporary
@@ -330,6 +338,16 @@ CASES = [
     dict(name="failed save keeps the text", data=BASE,
          steps=["ln \"$DATA\" \"$DATA.zweiter\"\nprintf 'Neu;Nina;;01;01;1990;3;1\\n' >>\"$1\"\n"],
          status=1, said=["feste Verweise"], file=BASE, checks=[kept_text(b"Neu;Nina")]),
+    # What would make the save fail is said before the editor starts, so nothing is typed
+    # in vain: a list with a second name, a lock file that is a folder.
+    dict(name="second name for the list, before editing", data=BASE,
+         steps=["printf 'Neu;Nina;;01;01;1990;3;1\\n' >>\"$1\"\n"],
+         prepare="ln \"$DATA\" \"$DATA.zweiter\"", status=1, said=["feste Verweise"], file=BASE,
+         checks=[editor_never_started]),
+    dict(name="lock file a folder, before editing", data=BASE,
+         steps=["printf 'Neu;Nina;;01;01;1990;3;1\\n' >>\"$1\"\n"],
+         prepare="mkdir \"$(dirname \"$DATA\")/.GEDENKOR.DAT.lock\"", status=1, said=["ist ein Ordner"], file=BASE,
+         checks=[editor_never_started]),
     # Ctrl-C or Ctrl-\ at a question ends as giving up: an edited text is kept and named;
     # before there is one, nothing stays behind.
     dict(name="Ctrl-C at a question", data=BASE, steps=[OTHER], answers=[("auch an Einträgen", b"\x03")],
@@ -353,7 +371,7 @@ CASES = [
 
 def edit_case(name, row):
     code, shown, path, steps = edit(name, row["data"], row["steps"], row.get("answers", ()), row.get("env"),
-                                    row.get("visual"))
+                                    row.get("visual"), row.get("prepare"))
     expect(name, code, row.get("status", 0), shown, row.get("said", ()), row.get("not_said", ()))
     if "file" in row and content(path) != row["file"]:
         fail(name, f"the file holds {content(path)!r}")
