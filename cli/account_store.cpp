@@ -16,6 +16,7 @@
 #include <iostream>
 
 #include "core/atomicsave.h"
+#include "core/fdio.h"
 #include "core/fileerror.h"
 #include "core/privatefolder.h"
 
@@ -45,15 +46,9 @@ bool ReadPrivateFile(const std::string& path, std::string& text) {
     if (st.st_size > static_cast<off_t>(kMostBytes))
         throw FileError("Die Datei \"" + path + "\" ist größer als 1 MiB und wird nicht gelesen.");
     text.clear();
-    char buffer[8192];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ThrowReadError(path, errno);
-        if (n == 0) break;
-        text.append(buffer, static_cast<std::size_t>(n));
-        if (text.size() > kMostBytes) throw FileError("Die Datei \"" + path + "\" ist größer als 1 MiB.");
-    }
+    const ReadAllResult read = ReadAll(fd, text, kMostBytes);
+    if (read.error) ThrowReadError(path, read.error);
+    if (read.tooLarge) throw FileError("Die Datei \"" + path + "\" ist größer als 1 MiB.");
     return true;
 }
 

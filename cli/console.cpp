@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "core/datafile.h"
+#include "core/fdio.h"
 
 namespace {
 
@@ -74,15 +75,11 @@ bool WriteStdout(std::string_view bytes) {
         stdoutError = errno != 0 ? errno : EIO;
         return false;
     }
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno == EPIPE) endByBrokenPipe();
-        if (n <= 0) {
-            stdoutError = n < 0 ? errno : EIO;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
+    const int err = WriteAll(STDOUT_FILENO, bytes);
+    if (err == EPIPE) endByBrokenPipe();
+    if (err != 0) {
+        stdoutError = err;
+        return false;
     }
     return true;
 }

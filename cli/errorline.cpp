@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "core/fdio.h"
+
 void CliError(const std::string& message) {
     // A file name or a line of a file in a message must not act on the terminal.
     std::string line = "gedenkor-cli: ";
@@ -24,11 +26,5 @@ void CliError(const std::string& message) {
     }
     line += '\n';
     std::fflush(stderr);
-    std::string_view rest = line;
-    while (!rest.empty()) {
-        const ssize_t n = ::write(STDERR_FILENO, rest.data(), rest.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        rest.remove_prefix(static_cast<std::size_t>(n));
-    }
+    WriteAll(STDERR_FILENO, line);
 }

@@ -26,6 +26,7 @@
 #include "cli/verbs.h"
 #include "core/datafile.h"
 #include "core/entryinput.h"
+#include "core/fdio.h"
 #include "core/mergedsave.h"
 #include "core/textedit.h"
 #include "core/uniquefd.h"
@@ -220,15 +221,9 @@ public:
         if (!fd)
             throw FileError("Die temporäre Datei \"" + file_ +
                             "\" kann nicht angelegt werden: " + FileErrorCause(errno));
-        std::string_view rest(text);
-        while (!rest.empty()) {
-            const ssize_t n = ::write(fd.get(), rest.data(), rest.size());
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0)
-                throw FileError("Die temporäre Datei \"" + file_ +
-                                "\" kann nicht geschrieben werden: " + FileErrorCause(n < 0 ? errno : EIO));
-            rest.remove_prefix(static_cast<std::size_t>(n));
-        }
+        if (const int err = WriteAll(fd.get(), text))
+            throw FileError("Die temporäre Datei \"" + file_ +
+                            "\" kann nicht geschrieben werden: " + FileErrorCause(err));
     }
     ~TemporaryText() {
         temporaryFile[0] = temporaryFolder[0] = '\0';
@@ -269,14 +264,8 @@ public:
         if (st.st_nlink != 1)
             throw FileError(head + "sie hat " + std::to_string(st.st_nlink) + " Namen (feste Verweise).");
         std::string text;
-        char buffer[1 << 16];
-        for (;;) {
-            const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) throw FileError(head + FileErrorCause(errno));
-            if (n == 0) break;
-            text.append(buffer, static_cast<std::size_t>(n));
-        }
+        const ReadAllResult read = ReadAll(fd.get(), text);
+        if (read.error) throw FileError(head + FileErrorCause(read.error));
         return text;
     }
 

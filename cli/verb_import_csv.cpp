@@ -15,6 +15,7 @@
 #include "cli/verbs.h"
 #include "core/csvimport.h"
 #include "core/datafile.h"
+#include "core/fdio.h"
 #include "core/uniquefd.h"
 
 namespace {
@@ -36,16 +37,10 @@ std::string readTable(const std::string& path) {
     if (static_cast<std::uint64_t>(st.st_size) > MaxTableBytes)
         throw FileError("Die Tabelle \"" + path + "\" ist zu groß (mehr als 256 MiB) und wird nicht gelesen.");
     std::string bytes;
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) throw cannot(errno);
-        if (n == 0) break;
-        if (bytes.size() + static_cast<std::size_t>(n) > MaxTableBytes)
-            throw FileError("Die Tabelle \"" + path + "\" ist zu groß (mehr als 256 MiB) und wird nicht gelesen.");
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
+    const ReadAllResult read = ReadAll(fd.get(), bytes, MaxTableBytes);
+    if (read.error) throw cannot(read.error);
+    if (read.tooLarge)
+        throw FileError("Die Tabelle \"" + path + "\" ist zu groß (mehr als 256 MiB) und wird nicht gelesen.");
     return bytes;
 }
 

@@ -21,27 +21,16 @@
 #include <memory>
 #include <random>
 
+#include "core/fdio.h"
 #include "core/uniquefd.h"
 
 namespace {
 
+// False with errno set, as the callers read it.
 bool writeAllBytes(int fd, std::string_view bytes) {
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
+    const int err = WriteAll(fd, bytes);
+    errno = err;
+    return err == 0;
 }
 
 bool isHex(std::string_view s) {

@@ -8,6 +8,7 @@
 
 #include "core/csv.h"
 #include "core/fieldrules.h"
+#include "core/textbits.h"
 #include "core/utf8text.h"
 
 namespace {
@@ -18,9 +19,7 @@ enum Column { Surname, FirstName, Kind, Day, Month, Year, Date, Ahead, Back, Col
 
 // The column a header name stands for, or -1.
 int columnOf(std::string name) {
-    const std::size_t a = name.find_first_not_of(" \t");
-    const std::size_t b = name.find_last_not_of(" \t");
-    name = a == std::string::npos ? std::string() : name.substr(a, b - a + 1);
+    name = Trimmed(name, " \t");
     // ASCII letters in lower case, and the Ü of "RÜCK".
     for (char& c : name)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -56,11 +55,8 @@ int columnOf(std::string name) {
     return -1;
 }
 
-std::string trimmed(const std::string& s) {
-    const std::size_t a = s.find_first_not_of(" \t");
-    if (a == std::string::npos) return {};
-    return s.substr(a, s.find_last_not_of(" \t") - a + 1);
-}
+// A cell without the blanks and tabs around it.
+std::string trimmed(const std::string& s) { return Trimmed(s, " \t"); }
 
 // A day count: up to three of the characters the editor's field takes (0-9, "+", "-",
 // "."), and a number ("..." and "---" are none).

@@ -9,6 +9,7 @@
 #include "core/cp850.h"
 #include "core/evaluation.h"
 #include "core/fieldrules.h"
+#include "core/textbits.h"
 #include "core/utf8text.h"
 
 namespace {
@@ -25,12 +26,6 @@ int digits(std::string_view s, std::size_t from, std::size_t to) {
         n = n * 10 + (c - '0');
     }
     return n;
-}
-
-std::string twoDigits(int n) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%02d", n);
-    return buffer;
 }
 
 }  // namespace
@@ -111,8 +106,8 @@ std::optional<AnniversaryEntry> BuildEntry(const EntryText& text, std::string& w
         why = "Name und Vorname sind beide leer";
         return std::nullopt;
     }
-    e.Day = twoDigits(text.date.day);
-    e.Month = twoDigits(text.date.month);
+    e.Day = TwoDigits(text.date.day);
+    e.Month = TwoDigits(text.date.month);
     if (text.date.year > 0) {
         char year[16];
         std::snprintf(year, sizeof year, "%04d", text.date.year);

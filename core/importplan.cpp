@@ -13,6 +13,7 @@
 
 #include "core/cp850.h"
 #include "core/fieldrules.h"
+#include "core/textbits.h"
 #include "core/translit.h"
 #include "core/utf8text.h"
 
@@ -21,18 +22,13 @@ namespace {
 constexpr std::size_t kNamedAtMost = 8;
 
 std::string DateText(const EntryDate& d) {
-    char buffer[32];
-    if (d.year > 0)
-        std::snprintf(buffer, sizeof buffer, "%02d.%02d.%04d", d.day, d.month, d.year);
-    else
-        std::snprintf(buffer, sizeof buffer, "%02d.%02d.", d.day, d.month);
-    return buffer;
-}
-
-std::string Trimmed(const std::string& s) {
-    const std::size_t b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
+    std::string text = TwoDigits(d.day) + "." + TwoDigits(d.month) + ".";
+    if (d.year > 0) {
+        char year[16];
+        std::snprintf(year, sizeof year, "%04d", d.year);
+        text += year;
+    }
+    return text;
 }
 
 bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
@@ -112,13 +108,13 @@ Respelt FitForCodePage(std::vector<std::string*> texts, bool transliterate, cons
         r.reason += transliterate ? ", und --translit kennt keine nähere Schreibweise dafür" : "";
     else
         r.reason += "; mit --translit: \"" +
-                    utf8::shown(Trimmed(spelt.size() > 1 ? spelt[1] + " " + spelt[0] : spelt[0])) + "\"";
+                    utf8::shown(Trimmed(spelt.size() > 1 ? spelt[1] + " " + spelt[0] : spelt[0], " ")) + "\"";
     return r;
 }
 
 std::string WhoOf(const ImportItem& item) {
     if (!item.who.empty()) return item.who;
-    const std::string who = Trimmed(item.text.firstName + " " + item.text.surname);
+    const std::string who = Trimmed(item.text.firstName + " " + item.text.surname, " ");
     return who.empty() ? "(ohne Namen)" : utf8::shown(who);
 }
 
@@ -148,11 +144,7 @@ using PersonKind = std::tuple<std::string_view, std::string_view, std::string_vi
 
 // A field without the blanks around it: a source's " Muster " and a stored "Muster " are one
 // person (the stored field stays as it is).
-std::string_view Unpadded(std::string_view s) {
-    const std::size_t b = s.find_first_not_of(" \t");
-    if (b == std::string_view::npos) return {};
-    return s.substr(b, s.find_last_not_of(" \t") - b + 1);
-}
+std::string_view Unpadded(std::string_view s) { return TrimmedView(s, " \t"); }
 
 PersonKind PersonKindOf(std::string_view line) {
     const EntryFields f = SplitEntryLine(line);

@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "core/atomicsave.h"
+#include "core/fdio.h"
 #include "core/fileerror.h"
 
 namespace {
@@ -106,15 +107,9 @@ std::optional<std::string> PrivateFolder::ReadFile(const std::string& name, std:
     if (st.st_uid != ::geteuid())
         throw FileError(head + "gehört " + UserName(st.st_uid) + " und wird darum nicht benutzt.");
     std::string text;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) throw FileError(head + "kann nicht gelesen werden: " + FileErrorCause(errno));
-        if (n == 0) break;
-        text.append(buffer, static_cast<std::size_t>(n));
-        if (text.size() > maxBytes) throw FileError(head + "ist zu groß.");
-    }
+    const ReadAllResult read = ReadAll(fd.get(), text, maxBytes);
+    if (read.error) throw FileError(head + "kann nicht gelesen werden: " + FileErrorCause(read.error));
+    if (read.tooLarge) throw FileError(head + "ist zu groß.");
     return text;
 }
 

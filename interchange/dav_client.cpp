@@ -20,6 +20,7 @@
 #include <tuple>
 
 #include "core/datafile.h"
+#include "core/textbits.h"
 
 namespace {
 
@@ -127,13 +128,6 @@ std::vector<std::string> DecodedSegments(const std::string& path) {
 
 }  // namespace
 
-std::string TrimmedWhitespace(std::string s) {
-    const char* ws = " \t\r\n";
-    const auto b = s.find_first_not_of(ws);
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(ws) - b + 1);
-}
-
 bool IsSafeHeaderValue(const std::string& value) {
     return std::none_of(value.begin(), value.end(), [](char c) {
         const auto b = static_cast<unsigned char>(c);
@@ -175,8 +169,8 @@ struct DavClient::Impl {
         if (colon != std::string::npos) {
             std::string name = line.substr(0, colon);
             std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-            if (name == "etag") d->etag = TrimmedWhitespace(line.substr(colon + 1));
-            if (name == "location") d->location = TrimmedWhitespace(line.substr(colon + 1));
+            if (name == "etag") d->etag = Trimmed(line.substr(colon + 1));
+            if (name == "location") d->location = Trimmed(line.substr(colon + 1));
         } else if (line.rfind("HTTP/", 0) == 0) {
             d->etag.clear();  // a new answer (after a 401 or 100) starts
             d->location.clear();

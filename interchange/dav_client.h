@@ -94,6 +94,3 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };
-
-// s without the spaces, tabs and line ends around it (header values, XML text).
-std::string TrimmedWhitespace(std::string s);

@@ -15,6 +15,8 @@
 #include <cstring>
 #include <map>
 
+#include "core/textbits.h"
+
 namespace {
 
 constexpr const char* kDavNs = "DAV:";
@@ -166,12 +168,12 @@ std::vector<DavMember> ParseMultistatus(const std::string& xml, DavCollectionKin
         if (!Is(response, kDavNs, "response")) return;
         DavMember m;
         ForChildren(response, [&](const xmlNode* n) {
-            if (Is(n, kDavNs, "href") && m.href.empty()) m.href = TrimmedWhitespace(TextOf(n));
-            if (Is(n, kDavNs, "status")) m.status = StatusOf(TrimmedWhitespace(TextOf(n)));
+            if (Is(n, kDavNs, "href") && m.href.empty()) m.href = Trimmed(TextOf(n));
+            if (Is(n, kDavNs, "status")) m.status = StatusOf(Trimmed(TextOf(n)));
             if (!Is(n, kDavNs, "propstat")) return;
             long status = 0;
             ForChildren(n, [&](const xmlNode* p) {
-                if (Is(p, kDavNs, "status")) status = StatusOf(TrimmedWhitespace(TextOf(p)));
+                if (Is(p, kDavNs, "status")) status = StatusOf(Trimmed(TextOf(p)));
             });
             if (status / 100 != 2) return;
             m.status = status;
@@ -181,16 +183,16 @@ std::vector<DavMember> ParseMultistatus(const std::string& xml, DavCollectionKin
                     if (Is(p, kDavNs, "getetag")) {
                         // It goes into the If-Match of a later request: a CR LF in it would
                         // start a header of the server's choosing.
-                        const std::string etag = TrimmedWhitespace(TextOf(p));
+                        const std::string etag = Trimmed(TextOf(p));
                         m.etagRefused = m.etagRefused || !IsSafeHeaderValue(etag);
                         m.etag = m.etagRefused ? std::string() : etag;
                     }
-                    if (Is(p, kDavNs, "getcontentlength")) m.contentLength = LengthOf(TrimmedWhitespace(TextOf(p)));
+                    if (Is(p, kDavNs, "getcontentlength")) m.contentLength = LengthOf(Trimmed(TextOf(p)));
                     if (Is(p, DataNamespace(kind), DataElement(kind))) m.data = TextOf(p);
-                    if (Is(p, kDavNs, "displayname")) m.displayName = TrimmedWhitespace(TextOf(p));
+                    if (Is(p, kDavNs, "displayname")) m.displayName = Trimmed(TextOf(p));
                     const auto hrefIn = [&](std::string& field) {
                         ForChildren(p, [&](const xmlNode* h) {
-                            if (Is(h, kDavNs, "href") && field.empty()) field = TrimmedWhitespace(TextOf(h));
+                            if (Is(h, kDavNs, "href") && field.empty()) field = Trimmed(TextOf(h));
                         });
                     };
                     if (Is(p, kDavNs, "current-user-principal")) hrefIn(m.principal);

@@ -24,6 +24,7 @@
 #include "core/datafile.h"
 #include "core/evaluation.h"
 #include "core/fieldrules.h"
+#include "core/textbits.h"
 #include "interchange/message_text.h"
 
 namespace {
@@ -135,20 +136,8 @@ QDate CheckedDate(int year, int month, int day) {
     return QDate::fromJulianDay(DayNumber(year, month, day) - 1 + kJulianDayOfDayOne);
 }
 
-std::string twoDigits(int v) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%02d", v);
-    return buf;
-}
-
-std::string dayMonth(int day, int month) { return twoDigits(day) + "." + twoDigits(month) + "."; }
+std::string dayMonth(int day, int month) { return TwoDigits(day) + "." + TwoDigits(month) + "."; }
 std::string dayMonth(const QDate& d) { return dayMonth(d.day(), d.month()); }
-std::string trimmedBlanks(std::string s) {
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
 // How one entry recurs: the rule, its first day, and a sentence for the description when
 // the stored day does not exist in every year.
 struct Recurrence {
@@ -380,7 +369,7 @@ void MakeEvent(const AnniversaryEntry& e, int day, int month, const std::string&
 
     const auto text = &cp850::toPrintableUtf8;
     const std::string kind = e.Kind.empty() ? std::string("Jahrestag") : text(e.Kind);
-    const std::string name = trimmedBlanks(text(e.FirstName) + " " + text(e.Surname));
+    const std::string name = Trimmed(text(e.FirstName) + " " + text(e.Surname), " ");
     ev.summary = name.empty() ? kind : kind + ": " + name;
     // The date as stored and as the check shows it, year included.
     std::string description =

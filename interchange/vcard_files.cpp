@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "core/datafile.h"
+#include "core/uniquefd.h"
 #include "interchange/vcard_import.h"
 
 namespace {
@@ -26,13 +27,6 @@ const char* const kTooLarge = "so große Adressbücher liest der Import nicht (h
 [[noreturn]] void NotAFile(const std::string& path) {
     throw FileError("\"" + path + "\" ist keine Datei und kann nicht gelesen werden.");
 }
-
-struct Descriptor {
-    int fd = -1;
-    ~Descriptor() {
-        if (fd >= 0) ::close(fd);
-    }
-};
 
 // O_NONBLOCK: a FIFO or a device under the name must not stall the import before fstat
 // has told what it is.
@@ -91,14 +85,14 @@ std::vector<VCard> ReadVCardFiles(const std::string& path) {
     if (path.empty()) throw FileError("Kein Dateiname angegeben: ein leerer Pfad bezeichnet keine Datei.");
     std::size_t left = MaxVCardBytes;
     struct stat st {};
-    Descriptor top{OpenAt(AT_FDCWD, path, path, st)};
+    const UniqueFd top{OpenAt(AT_FDCWD, path, path, st)};
     if (S_ISREG(st.st_mode))
-        return ParseVCards(ReadAll(top.fd, st, path, left, "\"" + path + "\" ist größer als 256 MiB: " + kTooLarge));
+        return ParseVCards(ReadAll(top.get(), st, path, left, "\"" + path + "\" ist größer als 256 MiB: " + kTooLarge));
     if (!S_ISDIR(st.st_mode)) NotAFile(path);
 
     // A folder (vdirsyncer, khard): every *.vcf in it, in the order of the names, so that the
     // import does not depend on the order of the folder.
-    const int listing = ::dup(top.fd);
+    const int listing = ::dup(top.get());
     if (listing < 0) CannotRead(path, errno);
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(listing), &::closedir);
     if (!dir) {
@@ -121,9 +115,10 @@ std::vector<VCard> ReadVCardFiles(const std::string& path) {
     for (const std::string& name : names) {
         const std::string shown = path + (path.back() == '/' ? "" : "/") + name;
         struct stat fst {};
-        Descriptor file{OpenAt(top.fd, name, shown, fst)};
+        const UniqueFd file{OpenAt(top.get(), name, shown, fst)};
         if (!S_ISREG(fst.st_mode)) NotAFile(shown);
-        for (VCard& c : ParseVCards(ReadAll(file.fd, fst, shown, left, folderTooLarge))) cards.push_back(std::move(c));
+        for (VCard& c : ParseVCards(ReadAll(file.get(), fst, shown, left, folderTooLarge)))
+            cards.push_back(std::move(c));
     }
     return cards;
 }
