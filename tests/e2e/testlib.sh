@@ -41,11 +41,21 @@ test_case() {
     fi
     case_name=$name
     case_fails=$fails
+    case_skip=
     cases_run=$((cases_run + 1))
     "$@"
-    if [ "$fails" = "$case_fails" ]; then echo "ok - $name"; else echo "not ok - $name"; fi
+    if [ "$fails" != "$case_fails" ]; then
+        echo "not ok - $name"
+    elif [ -n "$case_skip" ]; then
+        echo "skip - $name ($case_skip)"
+    else
+        echo "ok - $name"
+    fi
     case_name=
 }
+# skip_case REASON: in a case that cannot check its behaviour here (as root, say): the case
+# is told skipped with the reason; it returns by itself after.
+skip_case() { case_skip=$1; }
 
 # passed NAME: the last line of a script; its status says whether anything failed.
 passed() {
