@@ -14,9 +14,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 
-#include "core/atomicsave.h"
-#include "core/fdio.h"
 #include "core/fileerror.h"
 #include "core/privatefolder.h"
 
@@ -31,36 +30,18 @@ std::string FolderOrThrow(std::string (*folder)(std::string&)) {
     return path;
 }
 
-// The text of path, or nothing when it does not exist. Throws FileError.
-bool ReadPrivateFile(const std::string& path, std::string& text) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        if (errno == ENOENT) return false;
-        ThrowReadError(path, errno);
-    }
-    UniqueFd owned(fd);
+// The folder if it is there: a missing one holds nothing yet, and reading makes none.
+std::optional<PrivateFolder> ExistingFolder(const std::string& folder) {
     struct stat st {};
-    if (::fstat(fd, &st) != 0) ThrowReadError(path, errno);
-    if (!S_ISREG(st.st_mode)) throw FileError("\"" + path + "\" ist keine gewöhnliche Datei.");
-    if (st.st_uid != ::getuid()) throw FileError("Die Datei \"" + path + "\" gehört nicht diesem Benutzer.");
-    if (st.st_size > static_cast<off_t>(kMostBytes))
-        throw FileError("Die Datei \"" + path + "\" ist größer als 1 MiB und wird nicht gelesen.");
-    text.clear();
-    const ReadAllResult read = ReadAll(fd, text, kMostBytes);
-    if (read.error) ThrowReadError(path, read.error);
-    if (read.tooLarge) throw FileError("Die Datei \"" + path + "\" ist größer als 1 MiB.");
-    return true;
+    if (::lstat(folder.c_str(), &st) != 0 && errno == ENOENT) return std::nullopt;
+    return PrivateFolder::Open(folder, false);
 }
 
-// Replaces path atomically; a new file is made 0600 first, so the save keeps that mode, and
-// an existing one is narrowed to 0600.
-void WritePrivateFile(const std::string& path, const std::string& text) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) ThrowWriteError(path, "kann nicht geschrieben werden", errno);
-    UniqueFd owned(fd);
-    if (::fchmod(fd, 0600) != 0) ThrowWriteError(path, "kann nicht auf 0600 gesetzt werden", errno);
-    owned.reset();
-    SaveFileAtomically(path, text);
+// The text of name in folder, or nothing when either is missing. Throws FileError.
+std::optional<std::string> ReadPrivateFile(const std::string& folder, const std::string& name) {
+    const std::optional<PrivateFolder> f = ExistingFolder(folder);
+    if (!f) return std::nullopt;
+    return f->ReadFile(name, kMostBytes);
 }
 
 }  // namespace
@@ -69,29 +50,35 @@ std::string AccountFilePath() { return FolderOrThrow(&AccountFolder) + "/" + Acc
 
 std::vector<Account> LoadAccounts() {
     const std::string path = AccountFilePath();
-    std::string text;
-    if (!ReadPrivateFile(path, text)) return {};
+    const std::optional<std::string> text = ReadPrivateFile(FolderOrThrow(&AccountFolder), AccountFileName);
+    if (!text) return {};
     std::vector<Account> accounts;
     std::string why;
-    if (!ParseAccounts(text, accounts, why))
+    if (!ParseAccounts(*text, accounts, why))
         throw FileError("Die Kontendatei \"" + path + "\" ist fehlerhaft, " + why +
                         ". Sie bleibt unverändert, bis sie berichtigt ist.");
     return accounts;
 }
 
 void SaveAccounts(const std::vector<Account>& accounts) {
-    const std::string folder = FolderOrThrow(&AccountFolder);
-    PrivateFolder::Open(folder);
-    WritePrivateFile(folder + "/" + AccountFileName, FormatAccounts(accounts));
+    // A file edited into something that is no account file meanwhile is not written over.
+    PrivateFolder::Open(FolderOrThrow(&AccountFolder))
+        .WriteFile(AccountFileName, FormatAccounts(accounts), [](std::string_view present) {
+            std::vector<Account> ignored;
+            std::string why;
+            return ParseAccounts(present, ignored, why);
+        });
 }
 
 std::vector<SyncRecord> LoadSyncState(std::string& problem) {
     std::vector<SyncRecord> records;
     try {
-        const std::string path = FolderOrThrow(&SyncStateFolder) + "/" + SyncStateFileName;
-        std::string text, why;
-        if (!ReadPrivateFile(path, text)) return {};
-        if (!ParseSyncState(text, records, why)) {
+        const std::string folder = FolderOrThrow(&SyncStateFolder);
+        const std::string path = folder + "/" + SyncStateFileName;
+        const std::optional<std::string> text = ReadPrivateFile(folder, SyncStateFileName);
+        std::string why;
+        if (!text) return {};
+        if (!ParseSyncState(*text, records, why)) {
             problem = "Der Stand des Abgleichs \"" + path + "\" ist unlesbar (" + why + ") und beginnt neu.";
             records.clear();
         }
@@ -102,16 +89,13 @@ std::vector<SyncRecord> LoadSyncState(std::string& problem) {
 }
 
 void SaveSyncState(const std::vector<SyncRecord>& records) {
-    const std::string folder = FolderOrThrow(&SyncStateFolder);
-    PrivateFolder::Open(folder);
-    WritePrivateFile(folder + "/" + SyncStateFileName, FormatSyncState(records));
+    PrivateFolder::Open(FolderOrThrow(&SyncStateFolder)).WriteFile(SyncStateFileName, FormatSyncState(records));
 }
 
 UniqueFd TrySyncLock() {
-    const std::string folder = FolderOrThrow(&SyncStateFolder);
-    PrivateFolder::Open(folder);
-    const std::string path = folder + "/" + SyncLockFileName;
-    UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    const PrivateFolder folder = PrivateFolder::Open(FolderOrThrow(&SyncStateFolder));
+    const std::string path = folder.path() + "/" + SyncLockFileName;
+    UniqueFd fd(::openat(folder.fd(), SyncLockFileName, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!fd) ThrowWriteError(path, "kann nicht angelegt werden", errno);
     if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
         if (errno == EWOULDBLOCK) return UniqueFd();

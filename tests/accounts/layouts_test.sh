@@ -135,4 +135,16 @@ run 1 "$cli" account-add "http://cloud.example.org/" --user erika --name plain
 grep -q 'Unverschlüsselt (http://) nur zu diesem Rechner' "$work/err" || fail "plain http elsewhere: $(cat "$work/err")"
 run 1 "$cli" account-add "$url" --user erika --password-stdin </dev/null
 grep -q 'Das Passwort kann nicht sicher gespeichert werden' "$work/err" || fail "--password-stdin without keyring: $(cat "$work/err")"
+# --- an account folder others may change is refused, and so is a link for the file ------------
+chmod 777 "$XDG_CONFIG_HOME/gedenkor"
+cp "$accounts" "$work/accounts.before"
+run 1 "$cli" accounts
+grep -q 'chmod 700' "$work/err" || fail "a folder others may write: $(cat "$work/err")"
+run 1 "$cli" account-remove nc
+cmp -s "$accounts" "$work/accounts.before" || fail "the account file in a folder others may write was changed"
+chmod 700 "$XDG_CONFIG_HOME/gedenkor"
+mv "$accounts" "$work/accounts.real"
+ln -s "$work/accounts.real" "$accounts"
+run 1 "$cli" accounts
+[ -s "$work/err" ] || fail "a link for the account file was followed: $(cat "$work/out")"
 passed layouts
