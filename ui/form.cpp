@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <algorithm>
+#include <cmath>
 
 #include "ui/application.h"
 #include "ui/endprogram.h"
@@ -71,8 +72,19 @@ void TForm::KeepClientReachable(QSize designed) {
     setMinimumSize(designed);
 }
 
+QRect TForm::SafeArea(qreal scale) {
+    QRect area = AvailableArea();
+    // At a fractional scale Qt rounds the screen's area, a window's place and size and its
+    // frame's widths each to whole pixels on the way from device pixels and back: a frame
+    // laid against an edge in Qt's units lands up to two device pixels past it (seen at
+    // 1.25, 1.5 and 1.75). A margin of a unit inside the area, and two at the right and
+    // bottom edges, where the area's own rounding adds to the window's, keeps it inside.
+    if (!area.isEmpty() && scale != std::floor(scale)) area.adjust(1, 1, -2, -2);
+    return area;
+}
+
 void TForm::keepFrameOnScreen() {
-    const QRect area = AvailableArea();
+    const QRect area = SafeArea(devicePixelRatioF());
     if (area.isEmpty()) return;
     QRect frame = frameGeometry();
     const QSize margins = frame.size() - geometry().size();

@@ -63,6 +63,9 @@ public:
 
     // Where the window may lie: the screen's area without panels and docks.
     static QRect AvailableArea();
+    // The part of it where a frame stays inside the area in device pixels, too, at the
+    // scale given (device pixels to a unit of Qt's).
+    static QRect SafeArea(qreal scale);
 
     void setVisible(bool visible) override;
 

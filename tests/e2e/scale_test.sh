@@ -16,7 +16,7 @@ shift 2
 here=$(cd "$(dirname "$0")" && pwd)
 
 if [ "${1:-}" != --case ]; then
-    # The table: the two screens the desktop users met it on, at the scales they use; Qt's
+    # The table: the screens the desktop users met it on, at the scales they use; Qt's
     # two ways of scaling (the whole program, and per screen).
     cases=("$@")
     [ ${#cases[@]} = 0 ] && cases=(
@@ -25,6 +25,13 @@ if [ "${1:-}" != --case ]; then
         "1366x768 QT_SCALE_FACTOR=2"
         "1280x1024 QT_SCALE_FACTOR=1.5"
         "1280x1024 QT_SCREEN_SCALE_FACTORS=2"
+        # Fractional scales, where Qt's rounding put frames a pixel or two past the edge,
+        # and the search window at twice the size on a small screen.
+        "800x600 QT_SCALE_FACTOR=1.25"
+        "800x600 QT_SCALE_FACTOR=1.5"
+        "800x600 QT_SCALE_FACTOR=2"
+        "1024x768 QT_SCALE_FACTOR=1.5"
+        "1440x900 QT_SCALE_FACTOR=1.75"
     )
     . "$here/testlib.sh"
     # in_own_server SIZE SCALE: the case in an X server of that size.

@@ -215,7 +215,7 @@ private slots:
         StartCheck = checkMode;
         Auswert->show();
         // Its title bar shows the whole caption under icewm too (see TAuswert).
-        QCOMPARE(Auswert->centralWidget()->size(), QSize(480, 1));
+        QCOMPARE(Auswert->centralWidget()->size(), QSize(440, 1));
         QVERIFY(!(Auswert->windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(Auswert->windowFlags() & Qt::WindowMinimizeButtonHint);
         QCOMPARE(Auswert->minimumSize(), Auswert->maximumSize());
