@@ -39,19 +39,28 @@ wayland_run() {
 }
 
 # Check mode: no hit, and no data file: the search window for the pause, then the end.
-printf 'Beispiel;Anna;Geburtstag;01;01;1960;0;0\r\n' >"$work/GEDENKOR.DAT"
-[ "$(date +%d%m)" = 0101 ] && printf 'Beispiel;Anna;Geburtstag;01;07;1960;0;0\r\n' >"$work/GEDENKOR.DAT"
-for case in "no hit" "no data file"; do
-    [ "$case" = "no data file" ] && rm "$work/GEDENKOR.DAT"
+check_mode_ends() {
+    rm -f "$work/GEDENKOR.DAT"
+    if [ "$1" = "no hit" ]; then
+        printf 'Beispiel;Anna;Geburtstag;01;01;1960;0;0\r\n' >"$work/GEDENKOR.DAT"
+        [ "$(date +%d%m)" = 0101 ] && printf 'Beispiel;Anna;Geburtstag;01;07;1960;0;0\r\n' >"$work/GEDENKOR.DAT"
+    fi
     wayland_run /C
     finish 10
-    [ "$status" = 0 ] || fail "check mode, $case: status $status ($(head -c 300 "$work/err"))"
-    [ "$elapsed" -ge 1500 ] || fail "check mode, $case: ended after $elapsed ms, before the pause"
+    [ "$status" = 0 ] || fail "check mode, $1: status $status ($(head -c 300 "$work/err"))"
+    [ "$elapsed" -ge 1500 ] || fail "check mode, $1: ended after $elapsed ms, before the pause"
+}
+for c in "no hit" "no data file"; do
+    test_case "check mode, $c: the search window for the pause, then the end" check_mode_ends "$c"
 done
 
 # Normal mode: every window opens and closes.
-printf 'Beispiel;Anna;Geburtstag;01;01;1960;366;366\r\n' >"$work/GEDENKOR.DAT"
-wayland_run
-"$python" "$here/wayland_drive.py" >"$work/drive" 2>&1 || fail "$(cat "$work/drive")"
-kill -0 "$pid" 2>/dev/null || fail "the program ended: $(head -c 300 "$work/err")"
+every_window() {
+    printf 'Beispiel;Anna;Geburtstag;01;01;1960;366;366\r\n' >"$work/GEDENKOR.DAT"
+    wayland_run
+    "$python" "$here/wayland_drive.py" >"$work/drive" 2>&1 || fail "$(cat "$work/drive")"
+    kill -0 "$pid" 2>/dev/null || fail "the program ended: $(head -c 300 "$work/err")"
+    stop
+}
+test_case "normal mode: the editor, the results and the about window open and close by OK" every_window
 passed "Wayland"
