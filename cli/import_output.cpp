@@ -63,17 +63,28 @@ int ReportImport(const ImportOutcome& outcome, const ImportRunOptions& options) 
 
     std::string out;
     if (dry)
-        for (const std::string& line : plan.added) out += cp850::toPrintableUtf8(line) + "\n";
+        for (const std::string_view line : plan.added) out += cp850::toPrintableUtf8(line) + "\n";
     std::size_t unchanged = 0;
     for (const ImportDifference& d : plan.differences) {
         out += DifferenceLine(d, dry) + "\n";
         if (!d.changed) ++unchanged;
     }
-    for (const ImportRespelling& r : plan.respelled)
-        out += r.from + ": " + (dry ? "würde gespeichert als \"" : "gespeichert als \"") + r.to + "\"\n";
-    for (const ImportRelabel& r : plan.relabelled)
-        out += r.who + ": \"" + r.label + "\" " + (dry ? "würde" : "wird") + " als \"Jahrestag\" übernommen (" +
-               r.reason + ")\n";
+    // A respelling or a relabel whose entry was there already says so: nothing was written
+    // for it, as the summary line says too.
+    const std::string nothing = dry ? ", würde nicht geschrieben" : ", nichts geschrieben";
+    for (const ImportRespelling& r : plan.respelled) {
+        if (r.unsaved.empty())
+            out += r.from + ": " + (dry ? "würde gespeichert als \"" : "gespeichert als \"") + r.to + "\"\n";
+        else
+            out += r.from + ": als \"" + r.to + "\" " + r.unsaved + nothing + "\n";
+    }
+    for (const ImportRelabel& r : plan.relabelled) {
+        if (r.unsaved.empty())
+            out += r.who + ": \"" + r.label + "\" " + (dry ? "würde" : "wird") + " als \"Jahrestag\" übernommen (" +
+                   r.reason + ")\n";
+        else
+            out += r.who + ": \"" + r.label + "\" als \"Jahrestag\" " + r.unsaved + nothing + " (" + r.reason + ")\n";
+    }
 
     // "1 würde", "2 würden": the dry run's verb follows the count.
     const auto would = [](std::size_t n) { return std::string(n == 1 ? " würde " : " würden "); };

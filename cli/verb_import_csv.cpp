@@ -37,6 +37,8 @@ std::string readTable(const std::string& path) {
     if (static_cast<std::uint64_t>(st.st_size) > MaxTableBytes)
         throw FileError("Die Tabelle \"" + path + "\" ist zu groß (mehr als 256 MiB) und wird nicht gelesen.");
     std::string bytes;
+    // Grown once: a string that doubles would hold twice the table for a moment.
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
     const ReadAllResult read = ReadAll(fd.get(), bytes, MaxTableBytes);
     if (read.error) throw cannot(read.error);
     if (read.tooLarge)
@@ -49,12 +51,13 @@ std::string readTable(const std::string& path) {
 int RunImportCsvVerb(const VerbArgs& args) {
     const ImportRunOptions options = ImportOptionsFrom(args, "in der Tabelle");
     const std::string& source = args.operands[0];
-    CsvImport table;
+    std::string bytes;
+    CsvImportTable table;
     try {
-        const std::string bytes = readTable(source);
+        bytes = readTable(source);
         std::string why;
-        // Refused whole before the data file is even read: nothing is written.
-        if (!ReadCsvImport(bytes, table, why)) {
+        // Read whole and refused whole before the data file is even read: nothing is written.
+        if (!OpenCsvImport(bytes, table, why)) {
             CliError("Die Datei \"" + source + "\" " + why + "; nichts wurde importiert.");
             return 1;
         }
@@ -70,5 +73,16 @@ int RunImportCsvVerb(const VerbArgs& args) {
         for (const std::string& n : table.ignoredColumns) names += (names.empty() ? "\"" : "\", \"") + n;
         CliError("Spalten, die kein Feld eines Eintrags sind, werden nicht gelesen: " + names + "\"");
     }
-    return ReportImport(RunImport(table.input, options), options);
+    // The rows become items one at a time, straight into the plan: a table of 10^6 rows is
+    // held as its text and the planned lines, never as rows or items as well.
+    return ReportImport(RunImport(
+                            [&](ImportPlanner& planner) {
+                                planner.Reserve(table.rows);
+                                ForEachCsvImportItem(bytes, table,
+                                                     [&planner](const ImportItem& item) { planner.Add(item); });
+                                std::string().swap(bytes);
+                                return planner.Finish();
+                            },
+                            options),
+                        options);
 }

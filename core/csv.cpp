@@ -3,6 +3,9 @@
 // CSV rows out and in, after RFC 4180.
 #include "core/csv.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "core/cp850.h"
 #include "core/utf8text.h"
 
@@ -66,17 +69,26 @@ char separatorOf(std::string_view text) {
 
 }  // namespace
 
-bool ParseCsv(std::string_view text, CsvTable& out, std::string& why) {
-    out = CsvTable{};
+bool ForEachCsvRow(std::string_view text, const CsvRowSink& onRow, std::string& why, char* separatorOut, bool* bomOut) {
+    bool bom = false;
     // Tools that join files leave one byte order mark of each: every one is dropped, or
     // the first column's name would begin with it.
     while (text.substr(0, 3) == "\xEF\xBB\xBF") {
-        out.bom = true;
+        bom = true;
         text.remove_prefix(3);
     }
+    if (bomOut) *bomOut = bom;
     // Line numbers for the messages.
     std::size_t line = 1;
     for (std::size_t i = 0; i < text.size();) {
+        // ASCII, eight bytes at a time.
+        std::uint64_t w;
+        if (i + 8 <= text.size() && (std::memcpy(&w, text.data() + i, 8), (w & 0x8080808080808080u) == 0) &&
+            ((w - 0x0101010101010101u) & ~w & 0x8080808080808080u) == 0) {
+            for (std::size_t k = 0; k < 8; ++k) line += text[i + k] == '\n';
+            i += 8;
+            continue;
+        }
         char32_t c = 0;
         const std::size_t n = utf8::decode(text, i, c);
         if (n == 0 || c == 0) {
@@ -87,24 +99,24 @@ bool ParseCsv(std::string_view text, CsvTable& out, std::string& why) {
         line += c == '\n';
         i += n;
     }
-    out.separator = separatorOf(text);
-    const char sep = out.separator;
+    const char sep = separatorOf(text);
+    if (separatorOut) *separatorOut = sep;
 
     std::vector<std::string> row;
     std::string field;
     line = 1;
     std::size_t rowLine = 1;
     bool inRow = false;
+    bool going = true;
     std::size_t i = 0;
     const auto endRow = [&] {
         row.push_back(std::move(field));
         field.clear();
-        out.rows.push_back(std::move(row));
-        out.lines.push_back(rowLine);
+        going = onRow(row, rowLine);
         row.clear();
         inRow = false;
     };
-    while (i < text.size()) {
+    while (i < text.size() && going) {
         if (!inRow) {
             inRow = true;
             rowLine = line;
@@ -158,9 +170,25 @@ bool ParseCsv(std::string_view text, CsvTable& out, std::string& why) {
             endRow();
             continue;
         }
-        field += c;
-        ++i;
+        // The rest of a plain field at once.
+        std::size_t end = i + 1;
+        while (end < text.size() && text[end] != sep && text[end] != '"' && text[end] != '\r' && text[end] != '\n')
+            ++end;
+        field.append(text, i, end - i);
+        i = end;
         if (i >= text.size()) endRow();
     }
     return true;
+}
+
+bool ParseCsv(std::string_view text, CsvTable& out, std::string& why) {
+    out = CsvTable{};
+    return ForEachCsvRow(
+        text,
+        [&out](std::vector<std::string>& row, std::size_t line) {
+            out.rows.push_back(std::move(row));
+            out.lines.push_back(line);
+            return true;
+        },
+        why, &out.separator, &out.bom);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,3 +41,11 @@ struct CsvTable {
 // German reason naming the line, for text that is no CSV of that kind: not UTF-8, a NUL
 // byte, a quote that is never closed or that stands inside an unquoted field.
 bool ParseCsv(std::string_view text, CsvTable& out, std::string& why);
+
+// The same reading, one row at a time and none kept: onRow gets each row (its fields, which it
+// may take) and the line it begins on, and returns false to stop the reading there. The
+// whole text is checked for UTF-8 before the first row; a fault of quoting is found where
+// the reading reaches it. separator and bom, when given, get what the text has.
+using CsvRowSink = std::function<bool(std::vector<std::string>& row, std::size_t line)>;
+bool ForEachCsvRow(std::string_view text, const CsvRowSink& onRow, std::string& why, char* separator = nullptr,
+                   bool* bom = nullptr);

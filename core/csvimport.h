@@ -4,6 +4,7 @@
 // the header row, each row one item, what cannot be read refused in its place.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,3 +30,20 @@ struct CsvImport {
 // that does not exist, a day count that is no number, more fields than the header) are
 // items with their problem.
 bool ReadCsvImport(std::string_view text, CsvImport& out, std::string& why);
+
+// The same in two steps, for a table too large to hold as items: OpenCsvImport reads the
+// header and the whole table once, keeping no row, and refuses what ReadCsvImport refuses;
+// ForEachCsvImportItem then hands each row's item to onItem, in the table's order.
+struct CsvImportTable {
+    char separator = ',';
+    std::vector<std::string> ignoredColumns;
+    std::size_t rows = 0;  // after the header, blank ones included
+    // Where each field's column is (-1: none), the kind a date column is named after, and
+    // the header's width.
+    int at[9] = {};
+    std::string namedDate;
+    std::size_t headerSize = 0;
+};
+bool OpenCsvImport(std::string_view text, CsvImportTable& out, std::string& why);
+void ForEachCsvImportItem(std::string_view text, const CsvImportTable& table,
+                          const std::function<void(const ImportItem& item)>& onItem);

@@ -5,11 +5,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/entryinput.h"
+#include "core/packedlines.h"
 
 // HOW A READER USES THE ROAD
 //  1. Turn each record (a card, a row) into ImportItems, UTF-8 throughout: the names as the
@@ -27,6 +29,9 @@ struct ImportItem {
     std::string who;           // for messages; empty: first name and surname
     std::string problem;       // the reader's reason to refuse the item (German), or empty
     std::size_t record = 0;    // items of one record share it
+    // The line of the source the item stands on (a table's row), named after the names in
+    // messages when who is empty ("Erika Muster in Zeile 5"); 0: none.
+    std::size_t sourceLine = 0;
 };
 
 // What a reader passed over in one record: the names of the properties (or columns).
@@ -67,6 +72,9 @@ struct ImportDifference {
 // A name or label stored in its nearest code page 850 spelling (--translit).
 struct ImportRespelling {
     std::string from, to;  // UTF-8, as messages show them
+    // Why nothing was written for it ("schon vorhanden"), or empty when its entry was added
+    // or changed.
+    std::string unsaved;
 };
 
 // A label of the source that the kind field cannot hold: the entry got "Jahrestag".
@@ -74,10 +82,11 @@ struct ImportRelabel {
     std::string who;    // "Erika Muster"
     std::string label;  // the label, as messages show it
     std::string reason;
+    std::string unsaved;  // as for ImportRespelling
 };
 
 struct ImportPlan {
-    std::vector<std::string> added;                             // CP850 lines, in record order
+    PackedLines added;                                          // CP850 lines, in record order
     std::vector<std::pair<std::string, std::string>> replaced;  // a line of the file and its new form
     std::size_t duplicates = 0;                                 // already in the list (or earlier in the source)
     std::vector<ImportDifference> differences;                  // in record order, changed or not
@@ -109,6 +118,42 @@ struct ImportPlan {
 //  - a label that the kind field cannot hold gives "Jahrestag", recorded too.
 ImportPlan PlanImport(const ImportInput& input, const std::vector<std::string>& lines,
                       const ImportPlanOptions& options = {});
+
+// The same plan for a source that hands its items over one at a time (a table of 10^6 rows
+// need not be held as items): Add each item in the source's order, then Finish once. An
+// item is kept as its line and a few numbers; each surname, first name and kind is planned
+// on its own, so many items of one person cost what they cost one at a time.
+class ImportPlanner {
+public:
+    ImportPlanner(const std::vector<std::string>& lines, const ImportPlanOptions& options);
+    ~ImportPlanner();
+    ImportPlanner(const ImportPlanner&) = delete;
+    ImportPlanner& operator=(const ImportPlanner&) = delete;
+
+    void Reserve(std::size_t items);  // a hint, so that the kept items grow once
+    void Add(const ImportItem& item);
+    ImportPlan Finish(std::vector<ImportSkipped> skipped = {});
+
+private:
+    struct Stored;
+    std::string whoOf(std::size_t i) const;
+    void planPerson(const std::vector<std::size_t>& items, const std::vector<std::size_t>& entries);
+
+    const std::vector<std::string>& lines_;
+    ImportPlanOptions options_;
+    std::vector<std::pair<std::uint64_t, std::size_t>> byPerson_;  // the lines' persons, hashed, sorted
+    ImportPlan plan_;
+    PackedLines built_;           // each item made into its line
+    std::vector<Stored> stored_;  // and what else is kept of it
+    std::vector<std::string> whos_;
+    std::size_t lastRecord_ = 0;                           // the record of the item added last
+    std::uint32_t records_ = 0;                            // records counted so far
+    std::vector<std::size_t> respelledBy_, relabelledBy_;  // the item of each respelling and relabel
+    // Differences and replaced lines by their place in the source's order.
+    using Order = std::pair<std::size_t, std::size_t>;
+    std::vector<std::pair<Order, ImportDifference>> differences_;
+    std::vector<std::pair<Order, std::pair<std::string, std::string>>> replaced_;
+};
 
 // "abgelehnt: who: reason", the line a refusal gets on stderr.
 std::string RefusalMessage(const ImportRefusal& refusal);

@@ -4,6 +4,7 @@
 // only planned in a dry run. Returns what happened; printing it is the caller's business.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,3 +30,7 @@ struct ImportOutcome {
 // changes an entry. A file that cannot be read or written, or memory that runs out, gives
 // error and leaves the file as it was.
 ImportOutcome RunImport(const ImportInput& input, const ImportRunOptions& options);
+// The same for a source read while the lock is held: feed hands the items to the planner
+// and returns its Finish().
+using ImportFeed = std::function<ImportPlan(ImportPlanner& planner)>;
+ImportOutcome RunImport(const ImportFeed& feed, const ImportRunOptions& options);

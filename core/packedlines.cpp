@@ -66,6 +66,14 @@ void PackedLines::sort() {
     std::stable_sort(places_.begin(), places_.end(), less);
 }
 
+void PackedLines::keepOnly(const std::vector<bool>& keep) {
+    std::size_t to = 0;
+    for (std::size_t i = 0; i < places_.size(); ++i)
+        if (i < keep.size() && keep[i]) places_[to++] = places_[i];
+    places_.resize(to);
+    places_.shrink_to_fit();
+}
+
 std::vector<std::string> PackedLines::toVector() const {
     std::vector<std::string> out;
     out.reserve(size());

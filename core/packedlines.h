@@ -44,6 +44,8 @@ public:
     void reserve(std::size_t n) { places_.reserve(n); }
     // Ascending byte order; lines in order already cost one look at each.
     void sort();
+    // Keeps the strings whose keep[i] is true, in their order; their bytes are not copied.
+    void keepOnly(const std::vector<bool>& keep);
 
     std::vector<std::string> toVector() const;
 

@@ -88,7 +88,7 @@ private slots:
         QVERIFY2(ReadCsvImport(S(table), in, why), why.c_str());
         const ImportPlan plan = PlanImport(in.input, list);
         QCOMPARE(Refusals(plan), refused);
-        QCOMPARE(Utf8Lines(plan.added), added);
+        QCOMPARE(Utf8Lines(plan.added.toVector()), added);
         QCOMPARE(plan.duplicates, static_cast<std::size_t>(duplicates));
         QVERIFY(plan.replaced.empty());
     }
@@ -136,7 +136,7 @@ private slots:
             QVERIFY2(ReadCsvImport(table, in, why), why.c_str());
             const ImportPlan plan = PlanImport(in.input, {});
             QCOMPARE(Refusals(plan), QStringList());
-            QCOMPARE(Utf8Lines(plan.added), Utf8Lines(lines));
+            QCOMPARE(Utf8Lines(plan.added.toVector()), Utf8Lines(lines));
         }
     }
 };

@@ -245,10 +245,34 @@ private slots:
             return;
         }
         QVERIFY(with.refused.empty());
-        QCOMPARE(Sorted(with.added), QStringList{stored + ";Anna;Geburtstag;15;03;1960;3;1"});
+        QCOMPARE(Sorted(with.added.toVector()), QStringList{stored + ";Anna;Geburtstag;15;03;1960;3;1"});
         QCOMPARE(with.respelled.size(), std::size_t{1});
         QCOMPARE(QString::fromStdString(with.respelled[0].from), "Anna " + surname);
         QCOMPARE(QString::fromStdString(with.respelled[0].to), "Anna " + stored);
+    }
+
+    // A respelt name whose entry is not written (there already, or there with another date)
+    // says that nothing was written for it, as the summary does; the first import's says
+    // where it was stored.
+    void respellingsSayWhetherTheyWereWritten() {
+        ImportPlanOptions options;
+        options.transliterate = true;
+        const ImportInput input = Input({"Łukasz|Anna|Geburtstag|15.03.1960|0"});
+        const ImportPlan first = PlanImport(input, {}, options);
+        QCOMPARE(first.respelled.size(), std::size_t{1});
+        QCOMPARE(QString::fromStdString(first.respelled[0].unsaved), QString());
+        const ImportPlan second = PlanImport(input, first.applyTo({}), options);
+        QVERIFY(second.added.empty());
+        QCOMPARE(second.respelled.size(), std::size_t{1});
+        QCOMPARE(QString::fromStdString(second.respelled[0].unsaved), QString("schon vorhanden"));
+        const ImportPlan other = PlanImport(Input({"Łukasz|Anna|Geburtstag|16.03.1960|0"}), first.applyTo({}), options);
+        QCOMPARE(other.differences.size(), std::size_t{1});
+        QCOMPARE(QString::fromStdString(other.respelled[0].unsaved), QString("mit anderem Datum in der Liste"));
+        options.update = true;
+        const ImportPlan changed =
+            PlanImport(Input({"Łukasz|Anna|Geburtstag|16.03.1960|0"}), first.applyTo({}), options);
+        QCOMPARE(changed.replaced.size(), std::size_t{1});
+        QCOMPARE(QString::fromStdString(changed.respelled[0].unsaved), QString());
     }
 
     // A name code page 850 holds is never respelt, with or without the option.
@@ -256,7 +280,7 @@ private slots:
         ImportPlanOptions options;
         options.transliterate = true;
         const ImportPlan plan = PlanImport(Input({"Ångström|Jörg|Geburtstag|15.03.1960|0"}), {}, options);
-        QCOMPARE(Sorted(plan.added), QStringList{"Ångström;Jörg;Geburtstag;15;03;1960;3;1"});
+        QCOMPARE(Sorted(plan.added.toVector()), QStringList{"Ångström;Jörg;Geburtstag;15;03;1960;3;1"});
         QVERIFY(plan.respelled.empty());
     }
 
@@ -297,7 +321,7 @@ private slots:
             QCOMPARE(plan.refused.size(), std::size_t{1});
             return;
         }
-        QCOMPARE(Sorted(plan.added), QStringList{"Muster;Erika;" + kind + ";01;09;2010;3;1"});
+        QCOMPARE(Sorted(plan.added.toVector()), QStringList{"Muster;Erika;" + kind + ";01;09;2010;3;1"});
         QCOMPARE(plan.relabelled.size(), std::size_t(reason.isEmpty() ? 0 : 1));
         if (!reason.isEmpty()) QCOMPARE(QString::fromStdString(plan.relabelled[0].reason), reason);
     }
@@ -311,7 +335,7 @@ private slots:
         QCOMPARE(plan.refused.size(), std::size_t{1});
         QCOMPARE(QString::fromStdString(RefusalMessage(plan.refused[0])),
                  "abgelehnt: Erika Muster (Geburtstag): \"circa 1800\" ist kein Datum");
-        QCOMPARE(Sorted(plan.added), QStringList{"Muster;Erika;Hochzeitstag;01;01;2000;3;1"});
+        QCOMPARE(Sorted(plan.added.toVector()), QStringList{"Muster;Erika;Hochzeitstag;01;01;2000;3;1"});
         QCOMPARE(plan.skippedCount(), std::size_t{2});
     }
 };

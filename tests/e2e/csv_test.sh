@@ -67,6 +67,12 @@ grep -q '^Neu;Nina;Geburtstag;02;01;1980;3;1' "$work/list.dat" || fail "mixed ta
 # --translit takes the nearest spelling, the road's option as for address books.
 run 0 "$cli" import-csv "$work/mixed.csv" --file "$work/list.dat" --translit
 grep -q '^Nowak;Lukasz;Geburtstag;01;02;1990;3;1' "$work/list.dat" || fail "--translit: $(cat "$work/out" "$work/err")"
+grep -qF 'Łukasz Nowak in Zeile 5: gespeichert als "Lukasz Nowak"' "$work/out" || fail "--translit: $(cat "$work/out")"
+# Again: nothing new, and the respelt name says that nothing was written for it.
+run 0 "$cli" import-csv "$work/mixed.csv" --file "$work/list.dat" --translit
+grep -qF 'Łukasz Nowak in Zeile 5: als "Lukasz Nowak" schon vorhanden, nichts geschrieben' "$work/out" ||
+    fail "--translit again: $(cat "$work/out")"
+grep -qF 'gespeichert als' "$work/out" && fail "--translit again says it stored: $(cat "$work/out")"
 
 # A changed date: named, not doubled; --dry-run shows what --update would change; --update does.
 printf 'Name,Vorname,Art,Datum\nMuster,Erika,Geburtstag,13.08.1964\n' >"$work/changed.csv"

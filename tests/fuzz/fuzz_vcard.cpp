@@ -51,8 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ImportPlan plan = PlanVCardImport(cards, existing);
     ImportPlanOptions translit;
     translit.transliterate = true;
-    std::vector<std::string> lines = plan.added;
-    for (const std::string& line : PlanVCardImport(cards, existing, translit).added) lines.push_back(line);
+    std::vector<std::string> lines = plan.added.toVector();
+    for (const std::string_view line : PlanVCardImport(cards, existing, translit).added) lines.emplace_back(line);
 
     for (const std::string& line : lines) {
         REQUIRE(line.size() <= MaxLineLength);

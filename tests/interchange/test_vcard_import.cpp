@@ -36,7 +36,8 @@ QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
 // The CP850 bytes of a line, one character each, as the tables spell them.
 QString L(const char* cp850) { return QString::fromLatin1(cp850); }
 
-QStringList AsText(const Lines& lines) {
+template <typename List>
+QStringList AsText(const List& lines) {
     QStringList out;
     for (const auto& l : lines) out << QString::fromLatin1(l.data(), static_cast<qsizetype>(l.size()));
     return out;
@@ -223,7 +224,7 @@ private slots:
         QCOMPARE(labels, relabelled);
         QVERIFY(plan.differences.empty());
         // Importing the same file into what it gave adds nothing more, and changes nothing.
-        const ImportPlan again = Plan(vcf, plan.added);
+        const ImportPlan again = Plan(vcf, plan.added.toVector());
         QVERIFY(again.added.empty());
         QVERIFY(again.differences.empty());
         QCOMPARE(again.duplicates, plan.added.size() + plan.duplicates);
@@ -536,8 +537,8 @@ private slots:
                  (QStringList{"Muster;Erika;Hochzeitstag;15;06;1990;3;1", "Muster;Erika;Geburtstag;01;01;;3;1",
                               "Muster;Erika;Hochzeitstag;01;01;2000;3;1"}));
         // The lines read back exactly as they were made.
-        for (const std::string& l : plan.added) QCOMPARE(FormatEntryLine(ParseEntryLine(l)), l);
-        const ImportPlan again = Plan(card, plan.added);
+        for (const std::string_view l : plan.added) QCOMPARE(FormatEntryLine(ParseEntryLine(l)), std::string(l));
+        const ImportPlan again = Plan(card, plan.added.toVector());
         QCOMPARE(again.duplicates, std::size_t{3});
         QVERIFY(again.added.empty() && again.differences.empty());
     }
