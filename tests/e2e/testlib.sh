@@ -31,25 +31,25 @@ fatal() {
 # needs itself, so that it can run alone: with GEDENKOR_TEST_CASE set, only the cases whose
 # names contain it (a shell pattern: * ? [...] work) run, and the others print "skip - NAME".
 test_case() {
-    local name=$1
+    local _tc_name=$1
     shift
     # shellcheck disable=SC2053 # the selection is a pattern on purpose
-    if [ -n "${GEDENKOR_TEST_CASE:-}" ] && [[ $name != *$GEDENKOR_TEST_CASE* ]]; then
-        echo "skip - $name"
+    if [ -n "${GEDENKOR_TEST_CASE:-}" ] && [[ $_tc_name != *$GEDENKOR_TEST_CASE* ]]; then
+        echo "skip - $_tc_name"
         cases_skipped=$((cases_skipped + 1))
         return 0
     fi
-    case_name=$name
+    case_name=$_tc_name
     case_fails=$fails
     case_skip=
     cases_run=$((cases_run + 1))
     "$@"
     if [ "$fails" != "$case_fails" ]; then
-        echo "not ok - $name"
+        echo "not ok - $_tc_name"
     elif [ -n "$case_skip" ]; then
-        echo "skip - $name ($case_skip)"
+        echo "skip - $_tc_name ($case_skip)"
     else
-        echo "ok - $name"
+        echo "ok - $_tc_name"
     fi
     case_name=
 }
