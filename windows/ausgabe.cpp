@@ -10,6 +10,7 @@
 #include "ui/application.h"
 #include "ui/cp850text.h"
 #include "ui/endprogram.h"
+#include "ui/fixedcolours.h"
 #include "ui/focusrequest.h"
 #include "ui/keys.h"
 #include "ui/repaintsuspension.h"
@@ -45,6 +46,8 @@ TAusgabe::TAusgabe(QWidget* parent)
 void TAusgabe::build() {
     ui.setupUi(this);
     KeepClientReachable(QSize(481, 425));
+    // The list's grey is fixed, and so is its text, on a dark desktop too.
+    FixTextOnFixedBase(ui.ListBox1);
     Bind(ui.ExplorerButton1, &QToolButton::clicked, this, &TAusgabe::AusgabeClose);
     // The OK button takes no focus, and with no window manager there is no other way out:
     // Escape and Enter do what OK does.

@@ -19,6 +19,7 @@
 #include "ui/combostepper.h"
 #include "ui/cp850text.h"
 #include "ui/fieldguard.h"
+#include "ui/fixedcolours.h"
 #include "ui/keys.h"
 #include "ui/repaintsuspension.h"
 #include "ui/warningbox.h"
@@ -88,6 +89,8 @@ void TEditForm::build() {
     for (QComboBox* c : {ui.ComboBox2, ui.ComboBox3, ui.ComboBox4}) c->setStyle(narrow);
     // Every entry shows the list's one picture.
     ui.ListBox1->SetPictures({listPicture()});
+    // The OK button's caption is blue on any desktop.
+    KeepFixedCaptionReadable(ui.ExplorerButton5);
     describeFields();
     guardFields();
     bindEvents();
@@ -132,8 +135,10 @@ void TEditForm::guardFields() {
         } else if (f.input == EntryField::Input::DayCount) {
             f.guard->setAllowedCharacters(QStringLiteral("0123456789+-."), digits);
         }
-        // A disabled field keeps the texts it shows readable.
+        // The fields' grey is fixed, and so is the text on it, on a dark desktop too; a
+        // disabled field keeps the texts it shows readable.
         for (QWidget* w : {f.control, static_cast<QWidget*>(f.edit)}) {
+            FixTextOnFixedBase(w);
             QPalette p = w->palette();
             p.setColor(QPalette::Disabled, QPalette::Text, kDisabledText);
             w->setPalette(p);
