@@ -17,10 +17,16 @@ bool ConnectOptionsFrom(const VerbArgs& args, DavConnectOptions& connect) {
     // GEDENKOR_DAV_CONNECT_SECONDS and GEDENKOR_DAV_REQUEST_SECONDS, where set, shorten the
     // waits for a server that does not answer (so a test sees a time-out without waiting a
     // minute).
+    // GEDENKOR_DAV_RUN_SECONDS shortens the limit of the whole run (DavRunBudget, 600 s),
+    // which starts here and is shared by every conversation of the run.
     std::string error;
+    long runSeconds = DavRunBudget::DefaultSeconds;
     if (ReadEnvSeconds("GEDENKOR_DAV_CONNECT_SECONDS", 3600, connect.connectTimeoutSeconds, error) &&
-        ReadEnvSeconds("GEDENKOR_DAV_REQUEST_SECONDS", 3600, connect.requestTimeoutSeconds, error))
+        ReadEnvSeconds("GEDENKOR_DAV_REQUEST_SECONDS", 3600, connect.requestTimeoutSeconds, error) &&
+        ReadEnvSeconds("GEDENKOR_DAV_RUN_SECONDS", 86400, runSeconds, error)) {
+        connect.run = std::make_shared<DavRunBudget>(runSeconds);
         return true;
+    }
     CliError(error);
     return false;
 }

@@ -135,6 +135,19 @@ bool IsSafeHeaderValue(const std::string& value) {
     });
 }
 
+DavRunBudget::DavRunBudget(long seconds_, std::size_t maxBytes_)
+    : seconds(seconds_), maxBytes(maxBytes_), end(std::chrono::steady_clock::now() + std::chrono::seconds(seconds_)) {}
+
+long long DavRunBudget::msLeft() const {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    return left.count() > 0 ? left.count() : 0;
+}
+
+std::string DavRunBudget::timeUp(const std::string& where) const {
+    return "Die Zeitgrenze des Laufs (" + std::to_string(seconds) +
+           " s für alle Gespräche mit Servern) ist erreicht: " + "das Gespräch mit \"" + where + "\" wird abgebrochen.";
+}
+
 struct DavClient::Impl {
     DavConnectOptions options;
     std::string url;                    // the collection, ending in "/"
@@ -149,11 +162,29 @@ struct DavClient::Impl {
     std::string etag;
     std::string location;
     bool tooLarge = false;
+    bool runTooLarge = false;  // the run's bound on everything read was passed
     char errorBuffer[CURL_ERROR_SIZE] = {};
+
+    // Every byte that comes in counts for the run, whatever it is.
+    bool countForRun(size_t len) {
+        DavRunBudget& run = *options.run;
+        if (len > run.maxBytes - std::min(run.bytesRead, run.maxBytes)) {
+            runTooLarge = true;
+            return false;
+        }
+        run.bytesRead += len;
+        return true;
+    }
+    std::string runTooLargeError() const {
+        return "Die Gespräche dieses Laufs mit \"" + where + "\" ergeben mehr als " +
+               std::to_string(options.run->maxBytes >> 20) +
+               " MiB an Antworten (alles, was der Server schickt, XML eingeschlossen); so viel wird nicht gelesen.";
+    }
 
     static size_t onBody(char* data, size_t size, size_t n, void* self) {
         auto* d = static_cast<Impl*>(self);
         const size_t len = size * n;
+        if (!d->countForRun(len)) return 0;  // ends the transfer with CURLE_WRITE_ERROR
         if (d->body.size() + len > d->options.maxAnswerBytes) {
             d->tooLarge = true;
             return 0;  // ends the transfer with CURLE_WRITE_ERROR
@@ -164,6 +195,7 @@ struct DavClient::Impl {
     static size_t onHeader(char* data, size_t size, size_t n, void* self) {
         auto* d = static_cast<Impl*>(self);
         const size_t len = size * n;
+        if (!d->countForRun(len)) return 0;
         const std::string line(data, len);
         const auto colon = line.find(':');
         if (colon != std::string::npos) {
@@ -226,6 +258,7 @@ DavClient::DavClient(const std::string& collectionUrl, const DavConnectOptions& 
     static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     if (!initialised) throw DavError("libcurl lässt sich nicht starten.");
     d->options = options;
+    if (!d->options.run) d->options.run = std::make_shared<DavRunBudget>();
 
     if (collectionUrl.find("://") == std::string::npos) {
         throw DavError("\"" + collectionUrl +
@@ -362,7 +395,16 @@ DavResponse DavClient::request(const std::string& method, const std::string& url
     d->etag.clear();
     d->location.clear();
     d->tooLarge = false;
+    d->runTooLarge = false;
     d->errorBuffer[0] = '\0';
+    // No request outlasts the run: its time limits are cut to what is left of it.
+    const long long left = d->options.run->msLeft();
+    if (left <= 0) throw DavError(d->options.run->timeUp(d->where));
+    const bool cutByRun = left < std::max(d->options.requestTimeoutSeconds, d->options.connectTimeoutSeconds) * 1000LL;
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS,
+                     static_cast<long>(std::min(left, d->options.requestTimeoutSeconds * 1000LL)));
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS,
+                     static_cast<long>(std::min(left, d->options.connectTimeoutSeconds * 1000LL)));
 
     curl_slist* list = nullptr;
     // Expect: 100-continue would make curl wait a second before each body for servers that
@@ -388,6 +430,9 @@ DavResponse DavClient::request(const std::string& method, const std::string& url
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, nullptr);
     curl_slist_free_all(list);
     if (rc != CURLE_OK) {
+        if (rc == CURLE_WRITE_ERROR && d->runTooLarge) throw DavError(d->runTooLargeError());
+        if (rc == CURLE_OPERATION_TIMEDOUT && cutByRun && d->options.run->msLeft() < 1000)
+            throw DavError(d->options.run->timeUp(d->where));
         if (rc == CURLE_FILESIZE_EXCEEDED || (rc == CURLE_WRITE_ERROR && d->tooLarge))
             throw DavAnswerTooLarge(d->transportError(rc));
         throw DavError(d->transportError(rc));

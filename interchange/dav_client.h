@@ -4,6 +4,7 @@
 // libcurl over one reused connection, credentials from a netrc file only, every answer bounded.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -27,6 +28,27 @@ public:
 // end the header and start another one of the server's choosing).
 bool IsSafeHeaderValue(const std::string& value);
 
+// What one run of a verb may spend on servers, shared by every client of the run (a sync of
+// several accounts holds one): a time limit for the whole run, so that a server that trickles
+// cannot hold a timer's run for hours, and a bound on everything read (answers whole, XML
+// and headers included), so that padding does not let a run read gigabytes. Reaching either
+// ends the run's conversation with a DavError naming the limit.
+struct DavRunBudget {
+    static constexpr long DefaultSeconds = 600;
+    // Above the 256 MiB of events or cards with one answer (32 MiB) to spare, so that a large
+    // collection meets the bound on its data first, which says what is too large.
+    static constexpr std::size_t DefaultBytes = std::size_t{320} << 20;
+    explicit DavRunBudget(long seconds = DefaultSeconds, std::size_t maxBytes = DefaultBytes);
+    long seconds;
+    std::size_t maxBytes;
+    std::chrono::steady_clock::time_point end;  // the run's start plus seconds
+    std::size_t bytesRead = 0;
+    // Milliseconds left of the run (0 when none).
+    long long msLeft() const;
+    // "Die Zeitgrenze des Laufs (600 s) ist erreicht: …", naming where it was talking.
+    std::string timeUp(const std::string& where) const;
+};
+
 struct DavConnectOptions {
     std::string netrcFile;  // empty: ~/.netrc, when there is one
     long connectTimeoutSeconds = 10;
@@ -40,6 +62,8 @@ struct DavConnectOptions {
     std::string user;
     std::string password;
     std::string account;  // the account's name, for the message of a refused login
+    // The run's limits; none given: each client starts its own with the defaults.
+    std::shared_ptr<DavRunBudget> run;
 };
 
 struct DavResponse {

@@ -157,6 +157,9 @@ def no_accept(portfile):
     time.sleep(600)
 
 
+XML_HEAD = b'<?xml version="1.0"?><D:multistatus xmlns:D="DAV:">'
+
+
 def serve(mode, portfile, cert=None, key=None):
     if mode == "no-accept":
         no_accept(portfile)
@@ -173,6 +176,22 @@ def serve(mode, portfile, cert=None, key=None):
                 self.rfile.read(length)
             if mode == "silent":
                 time.sleep(600)
+                return
+            if mode == "trickle":
+                # An answer that never ends, one byte now and then: each read is quick, the
+                # whole is endless.
+                self.send_response(207)
+                self.send_header("Content-Type", "application/xml; charset=utf-8")
+                self.send_header("Transfer-Encoding", "chunked")
+                self.end_headers()
+                try:
+                    self.wfile.write(b"%x\r\n%s\r\n" % (len(XML_HEAD), XML_HEAD))
+                    for _ in range(6000):
+                        self.wfile.write(b"1\r\n \r\n")
+                        self.wfile.flush()
+                        time.sleep(0.1)
+                except OSError:
+                    pass
                 return
             if mode.startswith("status-") or mode == "redirect":
                 self.send_response(301 if mode == "redirect" else int(mode[7:]))
@@ -281,6 +300,12 @@ def scenario(name, port):
             text = "Grüße aus München. " * 600000 + "\r\n"
         res(book, "/u/book/lang.vcf", card(1, "NOTE:" + text))
         res(cal, "/u/cal/%s.ics" % uid(1), event(uid(1), extra="DESCRIPTION:" + text))
+    elif name == "padded":
+        # 2500 small cards: 25 multiget answers, each padded with 15 MB of XML comments (under
+        # the bound of one answer, far over the run's bound all together).
+        for i in range(2500):
+            res(book, "/u/book/karte%04d.vcf" % i, card(i))
+            res(cal, "/u/cal/%s.ics" % uid(i), event(uid(i)))
     else:
         sys.exit("unknown scenario " + name)
     return {"/u/cal/": cal, "/u/book/": book}
@@ -374,6 +399,8 @@ def fake_dav(name, portfile, logfile):
                                '<%s>%s</%s></D:prop><D:status>HTTP/1.1 200 OK</D:status></D:propstat>'
                                '</D:response>' % (xml_escape(href), m["etag"], data_element, xml_escape(data),
                                                   data_element))
+                if name == "padded":
+                    out.append(("<!-- %s -->" % ("x" * (1 << 20))) * 15)
                 out.append("</D:multistatus>")
                 return self.reply(207, "".join(out).encode())
             if self.command == "GET":
