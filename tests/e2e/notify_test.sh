@@ -53,10 +53,11 @@ nobus() {
 
 # No address at all and no bus of the user's in XDG_RUNTIME_DIR, with a screen: notify
 # launches no bus (which would outlive it, with a notification service of its own), but
-# has none: one line, status 1. strace sees whether dbus-launch was even tried.
+# has none: one line, status 1. strace sees whether dbus-launch was even tried (LeakSanitizer
+# cannot work under ptrace: the sanitizer build's leak check is off for this one run).
 no_address() {
-    (unset DBUS_SESSION_BUS_ADDRESS && strace -f -qq -e trace=execve -o "$work/launched" \
-        "$cli" notify --date 2024-03-13 --file "$work/one.dat" --wait 0) >"$work/out" 2>"$work/err"
+    (unset DBUS_SESSION_BUS_ADDRESS && ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+        strace -f -qq -e trace=execve -o "$work/launched" "$cli" notify --date 2024-03-13 --file "$work/one.dat" --wait 0) >"$work/out" 2>"$work/err"
     [ $? = 1 ] || fail "no address: expected status 1 ($(cat "$work/err"))"
     [ "$(wc -l <"$work/err")" = 1 ] && grep -q "Sitzungsbus" "$work/err" || fail "no address: $(cat "$work/err")"
     grep -q '^[0-9]* *execve("[^"]*/gedenkor-cli-helper"' "$work/launched" || fail "no address: the helper never ran"
