@@ -101,6 +101,17 @@ int FinishStdoutAfterSaving(int status, const std::string& note) {
     return status;
 }
 
+void ReportOutputIsTheList(const std::string& output, const std::string& list) {
+    CliError("\"" + output + "\" ist die Liste \"" + list +
+             "\" selbst: der Export würde sie ersetzen. Nichts wurde geschrieben; bitte eine andere Datei angeben.");
+}
+
+SaveRules ExportSaveRules(const WalkedPath& list) {
+    SaveRules rules;
+    if (list.found()) rules.newFileMode = 0600 | (list.status().st_mode & 0066);
+    return rules;
+}
+
 void ReportMissingList(const std::string& path) {
     CliError("Die Datei \"" + path +
              "\" wurde nicht gefunden. Eine Liste legt der Editor an (gedenkor, „Öffnen“), "

@@ -8,11 +8,20 @@
 #include <string_view>
 
 #include "cli/errorline.h"  // CliError, for the verbs
+#include "core/atomicsave.h"
 #include "core/utf8text.h"  // Quoted, for the verbs
 
 // Says that the list to read is missing, and how a first list is made: the editor, add and
 // the imports (the first thing a new user meets is this line).
 void ReportMissingList(const std::string& path);
+
+// An export's --output that is the list itself (the same file, also through a link) is
+// refused before anything is written; the line says so.
+void ReportOutputIsTheList(const std::string& output, const std::string& list);
+// What a new export file may be: the list's own permissions for the group and others when
+// they are narrower than the umask's (a 0600 list gives a 0600 export); the owner keeps
+// reading and writing it.
+SaveRules ExportSaveRules(const WalkedPath& list);
 
 // Writes bytes to stdout (after whatever stdio still holds), all of them or until the first
 // failure; after a failure nothing more is written. Safe from one thread at a time.

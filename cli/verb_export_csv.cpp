@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // gedenkor-cli export-csv: the list as a CSV table for spreadsheets (UTF-8, a header row,
 // RFC 4180), on stdout or replacing a file whole; import-csv reads it back unchanged.
+#include <optional>
 #include <string>
 
 #include "cli/console.h"
@@ -17,10 +18,20 @@ int RunExportCsvVerb(const VerbArgs& args) {
     Utf8LineTally tally;
     std::uint64_t rows = 0;
     try {
-        const EntryFile file(path);
+        // Both walked once: the file read and the file replaced are the ones compared.
+        const WalkedPath list(path);
+        const EntryFile file(list);
         if (!file.found()) {
             ReportMissingList(path);
             return 1;
+        }
+        std::optional<WalkedPath> target;
+        if (!output.empty()) {
+            target.emplace(output);
+            if (target->SameFileAs(list)) {
+                ReportOutputIsTheList(output, path);
+                return 1;
+            }
         }
         // Written while the file is read, in pieces: memory stays the same whatever the length.
         const auto produce = [&](const ByteWriter& write) {
@@ -43,7 +54,7 @@ int RunExportCsvVerb(const VerbArgs& args) {
             // A table cut short is no table: a failed write is an error (see FinishStdout).
             produce([](std::string_view piece) { return WriteStdout(piece); });
         } else {
-            SaveFileAtomically(output, produce);
+            SaveFileAtomically(*target, produce, ExportSaveRules(list));
             WriteStdout(std::to_string(rows) + (rows == 1 ? " Eintrag" : " Einträge") + " nach \"" + output +
                         "\" exportiert.\n");
         }

@@ -17,7 +17,9 @@ int RunExportIcsVerb(const VerbArgs& args) {
     try {
         // The calendar is written while the file is read, in pieces: memory stays the same
         // whatever the length of the list.
-        const EntryFile file(path);
+        // Both walked once: the file read and the file replaced are the ones compared.
+        const WalkedPath list(path);
+        const EntryFile file(list);
         if (!file.found()) {
             ReportMissingList(path);
             return 1;
@@ -29,9 +31,16 @@ int RunExportIcsVerb(const VerbArgs& args) {
             StreamCalendar(file, now, &WriteStdout, report);
             return 0;
         }
+        const WalkedPath target(output);
+        if (target.SameFileAs(list)) {
+            ReportOutputIsTheList(output, path);
+            return 1;
+        }
         // Replaced whole or not at all, as the data file is.
         StreamedCalendar cal;
-        SaveFileAtomically(output, [&](const ByteWriter& write) { cal = StreamCalendar(file, now, write, report); });
+        SaveFileAtomically(
+            target, [&](const ByteWriter& write) { cal = StreamCalendar(file, now, write, report); },
+            ExportSaveRules(list));
         std::printf("%zu %s nach \"%s\" exportiert, %zu %s übersprungen.\n", cal.events,
                     cal.events == 1 ? "Termin" : "Termine", output.c_str(), cal.skipped,
                     cal.skipped == 1 ? "Zeile" : "Zeilen");

@@ -211,7 +211,11 @@ als gesehen.)roff",
              {"output", OptionKind::Path, "CSV-DATEI",
               "in diese Datei statt auf die Standardausgabe (ganz oder gar nicht ersetzt)", R"roff(Schreibt in
 .I CSV\-DATEI
-statt auf die Standardausgabe; die Datei wird ganz oder gar nicht ersetzt.)roff"},
+statt auf die Standardausgabe; die Datei wird ganz oder gar nicht ersetzt.
+Die Liste selbst (dieselbe Datei, auch über einen Verweis) ist keine Ausgabe: der Befehl
+lehnt sie ab, bevor er etwas schreibt (Rückgabewert 1).
+Eine neue Datei ist für Gruppe und andere nicht offener als die Liste (eine Liste mit
+Modus 0600 gibt eine Tabelle mit 0600); eine ersetzte behält ihren Modus.)roff"},
              {"semicolon", OptionKind::Flag, nullptr,
               "\";\" statt \",\" zwischen den Feldern, wie deutsche Tabellenkalkulationen",
               R"roff(\(lq;\(rq statt \(lq,\(rq zwischen den Feldern, wie deutsche Tabellenkalkulationen es
@@ -248,7 +252,11 @@ Schreibweise, wie bei
              {"output", OptionKind::Path, "ICS-DATEI",
               "in diese Datei statt auf die Standardausgabe (ganz oder gar nicht ersetzt)", R"roff(Ersetzt
 .I ICS\-DATEI
-ganz oder gar nicht; ohne die Option geht der Kalender auf die Standardausgabe.)roff"},
+ganz oder gar nicht; ohne die Option geht der Kalender auf die Standardausgabe.
+Die Liste selbst (dieselbe Datei, auch über einen Verweis) ist keine Ausgabe: der Befehl
+lehnt sie ab, bevor er etwas schreibt (Rückgabewert 1).
+Eine neue Datei ist für Gruppe und andere nicht offener als die Liste (eine Liste mit
+Modus 0600 gibt einen Kalender mit 0600); eine ersetzte behält ihren Modus.)roff"},
          }},
         {"import-vcard",
          VerbHome::Helper,

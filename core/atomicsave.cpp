@@ -221,7 +221,7 @@ SaveNotes SaveFileAtomically(const WalkedPath& walked, const std::function<void(
 
     // No one but the owner can open the new file before it has the old one's owner and
     // group: created with the owner's bits only, it gets the old mode last.
-    const mode_t createMode = rules.privateFile ? 0600 : hadFile ? (old.st_mode & 0700) : 0666;
+    const mode_t createMode = rules.privateFile ? 0600 : hadFile ? (old.st_mode & 0700) : (rules.newFileMode & 0666);
     UniqueFd fd;
     std::string tmp;
     static thread_local std::mt19937_64 random{std::random_device{}()};

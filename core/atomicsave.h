@@ -4,6 +4,8 @@
 // renamed over it, with the old file's owner, attributes, access control list and mode.
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -38,8 +40,11 @@ SaveNotes SaveFileAtomically(const std::string& path, const std::function<void(c
 // so what the walk checked is what is replaced; the old file's owner, attributes and mode
 // are read through the walk's descriptor. A private file (rules.privateFile) is made and
 // left with mode 0600 whatever the umask and the old mode, and takes nothing from the old.
+// A file that is new is made with at most the bits of newFileMode (and the umask narrows
+// them further): an export of a list only its owner may read is such a file too.
 struct SaveRules {
     bool privateFile = false;
+    mode_t newFileMode = 0666;
 };
 SaveNotes SaveFileAtomically(const WalkedPath& walked, const std::string& bytes, SaveRules rules = {});
 SaveNotes SaveFileAtomically(const WalkedPath& walked, const std::function<void(const ByteWriter& write)>& produce,
