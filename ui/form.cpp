@@ -151,6 +151,14 @@ bool TForm::event(QEvent* event) {
             centrePending_ = false;
             fitPending_ = false;
             break;
+        case QEvent::WindowStateChange:
+            // A window whose title bar has no maximise button is not maximised: openbox
+            // offers maximising every window that can be resized, whatever the hints say.
+            if ((windowState() & Qt::WindowMaximized) && (windowFlags() & Qt::CustomizeWindowHint) &&
+                !(windowFlags() & Qt::WindowMaximizeButtonHint))
+                QMetaObject::invokeMethod(
+                    this, [this] { setWindowState(windowState() & ~Qt::WindowMaximized); }, Qt::QueuedConnection);
+            break;
         default:
             break;
     }
