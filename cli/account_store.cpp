@@ -104,6 +104,27 @@ UniqueFd TrySyncLock() {
     return fd;
 }
 
+bool CanAskUser() {
+    if (!::isatty(STDIN_FILENO)) return false;
+    const int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (tty < 0) return false;
+    ::close(tty);
+    return true;
+}
+
+bool AskUser(const std::string& prompt, std::string& answer) {
+    const int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (tty < 0) return false;
+    UniqueFd owned(tty);
+    (void)!::write(tty, prompt.data(), prompt.size());
+    answer.clear();
+    char c;
+    ssize_t n;
+    while ((n = ::read(tty, &c, 1)) == 1 && c != '\n') answer += c;
+    if (!answer.empty() && answer.back() == '\r') answer.pop_back();
+    return n == 1;
+}
+
 std::string ReadPassword(bool fromStdin, const std::string& prompt, std::string& error) {
     std::string password;
     if (fromStdin) {

@@ -29,6 +29,11 @@ void SaveSyncState(const std::vector<SyncRecord>& records);
 // waited for). Throws FileError when the lock file cannot be made.
 UniqueFd TrySyncLock();
 
+// Whether the user is at a terminal that can be asked (stdin is one, and /dev/tty opens).
+bool CanAskUser();
+// One line typed at the terminal after prompt (shown there); false at its end.
+bool AskUser(const std::string& prompt, std::string& answer);
+
 // A password read from the terminal without echo (prompt on the terminal), or the first line
 // of stdin (--password-stdin). Empty with a German error when none could be read.
 std::string ReadPassword(bool fromStdin, const std::string& prompt, std::string& error);

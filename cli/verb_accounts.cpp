@@ -64,6 +64,86 @@ std::vector<std::string> SplitList(const std::string& text) {
     return out;
 }
 
+// The numbers of a choice typed as "1,3" or "1 3", each from 1 to count; empty when the
+// text is no such list.
+std::vector<std::size_t> Numbers(const std::string& text, std::size_t count) {
+    std::vector<std::size_t> out;
+    std::string digits;
+    const auto take = [&] {
+        if (digits.empty()) return true;
+        const std::size_t n = digits.size() > 6 ? 0 : std::stoul(digits);
+        digits.clear();
+        if (n < 1 || n > count) return false;
+        if (std::find(out.begin(), out.end(), n - 1) == out.end()) out.push_back(n - 1);
+        return true;
+    };
+    for (char c : text + " ") {
+        if (c >= '0' && c <= '9') {
+            digits += c;
+        } else if (c == ',' || c == ' ' || c == '\t') {
+            if (!take()) return {};
+        } else {
+            return {};
+        }
+    }
+    return out;
+}
+
+// Asks at the terminal which address books to take: empty for all. False when no answer
+// came (the terminal ended, or three answers that were no list).
+bool AskAddressBooks(const std::vector<DavCollectionInfo>& books, std::vector<std::string>& chosen) {
+    std::string prompt = "Adressbücher auf dem Server:\n";
+    for (std::size_t i = 0; i < books.size(); ++i)
+        prompt += "  " + std::to_string(i + 1) + "  " + Shown(books[i]) + "\n";
+    prompt += "Welche übernehmen? Nummern durch Kommas getrennt (Eingabe: alle): ";
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        std::string answer;
+        if (!AskUser(prompt, answer)) return false;
+        if (answer.find_first_not_of(" \t") == std::string::npos) {
+            for (const DavCollectionInfo& b : books) chosen.push_back(b.url);
+            return true;
+        }
+        const std::vector<std::size_t> picked = Numbers(answer, books.size());
+        if (!picked.empty()) {
+            for (std::size_t i : picked) chosen.push_back(books[i].url);
+            return true;
+        }
+        prompt = "Bitte Nummern von 1 bis " + std::to_string(books.size()) + " (oder Eingabe für alle): ";
+    }
+    return false;
+}
+
+// Asks at the terminal where the anniversaries go: 0 for a calendar of their own (what
+// account-add makes), a number for an existing calendar, "-" for none. False when no
+// answer came.
+bool AskCalendar(const std::vector<DavCollectionInfo>& calendars, int& choice) {
+    std::string prompt = "Kalender für die Jubiläen:\n  0  neu: Jubiläen (Vorgabe)\n";
+    for (std::size_t i = 0; i < calendars.size(); ++i)
+        prompt += "  " + std::to_string(i + 1) + "  " + Shown(calendars[i]) + "\n";
+    prompt += "  -  keiner\nWelcher? (Eingabe: 0): ";
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        std::string answer;
+        if (!AskUser(prompt, answer)) return false;
+        const auto b = answer.find_first_not_of(" \t");
+        answer = b == std::string::npos ? std::string() : answer.substr(b, answer.find_last_not_of(" \t") - b + 1);
+        if (answer.empty() || answer == "0") {
+            choice = 0;
+            return true;
+        }
+        if (answer == "-") {
+            choice = -1;
+            return true;
+        }
+        const std::vector<std::size_t> picked = Numbers(answer, calendars.size());
+        if (picked.size() == 1) {
+            choice = static_cast<int>(picked[0]) + 1;
+            return true;
+        }
+        prompt = "Bitte 0, eine Nummer von 1 bis " + std::to_string(calendars.size()) + " oder -: ";
+    }
+    return false;
+}
+
 const Account* FindAccount(const std::vector<Account>& accounts, const std::string& name) {
     for (const Account& a : accounts)
         if (a.name == name) return &a;
@@ -152,8 +232,20 @@ int RunAccountAddVerb(const VerbArgs& args) {
     if (dry)
         for (const std::string& step : found.steps) out += "gefragt: " + step + "\n";
 
+    // At a terminal the user picks, as in DAVx5; a script names them or gets all.
+    const bool ask = !dry && !args.flag("password-stdin") && CanAskUser();
+    const bool askBooks = ask && !args.flag("addressbooks") && found.addressBooks.size() > 1;
+    int calendarChoice = 0;  // 0: ours, N: the Nth found, -1: none
+    const bool askCalendar = ask && !args.flag("calendar") && !args.flag("no-calendar") &&
+                             !found.calendarHome.empty() && !found.calendars.empty() &&
+                             !Pick(found.calendars, kOwnCalendarSegment);
     // The address books: all of them unless some are named.
-    if (args.flag("addressbooks")) {
+    if (askBooks) {
+        if (!AskAddressBooks(found.addressBooks, account.addressBooks)) {
+            CliError("Keine Auswahl der Adressbücher; es wurde nichts gespeichert.");
+            return 1;
+        }
+    } else if (args.flag("addressbooks")) {
         for (const std::string& wanted : SplitList(args.text("addressbooks"))) {
             const DavCollectionInfo* c = Pick(found.addressBooks, wanted);
             if (!c) {
@@ -168,7 +260,17 @@ int RunAccountAddVerb(const VerbArgs& args) {
     }
     // The calendar: the one named, else ours, found again or made.
     std::string calendarNote;
-    if (args.flag("no-calendar")) {
+    if (askCalendar && !AskCalendar(found.calendars, calendarChoice)) {
+        CliError("Keine Auswahl des Kalenders; es wurde nichts gespeichert.");
+        return 1;
+    }
+    if (calendarChoice < 0) {
+        calendarNote = "keiner";
+    } else if (calendarChoice > 0) {
+        const DavCollectionInfo& c = found.calendars[static_cast<std::size_t>(calendarChoice - 1)];
+        account.calendar = c.url;
+        calendarNote = Shown(c);
+    } else if (args.flag("no-calendar")) {
         calendarNote = "keiner (--no-calendar)";
     } else if (args.flag("calendar")) {
         const DavCollectionInfo* c = Pick(found.calendars, args.text("calendar"));

@@ -18,6 +18,8 @@ here=$here/../dav
 . "$here/davlib.sh"
 here=$(cd "$(dirname "$0")" && pwd)
 export XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state GEDENKOR_LOCK_WAIT_SECONDS=2
+# No question of account-add's may reach the terminal ctest was started from.
+exec </dev/null
 
 start_keyring || { echo "SKIP: gnome-keyring-daemon did not start on the private bus: $(tail -3 "$work/keyring.log")"; exit 77; }
 start_radicale

@@ -22,11 +22,13 @@ password="geheim-$$"
 printf 'machine 127.0.0.1 login erika password %s\n' "$password" >"$HOME/.netrc"
 chmod 600 "$HOME/.netrc"
 accounts=$XDG_CONFIG_HOME/gedenkor/accounts
+# No question of account-add's may reach the terminal ctest was started from.
+exec </dev/null
 
 # serve LAYOUT: sets url (http://127.0.0.1:PORT) and log.
 serve() {
-    log=$work/$1.log
-    local portfile=$work/$1.port
+    log=$work/${2:-$1}.log
+    local portfile=$work/${2:-$1}.port
     "$python" "$here/fakedav.py" "$1" "$password" "$portfile" "$log" >>"$work/servers.log" 2>&1 &
     servers+=($!)
     for _ in $(seq 100); do
@@ -60,6 +62,25 @@ grep -q 'Ein Adressbuch "Freunde" gibt es auf dem Server nicht; es gibt "contact
     fail "unknown address book: $(cat "$work/err")"
 run 0 "$cli" account-add "$url" --user erika --name nc4 --calendar Persönlich
 grep -q '^  Kalender für die Jubiläen: Persönlich (' "$work/out" || fail "--calendar: $(cat "$work/out")"
+
+# --- at a terminal the user picks (script(1) gives account-add one and types the answers) ------
+first_url=$url first_log=$log
+serve nextcloud fresh
+printf '2\n1\n' | script -qec "\"$cli\" account-add $url --user erika --name gewaehlt" /dev/null >"$work/tty.out" 2>&1 ||
+    fail "account-add at a terminal: $(cat "$work/tty.out")"
+grep -q '^  2  Kollegen (' "$work/tty.out" && grep -q 'Welche übernehmen?' "$work/tty.out" ||
+    fail "the address books were not offered: $(cat "$work/tty.out")"
+grep -q '^  1  Persönlich (' "$work/tty.out" || fail "the calendars were not offered: $(cat "$work/tty.out")"
+sed -n '/^\[gewaehlt\]/,/^\[/p' "$accounts" >"$work/chosen"
+grep -q '^addressbook = .*/kollegen/$' "$work/chosen" && ! grep -q '/contacts/' "$work/chosen" &&
+    grep -q '^calendar = .*/personal/$' "$work/chosen" || fail "the picks were not stored: $(cat "$work/chosen")"
+cp "$accounts" "$work/accounts.before"
+printf 'x\n7\nalle\n' | script -qec "\"$cli\" account-add $url --user erika --name nie" /dev/null >"$work/tty.out" 2>&1 &&
+    fail "three answers that are no choice were taken"
+grep -q 'Bitte Nummern von 1 bis 2' "$work/tty.out" && grep -q 'Keine Auswahl der Adressbücher' "$work/tty.out" ||
+    fail "no choice: $(cat "$work/tty.out")"
+cmp -s "$accounts" "$work/accounts.before" || fail "an account without a choice was stored"
+url=$first_url log=$first_log
 
 # --- a wrong password: said, nothing stored ------------------------------------------------
 printf 'machine 127.0.0.1 login erika password falsch\n' >"$HOME/.netrc"
