@@ -44,8 +44,11 @@ digest() {
     wc -c <"$work/err"
 }
 
-while IFS='|' read -r name file args; do
-    eval "set -- $args"
+# same_under_limits NAME FILE ARGS: the verb gives the same as nobody without a limit and
+# with one, two or three processes and threads.
+same_under_limits() {
+    local name=$1 file=$2
+    eval "set -- $3"
     want=$(digest none "$@" --date 2024-03-13 --file "$work/$file")
     grep -q '^status 0$' <<<"$want" || fatal "$name: fails without a limit: $want $(cat "$work/err")"
     # 1: no thread at all; 2 and 3: one or two, then none.
@@ -53,12 +56,17 @@ while IFS='|' read -r name file args; do
         got=$(digest "$limit" "$@" --date 2024-03-13 --file "$work/$file")
         [ "$got" = "$want" ] || fail "$name, --nproc=$limit: $(tr '\n' ' ' <<<"$got")($(head -c 200 "$work/err"))"
     done
-done <<ROWS
+}
+mapfile -t rows <<ROWS
 check|big.dat|check
 check --json|big.dat|check --json
 upcoming|big.dat|upcoming
 upcoming --json|big.dat|upcoming --json
 upcoming of the whole year, in several passes|bigger.dat|upcoming --days 366
 ROWS
+for r in "${rows[@]}"; do
+    IFS='|' read -r name file args <<<"$r"
+    test_case "$name" same_under_limits "$name" "$file" "$args"
+done
 
 passed thread_limit
