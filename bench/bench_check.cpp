@@ -9,7 +9,8 @@
 #include <map>
 
 #include "bench/datagen.h"
-#include "core/datafile.h"
+#include "core/entrylines.h"
+#include "core/entryupdate.h"
 #include "core/evaluation.h"
 #include "core/upcoming.h"
 

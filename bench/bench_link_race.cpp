@@ -19,7 +19,8 @@
 #include <sstream>
 #include <string>
 
-#include "core/datafile.h"
+#include "core/atomicsave.h"
+#include "core/fileerror.h"
 
 namespace {
 

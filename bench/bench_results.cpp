@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "bench/datagen.h"
-#include "core/datafile.h"
+#include "core/entryupdate.h"
 #include "shell/startup.h"
 #include "tests/testpaths.h"
 #include "ui/application.h"

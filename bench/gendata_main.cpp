@@ -9,7 +9,8 @@
 #include <fstream>
 
 #include "bench/datagen.h"
-#include "core/datafile.h"
+#include "core/entryupdate.h"
+#include "core/fileerror.h"
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

@@ -12,8 +12,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/datafile.h"
 #include "core/fdio.h"
+#include "core/fileerror.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "cli/console.h"
 #include "cli/verb_help.h"
 #include "cli/verb_parse.h"
-#include "core/datafile.h"
 #include "core/datalocation.h"
+#include "core/fileerror.h"
 
 namespace {
 

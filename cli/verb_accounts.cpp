@@ -10,6 +10,7 @@
 #include "cli/dav_connect.h"
 #include "cli/verbs.h"
 #include "core/envseconds.h"
+#include "core/fileerror.h"
 #include "interchange/dav_discovery.h"
 #include "interchange/keyring.h"
 

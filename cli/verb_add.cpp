@@ -7,9 +7,12 @@
 
 #include "cli/console.h"
 #include "cli/verbs.h"
-#include "core/datafile.h"
+#include "core/atomicsave.h"
+#include "core/entryfields.h"
 #include "core/entryinput.h"
+#include "core/entryupdate.h"
 #include "core/fieldrules.h"
+#include "core/fileerror.h"
 #include "core/utf8text.h"
 
 int RunAddVerb(const VerbArgs& args) {

@@ -4,8 +4,9 @@
 #include "cli/console.h"
 #include "cli/verbs.h"
 #include "core/cp850.h"
-#include "core/datafile.h"
+#include "core/entrylines.h"
 #include "core/evaluation.h"
+#include "core/fileerror.h"
 #include "core/stretchcheck.h"
 #include "core/utf8text.h"
 

@@ -7,8 +7,10 @@
 #include "cli/console.h"
 #include "cli/json.h"
 #include "cli/verbs.h"
-#include "core/datafile.h"
+#include "core/entryfields.h"
+#include "core/entrylines.h"
 #include "core/evaluation.h"
+#include "core/fileerror.h"
 #include "core/stretchcheck.h"
 #include "core/utf8text.h"
 

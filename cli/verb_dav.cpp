@@ -7,7 +7,6 @@
 #include "cli/dav_connect.h"
 #include "cli/import_output.h"
 #include "cli/verbs.h"
-#include "core/datafile.h"
 #include "core/envseconds.h"
 #include "interchange/caldav_publish.h"
 #include "interchange/carddav_import.h"

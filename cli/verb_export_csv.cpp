@@ -7,8 +7,10 @@
 
 #include "cli/console.h"
 #include "cli/verbs.h"
+#include "core/atomicsave.h"
 #include "core/csv.h"
-#include "core/datafile.h"
+#include "core/entrylines.h"
+#include "core/fileerror.h"
 #include "core/utf8text.h"
 
 int RunExportCsvVerb(const VerbArgs& args) {

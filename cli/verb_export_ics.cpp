@@ -7,7 +7,9 @@
 
 #include "cli/console.h"
 #include "cli/verbs.h"
-#include "core/datafile.h"
+#include "core/atomicsave.h"
+#include "core/entrylines.h"
+#include "core/fileerror.h"
 #include "interchange/ics_export.h"
 
 int RunExportIcsVerb(const VerbArgs& args) {

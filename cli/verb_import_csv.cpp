@@ -14,8 +14,8 @@
 #include "cli/import_output.h"
 #include "cli/verbs.h"
 #include "core/csvimport.h"
-#include "core/datafile.h"
 #include "core/fdio.h"
+#include "core/fileerror.h"
 #include "core/uniquefd.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "cli/console.h"
 #include "cli/import_output.h"
 #include "cli/verbs.h"
-#include "core/datafile.h"
+#include "core/fileerror.h"
 #include "interchange/vcard_import.h"
 
 int RunImportVcardVerb(const VerbArgs& args) {

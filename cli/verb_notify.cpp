@@ -14,9 +14,10 @@
 #include "cli/account_store.h"
 #include "cli/console.h"
 #include "cli/verbs.h"
-#include "core/datafile.h"
+#include "core/entrylines.h"
 #include "core/envseconds.h"
 #include "core/evaluation.h"
+#include "core/fileerror.h"
 #include "core/notify_state.h"
 #include "interchange/notification.h"
 

@@ -9,7 +9,7 @@
 #include <climits>
 #include <cstdlib>
 
-#include "core/datafile.h"
+#include "core/datalocation.h"
 #include "core/entryinput.h"
 #include "core/utf8text.h"
 

@@ -8,7 +8,9 @@
 #include "cli/json.h"
 #include "cli/verbs.h"
 #include "core/cp850.h"
-#include "core/datafile.h"
+#include "core/entryfields.h"
+#include "core/entrylines.h"
+#include "core/fileerror.h"
 #include "core/upcoming.h"
 
 namespace {

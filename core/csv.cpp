@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/cp850.h"
+#include "core/entryfields.h"
 #include "core/utf8text.h"
 
 const char* const CsvFieldNames[8] = {"Name", "Vorname", "Art", "Tag", "Monat", "Jahr", "Vor", "Rück"};

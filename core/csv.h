@@ -10,8 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "core/datafile.h"
-
 // The header row of an export, in the order of the data file's fields.
 extern const char* const CsvFieldNames[8];
 

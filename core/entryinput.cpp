@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "core/cp850.h"
+#include "core/entrylines.h"
 #include "core/evaluation.h"
 #include "core/fieldrules.h"
 #include "core/textbits.h"

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <tuple>
 
-#include "core/datafile.h"
+#include "core/entryfields.h"
 
 struct EntryDate {
     int day = 0;

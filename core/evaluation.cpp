@@ -9,7 +9,7 @@
 #include <limits>
 #include <memory>
 
-#include "core/datafile.h"
+#include "core/entryfields.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/datafile.h"
+#include "core/entryfields.h"
 #include "core/fieldrules.h"
 
 struct CalendarDate {

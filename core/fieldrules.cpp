@@ -5,7 +5,8 @@
 
 #include <limits>
 
-#include "core/datafile.h"
+#include "core/entryfields.h"
+#include "core/entrylines.h"
 
 namespace {
 constexpr std::size_t kShortFields = MaxDayLength + MaxMonthLength + MaxYearLength + 2 * MaxDayCountLength;

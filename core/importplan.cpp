@@ -15,6 +15,8 @@
 #include <tuple>
 
 #include "core/cp850.h"
+#include "core/entryfields.h"
+#include "core/entrylines.h"
 #include "core/fieldrules.h"
 #include "core/textbits.h"
 #include "core/translit.h"

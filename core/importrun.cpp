@@ -7,6 +7,11 @@
 #include <algorithm>
 #include <new>
 
+#include "core/datafilelock.h"
+#include "core/entrylines.h"
+#include "core/entryupdate.h"
+#include "core/fileerror.h"
+
 namespace {
 
 // The file's lines after the plan, the added ones sharing the plan's bytes: the lines less

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/datafile.h"
+#include "core/atomicsave.h"
 #include "core/importplan.h"
 
 struct ImportRunOptions {

@@ -9,7 +9,7 @@
 #include <iterator>
 #include <map>
 
-#include "core/datafile.h"
+#include "core/entryfields.h"
 
 namespace {
 

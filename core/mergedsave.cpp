@@ -3,8 +3,9 @@
 // The save with merge, step by step under the writers' lock, and its German texts.
 #include "core/mergedsave.h"
 
-#include "core/datafile.h"
+#include "core/entryfields.h"
 #include "core/entryinput.h"
+#include "core/entryupdate.h"
 #include "core/utf8text.h"
 
 namespace {

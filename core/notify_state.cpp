@@ -15,9 +15,11 @@
 #include <cstring>
 #include <optional>
 
-#include "core/datafile.h"
+#include "core/atomicsave.h"
+#include "core/datafilelock.h"
 #include "core/datalocation.h"
 #include "core/evaluation.h"
+#include "core/fileerror.h"
 #include "core/privatefolder.h"
 
 namespace {

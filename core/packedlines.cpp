@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "core/datafile.h"
+#include "core/atomicsave.h"
+#include "core/datafilelock.h"
+#include "core/entrylines.h"
+#include "core/entryupdate.h"
 
 PackedLines::PackedLines(const std::vector<std::string>& lines) {
     places_.reserve(lines.size());

@@ -10,8 +10,9 @@
 #include <set>
 
 #include "core/cp850.h"
-#include "core/datafile.h"
+#include "core/entryfields.h"
 #include "core/entryinput.h"
+#include "core/entrylines.h"
 #include "core/utf8text.h"
 
 namespace {

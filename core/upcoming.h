@@ -12,7 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/datafile.h"
+#include "core/entryfields.h"
+#include "core/entrylines.h"
 #include "core/evaluation.h"
 #include "core/utf8text.h"
 

@@ -15,7 +15,8 @@
 #include <optional>
 #include <set>
 
-#include "core/datafile.h"
+#include "core/entrylines.h"
+#include "core/fileerror.h"
 #include "interchange/dav_multistatus.h"
 #include "interchange/ics_export.h"
 #include "interchange/message_text.h"

@@ -19,7 +19,7 @@
 #include <map>
 #include <tuple>
 
-#include "core/datafile.h"
+#include "core/fileerror.h"
 #include "core/textbits.h"
 
 namespace {

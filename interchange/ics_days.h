@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/datafile.h"
+#include "core/entryfields.h"
 
 namespace ics {
 

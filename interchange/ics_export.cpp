@@ -14,7 +14,8 @@
 #include <optional>
 
 #include "core/cp850.h"
-#include "core/datafile.h"
+#include "core/entryfields.h"
+#include "core/entrylines.h"
 #include "core/fieldrules.h"
 #include "core/textbits.h"
 #include "interchange/ics_days.h"

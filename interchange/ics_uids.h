@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/datafile.h"
+#include "core/entryfields.h"
 
 namespace ics {
 

@@ -23,7 +23,8 @@
 #include <cstring>
 
 #include "core/cp850.h"
-#include "core/datafile.h"
+#include "core/datalocation.h"
+#include "core/fileerror.h"
 
 extern char** environ;
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/datafile.h"
+#include "core/fileerror.h"
 #include "core/uniquefd.h"
 #include "interchange/vcard_import.h"
 

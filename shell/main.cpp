@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // Gedenkor: the program's entry. Everything else lives in the libraries.
-#include "core/datafile.h"
+#include "core/fileerror.h"
 #include "shell/startup.h"
 #include "ui/application.h"
 

@@ -7,6 +7,7 @@
 #include <QColor>
 
 class QAbstractButton;
+class QPalette;
 class QWidget;
 
 // The widget's background (Base) is fixed by the window: its text is black, as on the

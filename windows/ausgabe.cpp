@@ -6,7 +6,8 @@
 #include <new>
 #include <stdexcept>
 
-#include "core/datafile.h"
+#include "core/datalocation.h"
+#include "core/entrylines.h"
 #include "ui/application.h"
 #include "ui/cp850text.h"
 #include "ui/endprogram.h"

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/datafile.h"
+#include "core/datalocation.h"
+#include "core/entryfields.h"
 #include "core/packedlines.h"
 #include "ui/form.h"
 #include "ui/imagelist.h"

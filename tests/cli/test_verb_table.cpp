@@ -14,8 +14,8 @@
 #include "cli/dispatch.h"
 #include "cli/verb_help.h"
 #include "cli/verb_parse.h"
-#include "core/datafile.h"
 #include "core/entryinput.h"
+#include "core/fileerror.h"
 
 namespace {
 

@@ -21,7 +21,12 @@
 #include <functional>
 #include <optional>
 
-#include "core/datafile.h"
+#include "core/atomicsave.h"
+#include "core/datafilelock.h"
+#include "core/entryfields.h"
+#include "core/entrylines.h"
+#include "core/entryupdate.h"
+#include "core/fileerror.h"
 #include "tests/testpaths.h"
 
 using Lines = std::vector<std::string>;

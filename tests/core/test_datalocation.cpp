@@ -14,8 +14,9 @@
 #include <cstdlib>
 #include <optional>
 
-#include "core/datafile.h"
 #include "core/datalocation.h"
+#include "core/entryupdate.h"
+#include "core/fileerror.h"
 #include "tests/testpaths.h"
 
 namespace {

@@ -4,7 +4,8 @@
 // and one character more would not.
 #include <QTest>
 
-#include "core/datafile.h"
+#include "core/entryfields.h"
+#include "core/entrylines.h"
 #include "core/fieldrules.h"
 
 class TestFieldRules : public QObject {

@@ -7,7 +7,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/datafile.h"
+#include "core/datafilelock.h"
+#include "core/entryfields.h"
+#include "core/entryupdate.h"
+#include "core/fileerror.h"
 #include "core/mergedsave.h"
 
 using Lines = std::vector<std::string>;

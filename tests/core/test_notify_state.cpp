@@ -3,6 +3,7 @@
 // The state file of notify: its text read and written, the days it keeps, its place, and
 // a run's read and write on a real folder, including files it cannot use.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>

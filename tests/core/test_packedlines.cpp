@@ -5,7 +5,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "core/datafile.h"
+#include "core/datafilelock.h"
+#include "core/entryfields.h"
+#include "core/entrylines.h"
+#include "core/entryupdate.h"
 #include "core/packedlines.h"
 
 using Lines = std::vector<std::string>;

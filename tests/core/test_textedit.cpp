@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "core/cp850.h"
-#include "core/datafile.h"
+#include "core/entryfields.h"
 #include "core/textedit.h"
 
 using Lines = std::vector<std::string>;

@@ -19,7 +19,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/datafile.h"
+#include "core/entryfields.h"
+#include "core/entrylines.h"
 #include "core/evaluation.h"
 #include "tests/fuzz/fuzz_require.h"
 

@@ -12,7 +12,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/datafile.h"
+#include "core/entryfields.h"
+#include "core/entrylines.h"
+#include "core/entryupdate.h"
 #include "tests/fuzz/fuzz_require.h"
 
 namespace {

@@ -13,7 +13,8 @@
 #include "core/cp850.h"
 #include "core/csv.h"
 #include "core/csvimport.h"
-#include "core/datafile.h"
+#include "core/entryfields.h"
+#include "core/entrylines.h"
 #include "core/textedit.h"
 #include "tests/fuzz/fuzz_require.h"
 

@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "core/datafile.h"
+#include "core/entryfields.h"
+#include "core/entrylines.h"
 #include "interchange/message_text.h"
 #include "interchange/vcard_import.h"
 #include "tests/fuzz/fuzz_require.h"

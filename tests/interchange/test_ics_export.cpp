@@ -17,7 +17,7 @@
 #include <memory>
 #include <set>
 
-#include "core/datafile.h"
+#include "core/entrylines.h"
 #include "core/evaluation.h"
 #include "interchange/ics_export.h"
 #include "interchange/message_text.h"

@@ -10,7 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "core/datafile.h"
+#include "core/entryfields.h"
+#include "core/fileerror.h"
 #include "interchange/vcard_import.h"
 #include "tests/testpaths.h"
 

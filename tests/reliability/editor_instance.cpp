@@ -17,6 +17,7 @@
 #include <iostream>
 #include <string>
 
+#include "core/fileerror.h"
 #include "shell/startup.h"
 #include "ui/application.h"
 #include "ui/warningbox.h"

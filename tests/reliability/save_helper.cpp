@@ -13,7 +13,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/datafile.h"
+#include "core/entryupdate.h"
+#include "core/fileerror.h"
 #include "generations.h"
 
 namespace {

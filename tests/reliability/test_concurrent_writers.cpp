@@ -19,8 +19,11 @@
 #include <QThread>
 #include <optional>
 
-#include "core/datafile.h"
+#include "core/datafilelock.h"
 #include "core/datalocation.h"
+#include "core/entryfields.h"
+#include "core/entrylines.h"
+#include "core/entryupdate.h"
 #include "processes.h"
 #include "tests/testpaths.h"
 

@@ -13,7 +13,9 @@
 #include <cstring>
 #include <thread>
 
-#include "core/datafile.h"
+#include "core/entryfields.h"
+#include "core/entrylines.h"
+#include "core/entryupdate.h"
 #include "generations.h"
 #include "guitestmain.h"
 #include "tests/testpaths.h"

@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "core/cp850.h"
-#include "core/datafile.h"
+#include "core/entrylines.h"
 #include "core/evaluation.h"
 #include "hostile_files.h"
 #include "tests/testpaths.h"

@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QTest>
 
-#include "core/datafile.h"
+#include "core/entrylines.h"
 #include "core/evaluation.h"
 #include "guitestmain.h"
 #include "hostile_files.h"

@@ -15,7 +15,9 @@
 #include <chrono>
 #include <functional>
 
-#include "core/datafile.h"
+#include "core/atomicsave.h"
+#include "core/entryupdate.h"
+#include "core/fileerror.h"
 #include "processes.h"
 #include "tests/testpaths.h"
 

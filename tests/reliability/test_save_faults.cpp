@@ -17,7 +17,10 @@
 #include <QThread>
 #include <csignal>
 
-#include "core/datafile.h"
+#include "core/entryfields.h"
+#include "core/entrylines.h"
+#include "core/entryupdate.h"
+#include "core/fileerror.h"
 #include "generations.h"
 #include "tests/testpaths.h"
 

@@ -11,7 +11,9 @@
 
 #include <QtTest>
 
-#include "core/datafile.h"
+#include "core/atomicsave.h"
+#include "core/entryupdate.h"
+#include "core/fileerror.h"
 #include "processes.h"
 #include "tests/testpaths.h"
 
