@@ -47,8 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         REQUIRE(back.separator == separator);
         REQUIRE(back.rows.size() == 2 && back.rows[1].size() == 8);
         const EntryFields f = SplitEntryLine(line);
-        for (int k = 0; k < 8; ++k)
-            REQUIRE(back.rows[1][static_cast<std::size_t>(k)] == cp850::toPrintableUtf8(f.field[k]));
+        // Name, first name and kind as text cells (a "'" before what a spreadsheet would
+        // evaluate), the numbers as they stand.
+        for (int k = 0; k < 8; ++k) {
+            const std::string field = cp850::toPrintableUtf8(f.field[k]);
+            REQUIRE(back.rows[1][static_cast<std::size_t>(k)] == (k < 3 ? CsvTextCell(field) : field));
+        }
     }
     return 0;
 }
