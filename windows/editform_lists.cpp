@@ -2,8 +2,11 @@
 // SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // The database editor's lists and the data file: reading them at the opening, adding and
 // removing entries, and the save with its merge when the window closes.
-#include "core/datafile.h"
+#include "core/datafilelock.h"
+#include "core/entryfields.h"
+#include "core/entrylines.h"
 #include "core/fieldrules.h"
+#include "core/fileerror.h"
 #include "core/mergedsave.h"
 #include "ui/application.h"
 #include "ui/busywait.h"
