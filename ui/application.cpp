@@ -3,6 +3,7 @@
 // The standard error box and the catching of errors at the edge of Qt's event handling.
 #include "ui/application.h"
 
+#include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -43,8 +44,23 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
     // While a pop-up is open (a drop-down's list, a menu) every key is its own: a key that
     // it leaves to the shortcuts is taken from them all the same, and goes to the pop-up.
     // Otherwise the window below tried its shortcuts on it first: Escape closed the list
-    // and cancelled the window at once.
-    const bool popupKey = event->type() == QEvent::ShortcutOverride && QApplication::activePopupWidget();
+    // and cancelled the window at once. The key stays the pop-up's until it is released:
+    // with a screen reader's bus the key comes round once more after the pop-up has
+    // closed (Qt's accessibility bridge hands it to the readers first and delivers it
+    // again), and its shortcuts are tried anew then.
+    bool popupKey = false;
+    const QEvent::Type type = event->type();
+    if (type == QEvent::ShortcutOverride || type == QEvent::KeyRelease) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if (type == QEvent::ShortcutOverride && QApplication::activePopupWidget()) {
+            popupKey_ = key->key();
+            popupKey = true;
+        } else if (type == QEvent::ShortcutOverride) {
+            popupKey = popupKey_ != 0 && key->key() == popupKey_;
+        } else if (key->key() == popupKey_ && !key->isAutoRepeat()) {
+            popupKey_ = 0;
+        }
+    }
     try {
         const bool handled = QApplication::notify(receiver, event);
         if (!popupKey) return handled;

@@ -16,6 +16,9 @@ public:
     // The last line of defence: an exception out of an event handler of ours is caught
     // here, shown in the standard error box, and the event counts as handled.
     bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    int popupKey_ = 0;  // the key a pop-up has had and that is not yet released, or 0
 };
 
 // Shows the standard error box for the error, then ends the innermost modal show, if one

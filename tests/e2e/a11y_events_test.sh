@@ -63,7 +63,7 @@ names_follow_the_list() {
 }
 test_case "renamed and new entries are heard by their names" names_follow_the_list
 
-# The opened list of a drop-down is named after its field.
+# The opened list of a drop-down is named after its field, and Escape closes it alone.
 opened_list_is_named() {
     printf 'Beispiel;Anna;Geburtstag;14;03;1960;3;1\r\n' >"$work/GEDENKOR.DAT"
     editor_by_keys
@@ -72,9 +72,15 @@ opened_list_is_named() {
     keys alt+Down
     heard "^(focus:|object:state-changed:focused)${T}list item${T}14${T}.*${T}list:Tag$" ||
         fail "the opened day list is not heard as a list named 'Tag': $(what_was_heard)"
-    stop
+    # Escape closes the list alone, with a reader listening too; the next one is the
+    # window's Cancel.
+    keys Escape
+    [ -z "$(shown '^Warnung$')" ] || fail "Escape in the opened list asked a question"
+    keys Escape
+    [ -n "$(shown '^Warnung$')" ] && keys Return
+    gone 'Gedenkor    Datenbank' || fail "the editor stayed open"
 }
-test_case "the opened list of a drop-down is named after its field" opened_list_is_named
+test_case "the opened list of a drop-down is named after its field, Escape closes it alone" opened_list_is_named
 
 # The refusal of a character the file cannot hold is heard as an alert with its text.
 refusal_is_heard() {
