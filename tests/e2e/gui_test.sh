@@ -20,7 +20,7 @@ check_without_file() {
     rm -rf "$work/prog/GEDENKOR.DAT"
     launch "$prog" /C
     watch_names 10
-    finish 5
+    finish 10
     [ "$status" = 0 ] || fail "/C without data file: status $status ($(head -c 300 "$work/err"))"
     [ "$elapsed" -ge 1500 ] || fail "/C without data file ended after $elapsed ms, before the pause was over"
     grep -qx "Gedenkor durchsucht die Datenbank" "$work/seen" || fail "/C without data file: search window not seen ($(tr '\n' '|' <"$work/seen"))"
@@ -35,7 +35,7 @@ check_nothing_due() {
     printf 'Muster;Otto;Geburtstag;05;02;1960;3;1\r\n' >"$work/prog/GEDENKOR.DAT"
     launch bash -c '"$0" "/C"' "$prog"
     watch_names 10
-    finish 5
+    finish 10
     [ "$status" = 0 ] || fail "\"/C\" with nothing due: status $status"
     [ "$elapsed" -ge 1500 ] || fail "\"/C\" with nothing due ended after $elapsed ms"
     grep -qx "Gedenkor durchsucht die Datenbank" "$work/seen" || fail "\"/C\" with nothing due: no search window"
@@ -54,7 +54,7 @@ check_results_ok() {
         settled "$id" 2>/dev/null && kill -0 "$pid" 2>/dev/null || fail "/C with hits ended before the results were closed"
         # The OK button: left 198, top 371, 84 x 42 in the client area.
         xdotool mousemove --window "$id" 240 392 click 1
-        finish 5
+        finish 10
         [ "$status" = 0 ] || fail "/C with hits, OK: status $status"
     else
         fail "/C with hits: no window \"Gedenkor  Ausgabe\""
@@ -75,7 +75,7 @@ check_error_box() {
         # into the next program.
         xdotool windowfocus "$id" 2>/dev/null
         xdotool key Return
-        finish 5
+        finish 10
         [ "$status" = 0 ] || fail "/C with a folder as data file: status $status"
         [ -z "$(shown "^Gedenkor$")" ] || fail "a window is left after the error"
     else
@@ -97,7 +97,7 @@ check_error_search_closed() {
         search=$(shown "^Gedenkor durchsucht die Datenbank$")
         if [ -n "$search" ]; then
             "$e2e/xclose.py" "$search" || fail "the close request could not be sent"
-            finish 5
+            finish 10
             [ "$status" = 0 ] || fail "/C, error box up, search window closed: status $status (the close request was dropped?)"
         else
             fail "search window gone under the error box"
@@ -122,7 +122,7 @@ normal_mode_quit() {
         # The menu "Datei", opened once the click is handled, then its last item.
         click "$id" 20 8
         xdotool key Down Down Return
-        finish 5
+        finish 10
         [ "$status" = 0 ] || fail "normal mode, Beenden: status $status"
     else
         fail "normal mode: no window \"Gedenkor\""

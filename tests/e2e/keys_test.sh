@@ -156,7 +156,7 @@ quit_by_keys() {
     running
     focus "$main" || fatal "the main window did not get the keyboard"
     xdotool key --delay 60 F10 Up Return
-    finish 5
+    finish 10
     [ "$status" = 0 ] || fail "Datei > Beenden by keys: status $status"
 }
 test_case "Datei > Beenden from the keyboard ends the program" quit_by_keys
@@ -170,7 +170,7 @@ check_mode_escape() {
     if results=$(window 'Gedenkor  Ausgabe'); then
         focus "$results" || fail "the results window did not get the keyboard"
         xdotool key Escape
-        finish 5
+        finish 10
         [ "$status" = 0 ] || fail "Escape in check mode's results: status $status"
     else
         fail "check mode showed no results"

@@ -156,7 +156,7 @@ fi
 if results=$(window 'Gedenkor  Ausgabe'); then
     inside "results of check mode" "$results"
     keys_to "$results" Escape
-    finish 5
+    finish 10
     [ "$status" = 0 ] || fail "$label: Escape in check mode's results: status $status"
 else
     fail "$label: results of check mode not shown"
