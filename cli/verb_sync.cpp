@@ -3,8 +3,8 @@
 // gedenkor-cli sync: per account, the birthdays of each chosen address book into the list
 // (as import-carddav --update) and then the list to its calendar (as caldav-publish). The
 // network part runs without the list's lock; each write takes it as every writer does.
-#include <chrono>
 #include <ctime>
+#include <memory>
 
 #include "cli/account_store.h"
 #include "cli/console.h"
@@ -20,8 +20,6 @@
 #include "interchange/vcard_import.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // What one account's run did, for its summary line.
 struct AccountRun {
@@ -41,32 +39,7 @@ std::string Now(std::int64_t& day) {
     return text;
 }
 
-class Deadline {
-public:
-    explicit Deadline(long seconds) : seconds_(seconds), end_(Clock::now() + std::chrono::seconds(seconds)) {}
-    long left() const {
-        const auto rest = std::chrono::duration_cast<std::chrono::seconds>(end_ - Clock::now()).count();
-        return rest > 0 ? static_cast<long>(rest) : 0;
-    }
-    // The time limits of the next conversation: never past the end of the run.
-    bool bound(DavConnectOptions& connect, const DavConnectOptions& configured, std::string& error) const {
-        const long rest = left();
-        if (rest < 1) {
-            error = "Die Frist des Abgleichs (" + std::to_string(seconds_) + " s) ist abgelaufen.";
-            return false;
-        }
-        connect.connectTimeoutSeconds = std::min(configured.connectTimeoutSeconds, rest);
-        connect.requestTimeoutSeconds = std::min(configured.requestTimeoutSeconds, rest);
-        return true;
-    }
-
-private:
-    long seconds_;
-    Clock::time_point end_;
-};
-
-void SyncAccount(const Account& account, const VerbArgs& args, const DavConnectOptions& configured,
-                 const Deadline& deadline, AccountRun& run) {
+void SyncAccount(const Account& account, const VerbArgs& args, const DavConnectOptions& configured, AccountRun& run) {
     DavConnectOptions connect = configured;
     connect.user = account.user;
     connect.account = account.name;
@@ -77,8 +50,14 @@ void SyncAccount(const Account& account, const VerbArgs& args, const DavConnectO
             run.error = why;
             return;
         }
-        const KeyringAnswer secret = LookUpPassword({account.name, account.server, account.user},
-                                                    static_cast<int>(std::min(seconds, std::max(deadline.left(), 1L))));
+        // The keyring's wait counts against the run's time too.
+        const long left = static_cast<long>(configured.run->msLeft() / 1000);
+        if (left < 1) {
+            run.error = configured.run->timeUp("dem Schlüsselbund");
+            return;
+        }
+        const KeyringAnswer secret =
+            LookUpPassword({account.name, account.server, account.user}, static_cast<int>(std::min(seconds, left)));
         switch (secret.kind) {
             case KeyringAnswer::Done:
                 connect.password = secret.secret;
@@ -104,7 +83,6 @@ void SyncAccount(const Account& account, const VerbArgs& args, const DavConnectO
         CardDavImportOptions o;
         o.url = book;
         o.connect = connect;
-        if (!deadline.bound(o.connect, configured, run.error)) return;
         CardDavCards fetched = FetchCardDavCards(o);
         if (!fetched.error.empty()) {
             run.error = fetched.error;
@@ -129,7 +107,6 @@ void SyncAccount(const Account& account, const VerbArgs& args, const DavConnectO
     o.dataPath = import.dataPath;
     o.dryRun = import.dryRun;
     o.connect = connect;
-    if (!deadline.bound(o.connect, configured, run.error)) return;
     run.published = PublishToCalDav(o);
     run.publishedAny = true;
     if (!run.published.error.empty()) {
@@ -199,7 +176,11 @@ int RunSyncVerb(const VerbArgs& args) {
         CliError("Ein Abgleich läuft bereits; dieser unterbleibt.");
         return 1;
     }
-    const Deadline deadline(args.count("deadline", 120));
+    // One time limit for the whole run, all accounts together, shared by every conversation:
+    // --deadline, or the shorter limit of a run that GEDENKOR_DAV_RUN_SECONDS sets.
+    const long deadline = args.count("deadline", 120);
+    if (!configured.run || configured.run->seconds > deadline)
+        configured.run = std::make_shared<DavRunBudget>(deadline);
 
     std::string problem;
     std::vector<SyncRecord> state = LoadSyncState(problem);
@@ -209,7 +190,7 @@ int RunSyncVerb(const VerbArgs& args) {
     for (const Account& account : accounts) {
         AccountRun run;
         try {
-            SyncAccount(account, args, configured, deadline, run);
+            SyncAccount(account, args, configured, run);
         } catch (const FileError& e) {
             run.error = e.what();
         }

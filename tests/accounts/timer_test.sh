@@ -131,12 +131,12 @@ day() {
 
 day 2024-03-12
 [ "$sync_status" = 1 ] || fail "a hanging server: sync ended with $sync_status"
-grep -q 'Konto "haenger": Zeitüberschreitung' "$work/sync.err" || fail "hanging server: $(cat "$work/sync.err")"
+grep -q "Konto \"haenger\": Die Zeitgrenze des Laufs ($short s" "$work/sync.err" || fail "hanging server: $(cat "$work/sync.err")"
 [ "$took" -lt $(((short + 3) * 1000)) ] || fail "the reminder came $took ms after the sync started (deadline ${short} s)"
 grep -q 'Anna Beispiel' "$work/body" || fail "the reminder does not show the birthday: $(cat "$work/body")"
 grep -q 'Abgleich' "$work/body" && fail "one failed day is not told: $(cat "$work/body")"
 "$cli" accounts >"$work/out" 2>&1
-grep -q '^  Letzter Abgleich: 2024-03-12 09:00, fehlgeschlagen: Zeitüberschreitung' "$work/out" || fail "accounts: $(cat "$work/out")"
+grep -q '^  Letzter Abgleich: 2024-03-12 09:00, fehlgeschlagen: Die Zeitgrenze des Laufs' "$work/out" || fail "accounts: $(cat "$work/out")"
 day 2024-03-13
 day 2024-03-14
 grep -q 'Der Abgleich des Kontos "haenger" scheitert seit 3 Tagen' "$work/body" ||
@@ -147,4 +147,13 @@ grep -q 'fehlgeschlagen (an 3 Tagen in Folge)' "$work/out" || fail "accounts aft
 # Told once: the next failed day names it no more.
 day 2024-03-15
 grep -q 'Abgleich' "$work/body" && fail "the failures were told twice: $(cat "$work/body")"
+# --- one deadline for the whole run: two accounts on the hanging server share it ----------------
+sed -n '/^\[haenger\]/,$p' "$XDG_CONFIG_HOME/gedenkor/accounts" | sed 's/^\[haenger\]/[zweiter]/' >"$work/second"
+cat "$work/second" >>"$XDG_CONFIG_HOME/gedenkor/accounts"
+begin=$(now_ms)
+run 1 "$cli" sync --deadline 2 --file "$data_dir/GEDENKOR.DAT"
+took=$(($(now_ms) - begin))
+[ "$took" -lt 4500 ] || fail "two accounts took $took ms with a deadline of 2 s for the whole run"
+grep -q 'Konto "haenger": ' "$work/err" && grep -q 'Konto "zweiter": Die Zeitgrenze des Laufs' "$work/err" ||
+    fail "both accounts should fail at the one deadline: $(cat "$work/err")"
 passed timer
