@@ -279,7 +279,9 @@ die es dort gibt, wie iconv sie mit
 .B CP850//TRANSLIT
 gibt („Łukasz“ wird „Lukasz“, „ő“ wird „o“); ebenso eine Beschriftung.
 Jeder so geänderte Name steht in der Ausgabe,
-.RB „ "Łukasz Nowak: gespeichert als \(dqLukasz Nowak\(dq" “.
+.RB „ "Łukasz Nowak: gespeichert als \(dqLukasz Nowak\(dq" “;
+war der Eintrag schon da, wird für ihn nichts geschrieben, und die Zeile sagt es:
+.RB „ "Łukasz Nowak: als \(dqLukasz Nowak\(dq schon vorhanden, nichts geschrieben" “.
 Zeichen ohne eine solche Schreibweise (etwa Emoji) werden weiter abgelehnt.)roff",
              {})},
         {"caldav-publish",
