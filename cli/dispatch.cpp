@@ -18,6 +18,7 @@
 #include "cli/verb_parse.h"
 #include "core/datalocation.h"
 #include "core/fileerror.h"
+#include "core/version.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ int becomeHome(VerbHome home, char** argv) {
 // As GNU programs print it: name, version, copyright, licence; then where this build
 // keeps the data file, and the file that rule gives here.
 std::string VersionText() {
-    std::string s = std::string("gedenkor-cli (Gedenkor) ") + GEDENKOR_VERSION +
+    std::string s = std::string("gedenkor-cli (Gedenkor) ") + GedenkorVersion() +
                     "\n"
                     "Copyright © 2026 die Gedenkor-Entwickler\n"
                     "Lizenz GPLv3+: GNU GPL Version 3 oder später <https://gnu.org/licenses/gpl.html>.\n"

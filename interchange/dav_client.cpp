@@ -21,6 +21,7 @@
 
 #include "core/fileerror.h"
 #include "core/textbits.h"
+#include "core/version.h"
 
 namespace {
 
@@ -304,7 +305,8 @@ DavClient::DavClient(const std::string& collectionUrl, const DavConnectOptions& 
     curl_easy_setopt(c, CURLOPT_TIMEOUT, options.requestTimeoutSeconds);
     curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxAnswerBytes));
     curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");  // the bound applies to the decoded bytes
-    curl_easy_setopt(c, CURLOPT_USERAGENT, "gedenkor-cli/" GEDENKOR_VERSION);
+    // libcurl keeps a copy of the text.
+    curl_easy_setopt(c, CURLOPT_USERAGENT, (std::string("gedenkor-cli/") + GedenkorVersion()).c_str());
     curl_easy_setopt(c, CURLOPT_HTTPAUTH, CURLAUTH_BASIC | CURLAUTH_DIGEST);
     // A login without its password would be sent with an empty one: libcurl then reads no
     // netrc file. With the netrc file, its entry for the host gives both.

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "core/version.h"
+
 namespace ics {
 
 namespace {
@@ -89,7 +91,7 @@ std::string StampValue(const QDateTime& stamp) {
 void AppendCalendarHead(std::string& out, bool named) {
     out += "BEGIN:VCALENDAR\r\n";
     AppendProperty(out, "VERSION", "2.0");
-    AppendProperty(out, "PRODID", "-//Gedenkor//gedenkor-cli " GEDENKOR_VERSION "//DE");
+    AppendProperty(out, "PRODID", std::string("-//Gedenkor//gedenkor-cli ") + GedenkorVersion() + "//DE");
     AppendProperty(out, "CALSCALE", "GREGORIAN");
     if (named) AppendProperty(out, "X-WR-CALNAME", "Gedenkor");
 }
