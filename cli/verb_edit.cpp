@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -193,6 +195,17 @@ std::string runEditor(const std::string& command, const std::string& file) {
     return why;
 }
 
+// What is kept of the text handed out, to tell it again: a long list's text is not held
+// twice beside the edited one.
+struct TextPrint {
+    std::size_t size = 0;
+    std::size_t hash = 0;
+    explicit TextPrint(const std::string& text) : size(text.size()), hash(std::hash<std::string>{}(text)) {}
+    bool matches(const std::string& text) const {
+        return text.size() == size && std::hash<std::string>{}(text) == hash;
+    }
+};
+
 // The edited text in a folder of its own in $TMPDIR (else /tmp), made by mkdtemp with mode
 // 0700: whoever else may write to $TMPDIR, no one can put a file of theirs in the text's place.
 // The file is named *.txt so that editors take it for plain text, and is read back through
@@ -280,9 +293,9 @@ public:
     }
     // Kept when it holds anything but what was handed out (or cannot be read): the ending of
     // every way out that saves nothing.
-    void keepIfChanged(const std::string& given) {
+    void keepIfChanged(const TextPrint& given) {
         try {
-            if (read() == given) return;
+            if (given.matches(read())) return;
         } catch (const FileError&) {
         }
         keep();
@@ -297,16 +310,35 @@ private:
     bool keep_ = false;
 };
 
-std::vector<std::string> sorted(std::vector<std::string> lines) {
+// A copy in ascending order; it shares the list's bytes.
+PackedLines sorted(PackedLines lines) {
     SortEntryLines(lines);
     return lines;
 }
 
 // The file's lines as they stand, sorted: edit hands out and saves every line as it is.
 PackedLines fileAsItStands(const DataFileLock& held) {
-    PackedLines lines = ReadEntryFileForUpdate(held).lines;
+    PackedLines lines;
+    ReadEntryFileForUpdate(held, lines);
     SortEntryLines(lines);
     return lines;
+}
+
+// Whether the file still holds the lines seen (sorted) in that order, read line by line: the
+// file as edit read it, unless another program wrote it meanwhile (every writer sorts).
+bool stillAsSeen(const DataFileLock& held, const PackedLines& seen) {
+    const EntryFile file(held.walked());
+    if (!file.found()) return false;  // gone: the save weighs what that means
+    std::size_t i = 0;
+    bool same = true;
+    EntryLineSplitter splitter(
+        [&](std::string_view line) {
+            same = same && i < seen.size() && seen[i] == line;
+            ++i;
+        },
+        SIZE_MAX);
+    file.read(0, UINT64_MAX, splitter);
+    return same && i == seen.size();
 }
 
 // Says each line of a message of the save (an empty line parts the notes from the rest).
@@ -321,9 +353,10 @@ void sayLines(const std::string& text) {
 
 // Saves mine (the edited lines) into the file at path, which held seen when it was read:
 // merged with what another program did meanwhile, asked first where only the user can say.
-MergedSave save(const std::string& path, const std::vector<std::string>& seen, const std::vector<std::string>& mine) {
+MergedSave save(const std::string& path, const PackedLines& seen, const PackedLines& mine) {
     MergedSaveHooks hooks;
     hooks.readFile = &fileAsItStands;
+    hooks.stillAsSeen = &stillAsSeen;
     hooks.consent = [](const std::string& question) { return ask(question, false); };
     bool told = false;
     hooks.stillWaiting = [&] {
@@ -332,8 +365,7 @@ MergedSave save(const std::string& path, const std::vector<std::string>& seen, c
         told = true;
         say("Die Datei \"" + utf8::shown(path) + "\" wird gerade anderswo gespeichert; es wird gewartet …");
     };
-    const PackedLines before(seen);
-    MergedSave result = SaveWithMerge(path, before, PackedLines(mine), before, hooks);
+    MergedSave result = SaveWithMerge(path, seen, mine, seen, hooks);
     sayLines(DescribeMergedSave(path, result));
     return result;
 }
@@ -370,16 +402,16 @@ std::string summaryOf(const EditChanges& c, std::size_t conversions) {
 
 // The list before the edit, each line converted from UTF-8 and not otherwise changed taken
 // in its converted form: such a line is neither new nor removed.
-std::vector<std::string> beforeEdit(const std::vector<std::string>& seen, const EditedLines& result) {
+PackedLines beforeEdit(const PackedLines& seen, const EditedLines& result) {
     if (result.conversions.empty()) return seen;
-    std::multiset<std::string> was;
+    std::multiset<std::string_view> was;
     for (const auto& conversion : result.conversions) was.insert(conversion.first);
     std::vector<std::string> out;
     out.reserve(seen.size());
-    for (const std::string& line : seen) {
+    for (const std::string_view line : seen) {
         const auto it = was.find(line);
         if (it == was.end())
-            out.push_back(line);
+            out.emplace_back(line);
         else
             was.erase(it);
     }
@@ -402,11 +434,12 @@ int RunEditVerb(const VerbArgs& args) {
     catchInterrupts();
     std::optional<EditText> given;
     std::optional<TemporaryText> temporary;
+    std::optional<TextPrint> handedOut;
     // Every way out that saves nothing: the text is kept and named when it is not what was
     // handed out, otherwise removed with its folder.
     const auto giveUp = [&](const std::string& why) {
         say(why);
-        if (temporary) temporary->keepIfChanged(given->text);
+        if (temporary) temporary->keepIfChanged(*handedOut);
         return 1;
     };
     try {
@@ -414,15 +447,20 @@ int RunEditVerb(const VerbArgs& args) {
         // own words: its walk and its checks (a refused link, a second name, the folder not
         // writable, trouble with the lock file).
         CheckDataFileSave(path);
-        const EntryLines file = ReadEntryFileForUpdate(path);
-        const std::vector<std::string> seen = sorted(file.lines);
+        // Packed: a long list costs its bytes once and 8 bytes a line for each copy.
+        PackedLines fileLines;
+        ReadEntryFileForUpdate(path, fileLines);
+        const PackedLines seen = sorted(fileLines);
 
         Utf8LineTally tally;
-        for (const std::string& line : file.lines) tally.add(line);
+        for (const std::string_view line : fileLines) tally.add(line);
         const bool convert = tally.count > 0 && ask(utf8Question(tally), true);
 
-        given.emplace(MakeEditText(file.lines, convert, path));
+        given.emplace(MakeEditText(fileLines, convert, path));
+        fileLines.clear();  // its bytes stay in seen
         temporary.emplace(given->text);
+        handedOut.emplace(given->text);
+        std::string().swap(given->text);
         const std::size_t shown = seen.size() - given->kept.size();
         const std::string editor = editorCommand();
         for (;;) {
@@ -430,12 +468,13 @@ int RunEditVerb(const VerbArgs& args) {
             temporary->keepOnSignal();
             if (!why.empty())
                 return giveUp("Der Editor \"" + utf8::shown(editor) + "\": " + why + ". Nichts gespeichert.");
-            const std::string edited = temporary->read();
-            if (edited == given->text && given->converted.empty()) {
+            std::string edited = temporary->read();
+            if (handedOut->matches(edited) && given->converted.empty()) {
                 WriteStdout("Keine Änderung, nichts gespeichert.\n");
                 return 0;
             }
             const EditedLines result = ReadEditedText(edited, *given);
+            std::string().swap(edited);
             if (!result.faults.empty()) {
                 const std::size_t shownAtMost = 20;
                 for (std::size_t k = 0; k < result.faults.size() && k < shownAtMost; ++k)
@@ -448,7 +487,7 @@ int RunEditVerb(const VerbArgs& args) {
                     return giveUp("Aufgegeben, nichts gespeichert.");
                 continue;
             }
-            const std::vector<std::string> mine = sorted(result.lines);
+            const PackedLines mine = sorted(result.lines);
             if (mine == seen) {
                 WriteStdout("Keine Änderung, nichts gespeichert.\n");
                 return 0;
@@ -459,6 +498,9 @@ int RunEditVerb(const VerbArgs& args) {
                 if (choice == Choice::EditAgain) continue;
                 if (choice == Choice::GiveUp) return giveUp("Aufgegeben, nichts gespeichert.");
             }
+            // From here on the text is not read again: what was needed to read it goes before
+            // the save reads the file once more.
+            given.reset();
             try {
                 if (!save(path, seen, mine).saved) {
                     temporary->keep();
@@ -478,7 +520,7 @@ int RunEditVerb(const VerbArgs& args) {
         return giveUp("Abgebrochen, nichts gespeichert.");
     } catch (const FileError& e) {
         CliError(e.what());
-        if (temporary) temporary->keepIfChanged(given->text);
+        if (temporary) temporary->keepIfChanged(*handedOut);
         return 1;
     }
 }

@@ -9,34 +9,46 @@
 #include <cstdint>
 #include <iterator>
 #include <new>
+#include <stdexcept>
 
 #include "core/entryfields.h"
+#include "core/packedlines.h"
 
 namespace {
 
-EntryLines readForUpdate(const EntryFile& file) {
+void addLine(std::vector<std::string>& lines, std::string_view line) { lines.emplace_back(line); }
+void addLine(PackedLines& lines, std::string_view line) { lines.push_back(line); }
+
+// Every line as it stands, into a list of strings or a packed list; false when there is no file.
+template <class Lines>
+bool readForUpdate(const EntryFile& file, Lines& lines) {
     const std::string& path = file.path();
-    EntryLines result;
-    if (!file.found()) return result;
-    result.found = true;
+    lines.clear();
+    if (!file.found()) return false;
     // Before a single line is held: a 2 GB file of zeros must not be taken in first.
     if (file.contains('\0'))
         throw FileError("Die Datei \"" + path +
                         "\" ist keine Gedenkor-Datendatei (sie enthält Null-Bytes) und wird nicht verändert.");
     try {
-        EntryLineSplitter splitter([&](std::string_view line) { result.lines.emplace_back(line); }, SIZE_MAX);
+        EntryLineSplitter splitter([&](std::string_view line) { addLine(lines, line); }, SIZE_MAX);
         file.read(0, UINT64_MAX, splitter);
     } catch (const std::bad_alloc&) {
         throw FileError("Die Datei \"" + path +
                         "\" kann nicht gelesen werden: nicht genug Arbeitsspeicher für ihre Zeilen.");
+    } catch (const std::length_error&) {
+        throw FileError("Die Datei \"" + path +
+                        "\" ist keine Gedenkor-Datendatei (eine ihrer Zeilen ist länger als 1 MiB) und wird nicht "
+                        "verändert.");
     }
-    const bool anyLine = !result.lines.empty();
-    const bool separator = std::any_of(result.lines.begin(), result.lines.end(),
-                                       [](const std::string& l) { return l.find(';') != std::string::npos; });
+    const bool anyLine = !lines.empty();
+    const bool separator = std::any_of(lines.begin(), lines.end(),
+                                       [](std::string_view l) { return l.find(';') != std::string_view::npos; });
     // An address book or a calendar has ";" in many lines, but never begins as a data file could.
     const auto begins = [&](std::string_view word) {
-        if (!anyLine || result.lines.front().size() < word.size()) return false;
-        return std::equal(word.begin(), word.end(), result.lines.front().begin(),
+        if (!anyLine) return false;
+        const std::string_view first = *lines.begin();
+        if (first.size() < word.size()) return false;
+        return std::equal(word.begin(), word.end(), first.begin(),
                           [](char w, char c) { return std::toupper(static_cast<unsigned char>(c)) == w; });
     };
     if (begins("BEGIN:VCARD") || begins("BEGIN:VCALENDAR"))
@@ -47,6 +59,12 @@ EntryLines readForUpdate(const EntryFile& file) {
         throw FileError(
             "Die Datei \"" + path +
             "\" ist keine Gedenkor-Datendatei (keine ihrer Zeilen enthält ein \";\") und wird nicht verändert.");
+    return true;
+}
+
+EntryLines readForUpdate(const EntryFile& file) {
+    EntryLines result;
+    result.found = readForUpdate(file, result.lines);
     return result;
 }
 
@@ -55,6 +73,14 @@ EntryLines readForUpdate(const EntryFile& file) {
 EntryLines ReadEntryFileForUpdate(const std::string& path) { return readForUpdate(EntryFile(path)); }
 
 EntryLines ReadEntryFileForUpdate(const DataFileLock& held) { return readForUpdate(EntryFile(held.walked())); }
+
+bool ReadEntryFileForUpdate(const std::string& path, PackedLines& lines) {
+    return readForUpdate(EntryFile(path), lines);
+}
+
+bool ReadEntryFileForUpdate(const DataFileLock& held, PackedLines& lines) {
+    return readForUpdate(EntryFile(held.walked()), lines);
+}
 
 namespace {
 

@@ -41,3 +41,9 @@ EntryLines ReadEntryFileForUpdate(const std::string& path);
 // The same for a writer that holds the lock: the file the lock's walk found, read without
 // a further lookup by path, so that what is read is what the save replaces.
 EntryLines ReadEntryFileForUpdate(const DataFileLock& held);
+// The same into a packed list, for a writer that holds a long list (edit): the lines cost
+// their bytes and 8 more, not a string each. False (lines empty) when there is no file; a
+// line longer than PackedLines::MaxLength is refused as no data file's.
+class PackedLines;
+bool ReadEntryFileForUpdate(const std::string& path, PackedLines& lines);
+bool ReadEntryFileForUpdate(const DataFileLock& held, PackedLines& lines);

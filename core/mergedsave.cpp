@@ -46,8 +46,9 @@ MergedSave SaveWithMerge(const std::string& path, const PackedLines& base, const
         DataFileLock lock = lockFor(path, hooks);
         // The file itself is compared, not its inode and times: an inode number comes back
         // after two saves, and file times are only as fine as the kernel's clock tick.
-        const PackedLines now = hooks.readFile(lock);
-        if (now == seen && base == seen) {
+        const bool quick = base == seen && hooks.stillAsSeen && hooks.stillAsSeen(lock, seen);
+        const PackedLines now = quick ? seen : hooks.readFile(lock);
+        if (quick || (now == seen && base == seen)) {
             // As the copy found it: the copy is what is saved (the usual case, and the quick
             // one for a long list: its lines are not copied, only their places).
             result.written = mine;

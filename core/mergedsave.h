@@ -22,6 +22,10 @@ struct MergedSaveHooks {
     // which it reads through (ReadEntryLines(held, …), ReadEntryFileForUpdate(held)): the file
     // the lock's walk found is the one read and then replaced. Throws FileError.
     std::function<PackedLines(const DataFileLock& held)> readFile;
+    // Optional, for a long list: whether the file (through the held lock) still holds the
+    // lines seen, in that order, told without holding them; false sends the save to
+    // readFile. A save of an unchanged file then needs no second copy of the list.
+    std::function<bool(const DataFileLock& held, const PackedLines& seen)> stillAsSeen;
     // Asked, without the lock, before a save that overrides what happened elsewhere
     // (EntryMerge::needsConsent): question is the German text (MergeQuestion); true saves this
     // copy's version, false saves nothing.

@@ -53,6 +53,20 @@ void PackedLines::set(std::size_t i, std::string_view head, std::string_view tai
     places_[i] = store(head, tail);
 }
 
+void PackedLines::append(const PackedLines& from, std::size_t i) {
+    if (i >= from.size()) throw std::out_of_range("PackedLines::append");
+    if (blocks_ && blocks_ == from.blocks_)
+        places_.push_back(from.places_[i]);
+    else
+        push_back(from[i]);
+}
+
+PackedLines PackedLines::sharingBytes() const {
+    PackedLines out;
+    out.blocks_ = blocks_;
+    return out;
+}
+
 void PackedLines::erase(std::size_t i) {
     if (i >= size()) throw std::out_of_range("PackedLines::erase");
     places_.erase(places_.begin() + static_cast<std::ptrdiff_t>(i));

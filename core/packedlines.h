@@ -39,6 +39,12 @@ public:
     // The same for a string made of two pieces, stored as one.
     void push_back(std::string_view head, std::string_view tail);
     void set(std::size_t i, std::string_view head, std::string_view tail);
+    // Appends string i of from: only its place when the two lists share their bytes (one is a
+    // copy of the other, or sharingBytes() of it), else its bytes.
+    void append(const PackedLines& from, std::size_t i);
+    // An empty list that shares this one's bytes: append() from this list then costs 8
+    // bytes a string (a list of a million lines read back mostly as they were).
+    PackedLines sharingBytes() const;
     void erase(std::size_t i);
     void clear();  // gives the memory back, as far as no copy shares it
     void reserve(std::size_t n) { places_.reserve(n); }

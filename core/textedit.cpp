@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <set>
 
@@ -35,28 +36,14 @@ bool readsBackUnchanged(const std::string& line) {
     return again == line;
 }
 
+std::uint64_t shownHash(std::string_view shown) { return std::hash<std::string_view>{}(shown); }
+
 }  // namespace
 
-EditText MakeEditText(const std::vector<std::string>& fileLines, bool convertUtf8, const std::string& where) {
+EditText MakeEditText(const PackedLines& fileLines, bool convertUtf8, const std::string& where) {
     EditText out;
-    std::string body;
-    for (const std::string& line : fileLines) {
-        if (isComment(line)) {
-            out.kept.push_back(line);
-            continue;
-        }
-        std::string shown;
-        if (convertUtf8 && LooksLikeUtf8Line(line)) {
-            // Not in asRead: the line is converted when it is saved.
-            shown = line;
-            out.converted.emplace(shown, line);
-        } else {
-            shown = cp850::toUtf8(line);
-            out.asRead.emplace(shown, line);
-        }
-        body += shown;
-        body += '\n';
-    }
+    for (const std::string_view line : fileLines)
+        if (isComment(line)) out.kept.emplace_back(line);
     out.text = "# Gedenkor: die Liste " + utf8::shown(cp850::toUtf8(where)) +
                "\n"
                "# Ein Eintrag je Zeile, die Felder durch \";\" getrennt:\n"
@@ -67,12 +54,56 @@ EditText MakeEditText(const std::vector<std::string>& fileLines, bool convertUtf
         out.text += "# " + std::to_string(out.kept.size()) +
                     " Zeile(n) der Datei sind leer oder beginnen mit \"#\": sie stehen nicht hier und bleiben, "
                     "wie sie sind.\n";
-    out.text += body;
+    out.asRead = fileLines;
+    SortEntryLines(out.asRead);
+    std::size_t bytes = out.text.size();
+    for (std::size_t i = 0; i < out.asRead.size(); ++i) {
+        const std::string_view line = out.asRead[i];
+        if (isComment(line)) continue;
+        bytes += line.size() + 1;
+        if (convertUtf8 && LooksLikeUtf8Line(line)) continue;
+        // A byte from 0x80 up is two or three bytes of UTF-8, a control character three.
+        if (std::all_of(line.begin(), line.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) continue;
+        const std::string shown = cp850::toUtf8(line);
+        bytes += shown.size() - line.size();
+        out.shownOtherwise.push_back({shownHash(shown), static_cast<std::uint32_t>(i)});
+    }
+    std::sort(out.shownOtherwise.begin(), out.shownOtherwise.end());
+    out.text.reserve(bytes);
+    // The text in the file's order.
+    for (const std::string_view line : fileLines) {
+        if (isComment(line)) continue;
+        if (convertUtf8 && LooksLikeUtf8Line(line)) {
+            // Shown as the text it holds, and converted when it is saved.
+            out.converted.emplace(std::string(line), std::string(line));
+            out.text += line;
+        } else {
+            out.text += cp850::toUtf8(line);
+        }
+        out.text += '\n';
+    }
     return out;
+}
+
+std::optional<std::size_t> EditText::untouched(std::string_view shown) const {
+    // A line that shows as its own bytes (printable ASCII) is itself.
+    if (std::all_of(shown.begin(), shown.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) {
+        const auto same = std::lower_bound(asRead.begin(), asRead.end(), shown);
+        if (same != asRead.end() && *same == shown) return static_cast<std::size_t>(same - asRead.begin());
+        return std::nullopt;
+    }
+    // Every line of the same hash is converted again and compared.
+    const std::uint64_t hash = shownHash(shown);
+    for (auto it = std::lower_bound(shownOtherwise.begin(), shownOtherwise.end(), Shown{hash, 0});
+         it != shownOtherwise.end() && it->hash == hash; ++it)
+        if (cp850::toUtf8(asRead[it->line]) == shown) return it->line;
+    return std::nullopt;
 }
 
 EditedLines ReadEditedText(const std::string& edited, const EditText& given) {
     EditedLines out;
+    // Lines read back as they were cost their place only.
+    out.lines = given.asRead.sharingBytes();
     std::string_view text(edited);
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     std::size_t number = 0;
@@ -81,8 +112,8 @@ EditedLines ReadEditedText(const std::string& edited, const EditText& given) {
         if (isComment(raw)) return;
         const std::string shown(raw);
         // Untouched: the file's bytes, however long, whatever they hold.
-        if (const auto it = given.asRead.find(shown); it != given.asRead.end()) {
-            out.lines.push_back(it->second);
+        if (const std::optional<std::size_t> at = given.untouched(shown)) {
+            out.lines.append(given.asRead, *at);
             return;
         }
         const auto fault = [&](const std::string& reason) {
@@ -115,14 +146,24 @@ EditedLines ReadEditedText(const std::string& edited, const EditText& given) {
     EntryLineSplitter splitter(onLine, SIZE_MAX);
     splitter.feed(text);
     splitter.finish();
-    out.lines.insert(out.lines.end(), given.kept.begin(), given.kept.end());
+    for (const std::string& line : given.kept) out.lines.push_back(line);
     return out;
 }
 
-EditChanges CountEditChanges(const std::vector<std::string>& before, const std::vector<std::string>& after) {
+EditChanges CountEditChanges(const PackedLines& before, const PackedLines& after) {
+    // The multiset differences of the two sorted lists, walked side by side.
     std::vector<std::string> added, removed;
-    std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(added));
-    std::set_difference(before.begin(), before.end(), after.begin(), after.end(), std::back_inserter(removed));
+    std::size_t i = 0, j = 0;
+    while (i < before.size() || j < after.size()) {
+        if (j == after.size() || (i < before.size() && before[i] < after[j])) {
+            removed.emplace_back(before[i++]);
+        } else if (i == before.size() || after[j] < before[i]) {
+            added.emplace_back(after[j++]);
+        } else {
+            ++i;
+            ++j;
+        }
+    }
     // Surname, first name and kind: one entry whatever its date.
     const auto person = [](const std::string& line) {
         const EntryFields f = SplitEntryLine(line);

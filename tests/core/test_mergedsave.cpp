@@ -173,6 +173,31 @@ private slots:
         QVERIFY(QString::fromStdString(DescribeMergedSave(path, result)).contains(QStringLiteral("X Xaver")));
     }
 
+    void aFileStillAsSeenIsNotReadAgain() {
+        // A long list's quick road: the front end says the file is as seen, and the copy is
+        // saved without the file being read into memory once more. Where it says no, the
+        // file is read and merged.
+        QTemporaryDir dir;
+        const std::string path = dir.filePath(QStringLiteral("GEDENKOR.DAT")).toStdString();
+        const Lines seen{e("Anton")};
+        for (const bool still : {true, false}) {
+            writeFile(path, {e("Anton"), e("Xaver")});
+            Script script;
+            MergedSaveHooks hooks = script.hooks();
+            int reads = 0;
+            hooks.readFile = [&](const DataFileLock& held) {
+                ++reads;
+                return readSorted(held);
+            };
+            hooks.stillAsSeen = [&](const DataFileLock&, const PackedLines& lines) { return still && lines == seen; };
+            const MergedSave result = SaveWithMerge(path, seen, Lines{e("Neu")}, seen, hooks);
+            QVERIFY(result.saved);
+            QCOMPARE(reads, still ? 0 : 1);
+            QCOMPARE(result.merged, !still);
+            QCOMPARE(fileBytes(path), still ? joined({e("Neu")}) : joined({e("Neu"), e("Xaver")}));
+        }
+    }
+
     void aBusyLockIsWaitedForWithWordOfIt() {
         // The writer that holds the lock lets go after a while: the save waits for it, says
         // that it waits (stillWaiting), and then saves.

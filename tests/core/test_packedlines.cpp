@@ -85,6 +85,25 @@ private slots:
         QVERIFY(base == PackedLines(Lines{"a;1", "b;2", "c;3"}));  // equal bytes, other blocks
     }
 
+    void appendedStringsAreTheSameWhetherSharedOrCopied() {
+        // From a list that shares the bytes only the place is taken; from another list the
+        // bytes are copied. Either way the string is the same, and the source unchanged.
+        const PackedLines read(Lines{"a;1", "b;2", "c;3"});
+        PackedLines back = read.sharingBytes();
+        QVERIFY(back.empty());
+        back.append(read, 2);
+        back.push_back("neu;4");
+        back.append(read, 0);
+        const PackedLines other(Lines{"x;9"});
+        back.append(other, 0);
+        QCOMPARE(held(back), (Lines{"c;3", "neu;4", "a;1", "x;9"}));
+        QCOMPARE(held(read), (Lines{"a;1", "b;2", "c;3"}));
+        PackedLines empty;
+        empty.append(read, 1);
+        QCOMPARE(held(empty), Lines{"b;2"});
+        QVERIFY_THROWS_EXCEPTION(std::out_of_range, back.append(read, 3));
+    }
+
     void stringsOverTheBlocksStayWhole() {
         // Lines of every length up to the longest, well past one block: none is split or
         // overwritten where a block ends.

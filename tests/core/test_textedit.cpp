@@ -87,7 +87,7 @@ private slots:
         const EditedLines result = ReadEditedText(edited, given);
         QVERIFY(result.faults.empty());
         QCOMPARE(result.lines.size(), std::size_t(left));
-        Lines mine = result.lines;
+        Lines mine = result.lines.toVector();
         SortEntryLines(mine);
         const std::string question = RemovalQuestion(CountEditChanges(file, mine), file.size());
         QVERIFY2(question.empty() != asks, question.c_str());
@@ -101,7 +101,8 @@ private slots:
         QCOMPARE(RemovalQuestion({1, 1, 3}, 5),
                  std::string("Die bearbeitete Fassung entfernt 3 der 5 Einträge der Liste und behält nur 2."));
         // A changed entry is kept, not removed.
-        QCOMPARE(RemovalQuestion(CountEditChanges({e("Anna"), e("Berta")}, {e("Anna", "1961"), e("Berta", "1962")}), 2),
+        QCOMPARE(RemovalQuestion(
+                     CountEditChanges(Lines{e("Anna"), e("Berta")}, Lines{e("Anna", "1961"), e("Berta", "1962")}), 2),
                  std::string());
     }
 
@@ -155,7 +156,7 @@ private slots:
             Lines want = file;
             *std::find(want.begin(), want.end(), from) = to;
             SortEntryLines(want);
-            Lines got = result.lines;
+            Lines got = result.lines.toVector();
             SortEntryLines(got);
             QCOMPARE(got, want);  // the untouched lines byte for byte
         } else {
