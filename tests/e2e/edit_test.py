@@ -39,7 +39,7 @@ BASE = b"Muster;Erika;Geburtstag;12;08;1964;3;1\r\nM\x81ller;J\x94rg;;05;01;;3;1
 HEADER_LINES = 5  # the comment lines on top of the text
 
 
-def edit(name, data, steps, answers=(), env=None, visual=None, prepare=None):
+def edit(name, data, steps, answers=(), env=None, visual=None, prepare=None, file_option=None):
     """Runs gedenkor-cli edit on a pty. steps: shell snippets, one per editor run; answers:
     (text the program must have said, what is typed then, or
     a function called then). Returns status and what the
@@ -62,7 +62,7 @@ def edit(name, data, steps, answers=(), env=None, visual=None, prepare=None):
         subprocess.run(["sh", "-c", prepare], env=environment, check=True)
     pid, fd = pty.fork()
     if pid == 0:
-        os.execve(cli, [cli, "edit", "--file", path], environment)
+        os.execve(cli, [cli, "edit", "--file", os.path.join(case, file_option) if file_option else path], environment)
     shown = b""
     pending = list(answers)
     deadline = time.monotonic() + 20
@@ -227,7 +227,8 @@ first = HEADER_LINES + 3
 # The cases: name (also the folder of the case), the data file before (None: none), the
 # editor's runs, the questions and their answers; then the status, what must be said and
 # what must not, the file's bytes after (where they are known whole) and further checks.
-# Further keys: env, visual (the editor of $VISUAL), prepare (a shell line run before edit).
+# Further keys: env, visual (the editor of $VISUAL), prepare (a shell line run before edit),
+# file_option (the --file given, relative to the case's folder, if not its GEDENKOR.DAT).
 CASES = [
     # A correct change: the text is UTF-8 with LF in a file only its owner can read, the
     # saved file CP850 with CR LF, sorted, the untouched line byte for byte; the temporary
@@ -371,7 +372,7 @@ CASES = [
 
 def edit_case(name, row):
     code, shown, path, steps = edit(name, row["data"], row["steps"], row.get("answers", ()), row.get("env"),
-                                    row.get("visual"), row.get("prepare"))
+                                    row.get("visual"), row.get("prepare"), row.get("file_option"))
     expect(name, code, row.get("status", 0), shown, row.get("said", ()), row.get("not_said", ()))
     if "file" in row and content(path) != row["file"]:
         fail(name, f"the file holds {content(path)!r}")
@@ -381,6 +382,25 @@ def edit_case(name, row):
         else:
             check(name, path, steps)
 
+
+# Rows that need a second user (run as root, the files are given to nobody): another user's
+# file renamed over the edited text is not read; a data file reached through another user's
+# link in a sticky folder everyone may write is refused before the editor starts, as the save
+# would refuse it.
+if os.geteuid() == 0:
+    CASES += [
+        dict(name="another user's file over the text", data=BASE,
+             steps=["cp \"$1\" \"$1.x\"; printf 'Fremd;F;;01;01;2000;3;1\\n' >>\"$1.x\"; chown nobody \"$1.x\"; "
+                    "mv \"$1.x\" \"$1\"\n"],
+             status=1, said=["sie gehört nobody"], file=BASE),
+        dict(name="another user's link in a sticky folder, before editing", data=BASE, steps=[""],
+             prepare="mkdir -m 1777 \"$STEPS/shared\" && ln -s \"$DATA\" \"$STEPS/shared/liste\" && "
+                     "chown -h nobody \"$STEPS/shared/liste\"",
+             file_option="steps/shared/liste", status=1, said=["einem fremden Verweis dort folgt das Programm"],
+             checks=[editor_never_started]),
+    ]
+else:
+    print("skip: the rows with a second user need root")
 
 for row in CASES:
     run_case(row["name"], edit_case, row)
