@@ -23,10 +23,10 @@ namespace {
 
 constexpr std::size_t kMostBytes = 1 << 20;
 
-std::string FolderOrThrow(std::string (*folder)(std::string&)) {
-    std::string error;
-    const std::string path = folder(error);
-    if (path.empty()) throw FileError(error);
+// A folder without a place (no home folder) is the environment failing: FileError.
+std::string FolderOrThrow(bool (*folder)(std::string& folder, std::string& why)) {
+    std::string path, why;
+    if (!folder(path, why)) throw FileError(why);
     return path;
 }
 

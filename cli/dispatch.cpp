@@ -17,6 +17,7 @@
 #include "cli/verb_help.h"
 #include "cli/verb_parse.h"
 #include "core/datalocation.h"
+#include "core/evaluation.h"
 #include "core/fileerror.h"
 #include "core/version.h"
 
@@ -97,7 +98,10 @@ int RunVerb(VerbRunner run, const VerbArgs& args) {
     try {
         return FinishStdout(run(args));
     } catch (const FileError& e) {
-        // The place of the data file itself cannot be found (no home folder).
+        // A file, a folder, the place of the data file itself (no home folder).
+        CliError(e.what());
+    } catch (const DateConversionError& e) {
+        // A date beyond the calendar the check counts.
         CliError(e.what());
     } catch (const std::bad_alloc&) {
         CliError("Nicht genug Arbeitsspeicher.");

@@ -11,5 +11,6 @@
 int RunCli(int argc, char** argv, VerbHome self);
 
 // Runs one verb's function and checks the end of stdout: whatever the function lets through
-// is one "gedenkor-cli: ..." line and status 1, never an abort.
+// is one "gedenkor-cli: ..." line and status 1, never an abort. This is where the verbs'
+// FileError and DateConversionError end: a verb catches one only to do more than report it.
 int RunVerb(VerbRunner run, const VerbArgs& args);

@@ -25,27 +25,19 @@ int RunCheckVerb(const VerbArgs& args) {
         out += '\n';
     };
     text.write = [](std::string_view piece) { WriteStdout(piece); };  // a failure is reported at the end
-    std::string warning;
-    try {
-        const EntryFile file(path);
-        if (!file.found()) {
-            ReportMissingList(path);
-            return 1;
-        }
-        const CheckedFile checked = CheckFileAsText(file, makeClock, text);
-        if (!checked.anyHit) {
-            std::string notice;
-            text.line(ResultLine{1, NoAnniversariesNotice()}, notice);
-            WriteStdout(notice);
-        }
-        warning = Utf8LinesWarning(checked.utf8Lines, fileOption);
-    } catch (const FileError& e) {
-        CliError(e.what());
-        return 1;
-    } catch (const DateConversionError& e) {
-        CliError(e.what());
+    // A FileError or DateConversionError ends the check with its message and 1 (RunVerb).
+    const EntryFile file(path);
+    if (!file.found()) {
+        ReportMissingList(path);
         return 1;
     }
+    const CheckedFile checked = CheckFileAsText(file, makeClock, text);
+    if (!checked.anyHit) {
+        std::string notice;
+        text.line(ResultLine{1, NoAnniversariesNotice()}, notice);
+        WriteStdout(notice);
+    }
+    const std::string warning = Utf8LinesWarning(checked.utf8Lines, fileOption);
     // After the lines, which a reader may be waiting for; once, whatever the size of the file.
     if (!warning.empty()) CliError(warning);
     return 0;

@@ -33,12 +33,14 @@ void keepStderrForOurLines(QtMsgType type, const QMessageLogContext&, const QStr
 // The delay of "Später erinnern": minutes, or GEDENKOR_SNOOZE_SECONDS seconds where that is
 // set (the seam that lets a test see the reminder come back without waiting a minute); 0
 // minutes (no such action) stays 0.
-// -1 with a German error for a seam that is not a number of seconds from 1 to 86400.
-long SnoozeMilliseconds(long minutes, std::string& error) {
-    if (minutes == 0) return 0;
+// False with why for a setting that is not a number of seconds from 1 to 86400.
+bool SnoozeMilliseconds(long minutes, long& milliseconds, std::string& why) {
+    milliseconds = 0;
+    if (minutes == 0) return true;
     long seconds = minutes * 60;
-    if (!ReadEnvSeconds("GEDENKOR_SNOOZE_SECONDS", 86400, seconds, error)) return -1;
-    return seconds * 1000;
+    if (!ReadEnvSeconds("GEDENKOR_SNOOZE_SECONDS", 86400, seconds, why)) return false;
+    milliseconds = seconds * 1000;
+    return true;
 }
 
 // Sleeps with the event loop running, so QtDBus keeps the connection serviced.
@@ -57,15 +59,11 @@ int RunNotifyVerb(const VerbArgs& args) {
     const std::optional<CalendarDate> date = args.date("date");
     const TodayClock clock = date ? FixedToday(*date) : SystemToday();
     const bool fallback = args.flag("fallback-window");
-    std::string error;
-    const std::string program = ShowProgramPath(error);
-    if (program.empty()) {
-        CliError(error);
-        return 2;
-    }
-    const long snoozeMs = SnoozeMilliseconds(args.count("snooze", 60), error);  // 0..1440 by the table
-    if (snoozeMs < 0) {
-        CliError(error);
+    std::string program, why;
+    long snoozeMs = 0;
+    if (!ShowProgramPath(program, why) ||
+        !SnoozeMilliseconds(args.count("snooze", 60), snoozeMs, why)) {  // 0..1440 by the table
+        CliError(why);
         return 2;
     }
 
@@ -111,8 +109,8 @@ int RunNotifyVerb(const VerbArgs& args) {
     if (keys.empty() && syncNotice.lines.empty()) return 0;  // nothing due: the state is not even looked at
 
     // What was shown today already; a second notify waits here until the first has written.
-    std::string stateError;
-    const std::string statePath = NotifyStatePath(stateError);
+    std::string statePath, stateError;
+    NotifyStatePath(statePath, stateError);  // no path: the state says why, and nothing is kept
     NotifyState state(statePath, stateError);
     const auto isNew = [&](std::uint64_t key) { return all || !state.wasShown(today, key); };
     // Only where some were shown already does the body need the check once more.
@@ -150,8 +148,8 @@ int RunNotifyVerb(const VerbArgs& args) {
                          " Das Ergebnisfenster geht auch nicht: weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt.");
                 return 1;
             }
-            if (!StartShowProgram(program, error)) {
-                CliError(sendError.toStdString() + " " + error);
+            if (!StartShowProgram(program, why)) {
+                CliError(sendError.toStdString() + " " + why);
                 return 1;
             }
             if (first) markShown();
@@ -161,8 +159,8 @@ int RunNotifyVerb(const VerbArgs& args) {
         if (!notification.hasAction()) return 0;
         switch (notification.wait(wait)) {
             case DesktopNotification::Ending::ActionInvoked:
-                if (!StartShowProgram(program, error)) {
-                    CliError(error);
+                if (!StartShowProgram(program, why)) {
+                    CliError(why);
                     return 1;
                 }
                 return 0;

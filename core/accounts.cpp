@@ -99,15 +99,20 @@ bool ReadCount(const std::string& value, std::int64_t& out) {
     return true;
 }
 
-std::string FolderUnder(const char* variable, const char* fallback, const char* what, std::string& error) {
+bool FolderUnder(const char* variable, const char* fallback, const char* what, std::string& folder, std::string& why) {
+    folder.clear();
     const char* xdg = std::getenv(variable);
-    if (xdg && xdg[0] == '/') return std::string(xdg) + "/gedenkor";
+    if (xdg && xdg[0] == '/') {
+        folder = std::string(xdg) + "/gedenkor";
+        return true;
+    }
     const std::string home = HomeFolder();
     if (home.empty()) {
-        error = std::string(what) + " hat keinen Ort: weder " + variable + " noch HOME ist gesetzt.";
-        return {};
+        why = std::string(what) + " hat keinen Ort: weder " + variable + " noch HOME ist gesetzt.";
+        return false;
     }
-    return (home == "/" ? std::string() : home) + fallback;
+    folder = (home == "/" ? std::string() : home) + fallback;
+    return true;
 }
 
 }  // namespace
@@ -213,12 +218,12 @@ std::string FormatAccounts(const std::vector<Account>& accounts) {
     return text;
 }
 
-std::string AccountFolder(std::string& error) {
-    return FolderUnder("XDG_CONFIG_HOME", "/.config/gedenkor", "Die Kontendatei", error);
+bool AccountFolder(std::string& folder, std::string& why) {
+    return FolderUnder("XDG_CONFIG_HOME", "/.config/gedenkor", "Die Kontendatei", folder, why);
 }
 
-std::string SyncStateFolder(std::string& error) {
-    return FolderUnder("XDG_STATE_HOME", "/.local/state/gedenkor", "Der Stand des Abgleichs", error);
+bool SyncStateFolder(std::string& folder, std::string& why) {
+    return FolderUnder("XDG_STATE_HOME", "/.local/state/gedenkor", "Der Stand des Abgleichs", folder, why);
 }
 
 namespace {

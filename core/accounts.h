@@ -44,10 +44,11 @@ bool ParseAccounts(std::string_view text, std::vector<Account>& out, std::string
 std::string FormatAccounts(const std::vector<Account>& accounts);
 
 // $XDG_CONFIG_HOME/gedenkor when XDG_CONFIG_HOME is an absolute path, else ~/.config/gedenkor;
-// the accounts are the file "accounts" in it. Empty with a German error when there is no home.
-std::string AccountFolder(std::string& error);
+// the accounts are the file "accounts" in it. False, folder empty, with the German reason
+// when there is no home.
+bool AccountFolder(std::string& folder, std::string& why);
 // $XDG_STATE_HOME/gedenkor (else ~/.local/state/gedenkor): the sync state and its lock.
-std::string SyncStateFolder(std::string& error);
+bool SyncStateFolder(std::string& folder, std::string& why);
 constexpr const char* AccountFileName = "accounts";
 constexpr const char* SyncStateFileName = "sync-state";
 constexpr const char* SyncLockFileName = "sync.lock";

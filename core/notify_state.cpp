@@ -133,17 +133,22 @@ std::string FormatNotifyState(std::vector<ShownHit> hits, std::int64_t today) {
     return text;
 }
 
-std::string NotifyStatePath(std::string& error) {
+bool NotifyStatePath(std::string& path, std::string& why) {
+    path.clear();
     const char* xdg = std::getenv("XDG_STATE_HOME");
-    if (xdg && xdg[0] == '/') return std::string(xdg) + "/gedenkor/notify-shown";
+    if (xdg && xdg[0] == '/') {
+        path = std::string(xdg) + "/gedenkor/notify-shown";
+        return true;
+    }
     const std::string home = HomeFolder();
     if (home.empty()) {
-        error =
+        why =
             "Die Merkdatei der gezeigten Jubiläen hat keinen Ort: weder XDG_STATE_HOME noch HOME ist gesetzt; "
             "alle fälligen Jubiläen werden gezeigt.";
-        return {};
+        return false;
     }
-    return (home == "/" ? std::string() : home) + "/.local/state/gedenkor/notify-shown";
+    path = (home == "/" ? std::string() : home) + "/.local/state/gedenkor/notify-shown";
+    return true;
 }
 
 NotifyState::NotifyState(const std::string& path, const std::string& error) : path_(path) {

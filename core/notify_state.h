@@ -38,8 +38,9 @@ bool ParseNotifyState(std::string_view text, std::vector<ShownHit>& out, std::st
 std::string FormatNotifyState(std::vector<ShownHit> hits, std::int64_t today);
 
 // $XDG_STATE_HOME/gedenkor/notify-shown when XDG_STATE_HOME is an absolute path, else
-// ~/.local/state/gedenkor/notify-shown. Empty with a German error when there is no home.
-std::string NotifyStatePath(std::string& error);
+// ~/.local/state/gedenkor/notify-shown. False, path empty, with the German reason when there
+// is no home.
+bool NotifyStatePath(std::string& path, std::string& why);
 
 // The state of one run of notify, read at its start and written once it has shown
 // something. It never throws and never stops a notification: what went wrong is one German

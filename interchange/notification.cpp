@@ -176,18 +176,19 @@ void DesktopNotification::onClosed(uint id, uint) {
     if (id == id_) end(Ending::Closed);
 }
 
-std::string ShowProgramPath(std::string& error) {
+bool ShowProgramPath(std::string& path, std::string& why) {
     if (const char* hook = std::getenv("GEDENKOR_SHOW_PROGRAM"); hook && *hook) {
         if (hook[0] != '/') {
-            error = "GEDENKOR_SHOW_PROGRAM muss ein absoluter Pfad sein, nicht \"" + std::string(hook) + "\".";
-            return {};
+            why = "GEDENKOR_SHOW_PROGRAM muss ein absoluter Pfad sein, nicht \"" + std::string(hook) + "\".";
+            return false;
         }
-        return hook;
+        path = hook;
+        return true;
     }
     int err = 0;
-    std::string path = BesideProgram("gedenkor", err);
-    if (path.empty()) error = "Der Ort des Programms ist nicht zu ermitteln: " + FileErrorCause(err);
-    return path;
+    path = BesideProgram("gedenkor", err);
+    if (path.empty()) why = "Der Ort des Programms ist nicht zu ermitteln: " + FileErrorCause(err);
+    return !path.empty();
 }
 
 bool HaveDisplay() {

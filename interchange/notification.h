@@ -63,8 +63,8 @@ private:
 };
 
 // The program that the action starts: GEDENKOR_SHOW_PROGRAM when set (an absolute path, for
-// tests), else "gedenkor" beside the running program. Empty with a German error otherwise.
-std::string ShowProgramPath(std::string& error);
+// tests), else "gedenkor" beside the running program. False with the German reason otherwise.
+bool ShowProgramPath(std::string& path, std::string& why);
 // Whether the environment names a session bus: DBUS_SESSION_BUS_ADDRESS set and not empty,
 // or, without it, the user's bus at $XDG_RUNTIME_DIR/bus (a socket of this user's, where
 // systemd's user session keeps it). Without either, notify has no bus and launches none.

@@ -15,6 +15,7 @@
 #include "cli/verb_help.h"
 #include "cli/verb_parse.h"
 #include "core/entryinput.h"
+#include "core/evaluation.h"
 #include "core/fileerror.h"
 
 namespace {
@@ -38,6 +39,9 @@ const VerbRow& testVerb() {
 int throwsFileError(const VerbArgs&) { throw FileError("Der Ordner für GEDENKOR.DAT ist unbekannt."); }
 int throwsBadAlloc(const VerbArgs&) { throw std::bad_alloc(); }
 int throwsLogicError(const VerbArgs&) { throw std::logic_error("kaputt"); }
+int throwsDateError(const VerbArgs&) {
+    throw DateConversionError("Das Datum 01.01.10000 liegt jenseits des Kalenders.");
+}
 
 // Runs a verb's function as RunCli does, in a child process (it closes stdout at its end);
 // gives the status and what went to stderr.
@@ -220,11 +224,14 @@ private slots:
             << 0 << QByteArray("gedenkor-cli: Der Ordner für GEDENKOR.DAT ist unbekannt.\n");
         QTest::newRow("memory running out") << 1 << QByteArray("gedenkor-cli: Nicht genug Arbeitsspeicher.\n");
         QTest::newRow("anything else") << 2 << QByteArray("gedenkor-cli: Unerwarteter Fehler: kaputt\n");
+        QTest::newRow("a date beyond the calendar")
+            << 3 << QByteArray("gedenkor-cli: Das Datum 01.01.10000 liegt jenseits des Kalenders.\n");
     }
 
     void errorsOfAVerbAreMessages() {
         // An exception out of a verb is one line and status 1, not an abort.
-        static int (*const kThrowers[])(const VerbArgs&) = {&throwsFileError, &throwsBadAlloc, &throwsLogicError};
+        static int (*const kThrowers[])(const VerbArgs&) = {&throwsFileError, &throwsBadAlloc, &throwsLogicError,
+                                                            &throwsDateError};
         QFETCH(int, which);
         QFETCH(QByteArray, message);
         QByteArray err;

@@ -116,8 +116,8 @@ private slots:
         const QByteArray oldState = qgetenv("XDG_STATE_HOME"), oldHome = qgetenv("HOME");
         qputenv("XDG_STATE_HOME", stateHome);
         qputenv("HOME", home);
-        std::string error;
-        const std::string got = NotifyStatePath(error);
+        std::string got, error;
+        QVERIFY(NotifyStatePath(got, error));
         qputenv("XDG_STATE_HOME", oldState);
         qputenv("HOME", oldHome);
         QCOMPARE(QString::fromStdString(got), expected);
