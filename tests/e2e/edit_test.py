@@ -290,7 +290,7 @@ CASES = [
     # once that writer lets go (here: when the test has seen the word).
     dict(name="lock busy", data=BASE,
          steps=["lock=\"$(dirname \"$DATA\")/.GEDENKOR.DAT.lock\"\n"
-                "flock \"$lock\" sh -c 'touch \"$0/held\"; while [ ! -e \"$0/go\" ]; do sleep 0.05; done' \"$STEPS\" "
+                "flock \"$lock\" sh -c 'touch \"$0/held\"; for i in $(seq 400); do [ -e \"$0/go\" ] && exit; sleep 0.05; done' \"$STEPS\" "
                 "</dev/null >/dev/null 2>&1 &\n"
                 "while [ ! -e \"$STEPS/held\" ]; do sleep 0.05; done\n"
                 "printf 'Neu;Nina;;01;01;2000;3;1\\n' >>\"$1\"\n"],
@@ -349,6 +349,15 @@ CASES = [
          steps=["printf 'Neu;Nina;;01;01;1990;3;1\\n' >>\"$1\"\n"],
          prepare="mkdir \"$(dirname \"$DATA\")/.GEDENKOR.DAT.lock\"", status=1, said=["ist ein Ordner"], file=BASE,
          checks=[editor_never_started]),
+    # Another writer keeps the lock past the wait (1 s here): nothing saved, the text kept.
+    dict(name="lock never free keeps the text", data=BASE, env={"GEDENKOR_LOCK_WAIT_SECONDS": "1"},
+         steps=["lock=\"$(dirname \"$DATA\")/.GEDENKOR.DAT.lock\"\n"
+                "flock \"$lock\" sh -c 'touch \"$0/held\"; for i in $(seq 400); do [ -e \"$0/go\" ] && exit; sleep 0.05; done' \"$STEPS\" "
+                "</dev/null >/dev/null 2>&1 &\n"
+                "while [ ! -e \"$STEPS/held\" ]; do sleep 0.05; done\n"
+                "printf 'Neu;Nina;;01;01;2000;3;1\\n' >>\"$1\"\n"],
+         status=1, said=["noch nicht frei"], file=BASE,
+         checks=[kept_text(b"Neu;Nina"), lambda name, path, steps: let_go("lock never free keeps the text")()]),
     # Ctrl-C or Ctrl-\ at a question ends as giving up: an edited text is kept and named;
     # before there is one, nothing stays behind.
     dict(name="Ctrl-C at a question", data=BASE, steps=[OTHER], answers=[("auch an Einträgen", b"\x03")],
