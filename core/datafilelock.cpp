@@ -80,9 +80,12 @@ UniqueFd openLockFile(const WalkedPath& walked, const std::string& lockName, boo
     }
     for (;;) {
         if (create) {
-            UniqueFd fd(::openat(walked.folder(), lockName.c_str(), O_RDWR | O_CREAT | O_EXCL | kLockFlags, 0644));
+            // Readable for other users' writers in a shared folder; in a private one the user's alone.
+            const mode_t mode = walked.inPrivateFolder() ? 0600 : 0644;
+            UniqueFd fd(::openat(walked.folder(), lockName.c_str(), O_RDWR | O_CREAT | O_EXCL | kLockFlags, mode));
             if (fd) {
                 made = true;
+                if (walked.inPrivateFolder()) ::fchmod(fd.get(), 0600);
                 return fd;
             }
             if (errno == EINTR) continue;

@@ -134,7 +134,7 @@ WalkedPath::WalkedPath(const std::string& path) : path_(path) {
 }
 
 WalkedPath::WalkedPath(int folder, const std::string& folderPath, const std::string& name)
-    : path_(joined(folderPath, name)), folderPath_(folderPath), name_(name) {
+    : path_(joined(folderPath, name)), folderPath_(folderPath), name_(name), private_(true) {
     folder_.reset(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
     if (!folder_) ThrowWriteError(path_, "kann nicht gespeichert werden", errno);
     file_.reset(openPath(folder_.get(), name.c_str()));

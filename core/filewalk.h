@@ -32,6 +32,7 @@ public:
     explicit WalkedPath(const std::string& path);
     // A name in a folder already checked (a private folder): nothing is followed, a link
     // under the name is found as the link itself (which the writers refuse as no file).
+    // What the writers make beside it (the lock file) is 0600 there.
     WalkedPath(int folder, const std::string& folderPath, const std::string& name);
     WalkedPath(WalkedPath&&) = default;
     WalkedPath& operator=(WalkedPath&&) = default;
@@ -47,6 +48,7 @@ public:
     bool found() const { return file_.valid(); }  // something was under name() at the walk
     const struct stat& status() const { return status_; }
     int file() const { return file_.get(); }  // O_PATH descriptor of what was found, or -1
+    bool inPrivateFolder() const { return private_; }
     // Both found and the same file (device and inode): an --output that is the data file.
     bool SameFileAs(const WalkedPath& other) const;
 
@@ -62,4 +64,5 @@ private:
     UniqueFd file_;
     struct stat status_ {};
     int missing_ = 0;
+    bool private_ = false;
 };

@@ -281,6 +281,8 @@ private slots:
         {
             NotifyState state(QFile::encodeName(path).toStdString());
             QVERIFY2(state.problem().empty(), state.problem().c_str());
+            // The lock file beside it, held while the state is open, is the user's alone too.
+            QCOMPARE(modeOf(dir_.path() + "/umask/state/gedenkor/.notify-shown.lock"), 0600);
             state.markShown(day(2024, 3, 13), 1);
             QVERIFY(state.save(day(2024, 3, 13)));
         }
