@@ -164,12 +164,16 @@ int RunAccountAddVerb(const VerbArgs& args) {
         CliError("Es fehlt der Benutzername: --user BENUTZER oder die Adresse als BENUTZER@SERVER angeben.");
         return 2;
     }
+    // It is one line of the account file and a header of every request.
+    if (!IsSafeHeaderValue(user) || !IsSafeHeaderValue(address)) {
+        CliError("Benutzername und Adresse dürfen keine Steuerzeichen enthalten.");
+        return 2;
+    }
     // The port is left out of the name: "erika@cloud.example.org" reads as an address.
-    const std::string host = HostOf(address);
-    const std::string name = args.text(
-        "name",
-        user + "@" +
-            host.substr(0, host.rfind(':') == std::string::npos || host.back() == ']' ? host.size() : host.rfind(':')));
+    std::string host = HostOf(address);
+    const auto colon = host.rfind(':');
+    if (colon != std::string::npos && host.back() != ']') host.resize(colon);
+    const std::string name = args.text("name", user + "@" + host);
     if (!IsValidAccountName(name)) {
         CliError(Quoted(name) +
                  " ist kein Kontoname (1 bis 64 Zeichen aus A-Z, a-z, 0-9, @ . _ + -); mit --name NAME einen geben.");
@@ -212,7 +216,7 @@ int RunAccountAddVerb(const VerbArgs& args) {
             CliError(probe.error +
                      " Das Passwort kann nicht sicher gespeichert werden; ohne --password-stdin liest account-add es "
                      "aus ~/.netrc (\"machine " +
-                     HostOf(address) + " login " + user + " password PASSWORT\", chmod 600).");
+                     host + " login " + user + " password PASSWORT\", chmod 600).");
             return 1;
         }
         account.secret = SecretPlace::Netrc;

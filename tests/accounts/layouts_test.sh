@@ -152,6 +152,10 @@ run 2 "$cli" account-add "ftp://example.org" --user erika
 grep -q 'muss mit https://' "$work/err" || fail "ftp: $(cat "$work/err")"
 run 2 "$cli" account-add "$url"
 grep -q 'Es fehlt der Benutzername' "$work/err" || fail "no user: $(cat "$work/err")"
+cp "$accounts" "$work/accounts.before"
+run 2 "$cli" account-add "$url" --user $'erika\n[fremd]' --name zeile
+grep -q 'keine Steuerzeichen' "$work/err" || fail "a line break in the user: $(cat "$work/err")"
+cmp -s "$accounts" "$work/accounts.before" || fail "a user name with a line break reached the account file"
 run 1 "$cli" account-add "http://cloud.example.org/" --user erika --name plain
 grep -q 'Unverschlüsselt (http://) nur zu diesem Rechner' "$work/err" || fail "plain http elsewhere: $(cat "$work/err")"
 run 1 "$cli" account-add "$url" --user erika --password-stdin </dev/null
