@@ -39,7 +39,7 @@ BASE = b"Muster;Erika;Geburtstag;12;08;1964;3;1\r\nM\x81ller;J\x94rg;;05;01;;3;1
 HEADER_LINES = 5  # the comment lines on top of the text
 
 
-def edit(name, data, steps, answers=(), env=None, visual=None, prepare=None, file_option=None):
+def edit(name, data, steps, answers=(), env=None, visual=None, prepare=None, file_option=None, wrap=()):
     """Runs gedenkor-cli edit on a pty. steps: shell snippets, one per editor run; answers:
     (text the program must have said, what is typed then, or
     a function called then). Returns status and what the
@@ -62,7 +62,9 @@ def edit(name, data, steps, answers=(), env=None, visual=None, prepare=None, fil
         subprocess.run(["sh", "-c", prepare], env=environment, check=True)
     pid, fd = pty.fork()
     if pid == 0:
-        os.execve(cli, [cli, "edit", "--file", os.path.join(case, file_option) if file_option else path], environment)
+        target = os.path.join(case, file_option) if file_option else path
+        argv = list(wrap) + [cli, "edit", "--file", target]
+        os.execvpe(argv[0], argv, environment)
     shown = b""
     pending = list(answers)
     deadline = time.monotonic() + 20
@@ -228,7 +230,8 @@ first = HEADER_LINES + 3
 # editor's runs, the questions and their answers; then the status, what must be said and
 # what must not, the file's bytes after (where they are known whole) and further checks.
 # Further keys: env, visual (the editor of $VISUAL), prepare (a shell line run before edit),
-# file_option (the --file given, relative to the case's folder, if not its GEDENKOR.DAT).
+# file_option (the --file given, relative to the case's folder, if not its GEDENKOR.DAT),
+# wrap (a command that runs edit, given edit's command line).
 CASES = [
     # A correct change: the text is UTF-8 with LF in a file only its owner can read, the
     # saved file CP850 with CR LF, sorted, the untouched line byte for byte; the temporary
@@ -381,7 +384,8 @@ CASES = [
 
 def edit_case(name, row):
     code, shown, path, steps = edit(name, row["data"], row["steps"], row.get("answers", ()), row.get("env"),
-                                    row.get("visual"), row.get("prepare"), row.get("file_option"))
+                                    row.get("visual"), row.get("prepare"), row.get("file_option"),
+                                    row.get("wrap", ()))
     expect(name, code, row.get("status", 0), shown, row.get("said", ()), row.get("not_said", ()))
     if "file" in row and content(path) != row["file"]:
         fail(name, f"the file holds {content(path)!r}")
@@ -407,6 +411,16 @@ if os.geteuid() == 0:
                      "chown -h nobody \"$STEPS/shared/liste\"",
              file_option="steps/shared/liste", status=1, said=["einem fremden Verweis dort folgt das Programm"],
              checks=[editor_never_started]),
+        # A full disk at the save (a 256 KiB tmpfs in a mount namespace of edit's own, filled
+        # by the editor): nothing saved, the text kept outside it and named.
+        dict(name="full disk keeps the text", data=BASE, file_option="disk/GEDENKOR.DAT",
+             wrap=["unshare", "-m", "sh", "-c",
+                   "d=$(dirname \"$DATA\")/disk; mkdir -p \"$d\" && mount -t tmpfs -o size=256k tmpfs \"$d\" && "
+                   "cp \"$DATA\" \"$d/\" && exec \"$@\"", "sh"],
+             steps=["cat /dev/zero >\"$(dirname \"$DATA\")/disk/fill\" 2>/dev/null\n"
+                    "printf 'Neu;Nina;;01;01;2000;3;1\\n' >>\"$1\"\n"],
+             status=1, said=["kein Platz mehr auf dem Datenträger", "Die bearbeitete Fassung bleibt in"],
+             checks=[kept_text(b"Neu;Nina")]),
     ]
 else:
     print("skip: the rows with a second user need root")
