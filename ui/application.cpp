@@ -75,6 +75,8 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 QString ErrorText(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
+    } catch (const OutOfMemory& e) {
+        return QString::fromUtf8(e.what());
     } catch (const std::bad_alloc&) {
         return QStringLiteral("Zu wenig Arbeitsspeicher.");
     } catch (const std::exception& e) {

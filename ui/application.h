@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QStringList>
 #include <exception>
+#include <new>
+#include <string>
 #include <utility>
 
 class TApplication : public QApplication {
@@ -19,6 +21,18 @@ public:
 
 private:
     int popupKey_ = 0;  // the key a pop-up has had and that is not yet released, or 0
+};
+
+// Memory ran out, and the code that freed what it had made can say how far the work got: a
+// std::bad_alloc like every other (caught where memory is freed), whose box shows that sentence
+// instead of the plain "Zu wenig Arbeitsspeicher.".
+class OutOfMemory : public std::bad_alloc {
+public:
+    explicit OutOfMemory(std::string sentence) : sentence_(std::move(sentence)) {}
+    const char* what() const noexcept override { return sentence_.c_str(); }
+
+private:
+    std::string sentence_;
 };
 
 // Shows the standard error box for the error, then ends the innermost modal show, if one

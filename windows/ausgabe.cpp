@@ -4,7 +4,6 @@
 #include "windows/ausgabe.h"
 
 #include <new>
-#include <stdexcept>
 
 #include "core/datalocation.h"
 #include "core/entrylines.h"
@@ -19,18 +18,6 @@
 #include "windows/startmode.h"
 
 TAusgabe* Ausgabe = nullptr;
-
-namespace {
-
-struct OutOfMemory : std::runtime_error {
-    explicit OutOfMemory(int lines)
-        : std::runtime_error(QStringLiteral("Zu wenig Arbeitsspeicher für die Ergebnisse: die Prüfung wurde nach "
-                                            "%1 Zeilen abgebrochen.")
-                                 .arg(lines)
-                                 .toStdString()) {}
-};
-
-}  // namespace
 
 TAusgabe::TAusgabe(QWidget* parent)
     : TForm(parent),
@@ -95,7 +82,10 @@ void TAusgabe::ShowAusgabe() {
         // has room again, and the check ends with its error.
         const int made = ui.ListBox1->Count();
         clearLists();
-        throw OutOfMemory(made);
+        throw OutOfMemory(QStringLiteral("Zu wenig Arbeitsspeicher für die Ergebnisse: die Prüfung wurde nach "
+                                         "%1 Zeilen abgebrochen.")
+                              .arg(made)
+                              .toStdString());
     }
     // Every check shows its first line at the top, however far the last one was scrolled.
     ui.ListBox1->scrollToTop();
