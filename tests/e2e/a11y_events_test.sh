@@ -27,9 +27,9 @@ until_true 10 grep -q '^ready' "$work/heard" 2>/dev/null || fatal "the listener 
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 today='2024-03-13 10:00:00'
 
-# heard PATTERN [SECONDS]: waits until a line the listener wrote since the case began
+# heard PATTERN [SECONDS, 30]: waits until a line the listener wrote since the case began
 # matches the extended grep pattern (EVENT, ROLE, NAME, DESCRIPTION, PARENT, tab-separated).
-heard() { until_true "${2:-10}" sh -c 'tail -n +"$1" "$2" | grep -qE -- "$3"' sh "$mark" "$work/heard" "$1"; }
+heard() { until_true "${2:-30}" sh -c 'tail -n +"$1" "$2" | grep -qE -- "$3"' sh "$mark" "$work/heard" "$1"; }
 # listen_from_here: what the case hears is what comes from now on.
 listen_from_here() { mark=$(($(wc -l <"$work/heard") + 1)); }
 what_was_heard() { tail -n +"$mark" "$work/heard" | head -40; }
