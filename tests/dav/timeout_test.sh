@@ -4,9 +4,12 @@
 # Servers that never answer: one that takes the connection and stays silent (each verb gives
 # up after the whole request's time), and one whose connection queue is full (the connection
 # is given up after its own time). One German line each, status 1, the data file as it was.
-# With a third argument "real" the limits are the users' (10 s to connect, 60 s a request);
-# without, GEDENKOR_DAV_CONNECT_SECONDS and GEDENKOR_DAV_REQUEST_SECONDS shorten them to 2 s
-# and 3 s, and the seam's refusal of a wrong value is tried too.
+# The third argument chooses the limits: "short" (the default), GEDENKOR_DAV_CONNECT_SECONDS
+# and GEDENKOR_DAV_REQUEST_SECONDS shorten them to 2 s and 3 s, and the seam's refusal of a
+# wrong value is tried too; "users" the users' (10 s to connect, 60 s a request), with no
+# seam set, under libfaketime running the program's clocks 30 times as fast (curl's clock and
+# its poll both go through it), so that the 60 s pass in 2 s; "real" the users' limits
+# waited out on the real clock.
 set -u
 cli=$1
 python=$2
@@ -18,9 +21,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 data=$work/GEDENKOR.DAT
 printf 'Muster;Otto;Geburtstag;29;02;1960;3;1\r\n' >"$data"
 cp "$data" "$work/data.before"
-if [ "$length" = real ]; then
+# How many times as fast the program's clock runs as the real one.
+speed=1
+if [ "$length" = real ] || [ "$length" = users ]; then
     unset GEDENKOR_DAV_CONNECT_SECONDS GEDENKOR_DAV_REQUEST_SECONDS
     connect=10 request=60
+    [ "$length" = users ] && speed=30
 else
     connect=2 request=3
     for wrong in 0 3601 x 1.5 -1; do
@@ -41,9 +47,14 @@ timed_run() {
     local name=$1
     shift
     (
-        start=$SECONDS
-        "$cli" "$@" --file "$data" >"$work/$name.out" 2>"$work/$name.err"
-        echo "$? $((SECONDS - start))" >"$work/$name.status"
+        start=$(now_ms)
+        if [ "$speed" = 1 ]; then
+            "$cli" "$@" --file "$data" >"$work/$name.out" 2>"$work/$name.err"
+        else
+            LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 FAKETIME="+0 x$speed" \
+                "$cli" "$@" --file "$data" >"$work/$name.out" 2>"$work/$name.err"
+        fi
+        echo "$? $(($(now_ms) - start))" >"$work/$name.status"
     ) &
     runs+=($!)
 }
@@ -52,14 +63,19 @@ timed_run publish caldav-publish "http://127.0.0.1:$silent/k/"
 timed_run import import-carddav "http://127.0.0.1:$silent/a/"
 timed_run connect caldav-publish "http://127.0.0.1:$full/k/"
 wait "${runs[@]}"
-# check NAME LOW HIGH: status 1, one line about the time-out, given up after LOW to HIGH s.
+# check NAME LOW HIGH: status 1, one line about the time-out, given up after LOW to HIGH s
+# of the program's clock (the real milliseconds times the speed).
 check() {
-    read -r status took <"$work/$1.status"
+    read -r status took_ms <"$work/$1.status"
+    local took=$((took_ms * speed / 1000)) high=$3
+    # A sped-up clock also runs while the program starts: up to 5 real seconds more.
+    [ "$speed" = 1 ] || high=$((high + 5 * speed))
     [ "$status" = 1 ] || fail "$1: status $status, expected 1"
     [ "$(wc -l <"$work/$1.err")" = 1 ] &&
         grep -q "^gedenkor-cli: Zeitüberschreitung .*keine Antwort in $connect s (Verbindung) oder $request s (Anfrage)" \
             "$work/$1.err" || fail "$1: $(cat "$work/$1.err")"
-    [ "$took" -ge "$2" ] && [ "$took" -le "$3" ] || fail "$1: gave up after $took s, expected $2 to $3"
+    [ "$took" -ge "$2" ] && [ "$took" -le "$high" ] ||
+        fail "$1: gave up after $took s (${took_ms} ms at $speed times the speed), expected $2 to $high"
 }
 check publish $((request - 1)) $((request * 3 / 2 + 5))
 check import $((request - 1)) $((request * 3 / 2 + 5))

@@ -5,6 +5,7 @@
 // child only: a file size limit with SIGXFSZ at its default, another user, a folder.
 #pragma once
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -72,6 +74,7 @@ public:
         ::_exit(124);
     }
 
+    pid_t pid() const { return pid_; }
     ChildResult wait() {
         ChildResult r;
         int status = 0;
@@ -99,4 +102,23 @@ inline ChildResult RunChild(const std::vector<std::string>& argv, const ChildOpt
                             const std::string& tag = "child") {
     Child c(argv, options, tag);
     return c.wait();
+}
+
+// Whether the process has the file open (one of its descriptors in /proc names it).
+inline bool HasOpen(pid_t pid, const std::string& path) {
+    char* wanted = ::realpath(path.c_str(), nullptr);
+    if (!wanted) return false;
+    const std::string target = wanted;
+    std::free(wanted);
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    DIR* dir = ::opendir(fds.c_str());
+    if (!dir) return false;
+    bool found = false;
+    while (const dirent* e = ::readdir(dir)) {
+        char link[4096];
+        const ssize_t n = ::readlink((fds + "/" + e->d_name).c_str(), link, sizeof link);
+        if (n > 0 && std::string(link, static_cast<std::size_t>(n)) == target) found = true;
+    }
+    ::closedir(dir);
+    return found;
 }

@@ -160,7 +160,9 @@ private slots:
         QTest::newRow("a seam that is no number of seconds")
             << QByteArray("0") << 0
             << "GEDENKOR_LOCK_WAIT_SECONDS muss eine Zahl von Sekunden zwischen 1 und 3600 sein, nicht \"0\".";
-        // Waited out by test_concurrent_writers_real_wait alone, once, in the ordinary build.
+        // No seam: under libfaketime, whose clocks and sleeps run 30 times as fast, so that the
+        // 10 s pass in a third of a second; waited out on the real clock by
+        // test_concurrent_writers_real_wait alone (GEDENKOR_TEST_REAL_WAITS).
         QTest::newRow("the users' 10 s")
             << QByteArray() << 10
             << "wird gerade von einem anderen Programm gespeichert und ist nach 10 Sekunden Warten noch nicht frei";
@@ -169,10 +171,18 @@ private slots:
         QFETCH(QByteArray, seam);
         QFETCH(int, seconds);
         QFETCH(QString, message);
-        if (seam.isEmpty() && qEnvironmentVariableIsEmpty("GEDENKOR_TEST_REAL_WAITS"))
-            QSKIP("waits the users' ten seconds: test_concurrent_writers_real_wait runs it");
-        const auto restore = qScopeGuard([] { qunsetenv("GEDENKOR_LOCK_WAIT_SECONDS"); });
+        // How many times as fast the child's clock runs as the real one.
+        const int speed = seam.isEmpty() && qEnvironmentVariableIsEmpty("GEDENKOR_TEST_REAL_WAITS") ? 30 : 1;
+        const auto restore = qScopeGuard([] {
+            qunsetenv("GEDENKOR_LOCK_WAIT_SECONDS");
+            qunsetenv("LD_PRELOAD");
+            qunsetenv("FAKETIME");
+        });
         if (!seam.isEmpty()) qputenv("GEDENKOR_LOCK_WAIT_SECONDS", seam);
+        if (speed > 1) {
+            qputenv("LD_PRELOAD", "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1");
+            qputenv("FAKETIME", QByteArray("+0 x") + QByteArray::number(speed));
+        }
         const std::string anna = cardFile("anna.vcf", card("Anna", "A", "1970-02-03"));
         QVERIFY(writeFile(data(), kOld + "\r\n"));
         // Another writer holds the lock for longer than anyone waits (this one does not wait).
@@ -183,8 +193,12 @@ private slots:
         QVERIFY(r.exited);
         QCOMPARE(r.status, 1);
         QVERIFY2(r.err.find(message.toStdString()) != std::string::npos, r.err.c_str());
-        QVERIFY2(timer.elapsed() >= seconds * 1000, qPrintable(QString::number(timer.elapsed())));
-        QVERIFY2(timer.elapsed() < seconds * 1000 + 5000, qPrintable(QString::number(timer.elapsed())));
+        // On the child's clock: at least the time, and at most 5 s more (5 real seconds more
+        // on a sped-up clock, which also runs while the program starts).
+        const qint64 waited = timer.elapsed() * speed;
+        const QString said = QString("%1 ms at %2 times the speed").arg(timer.elapsed()).arg(speed);
+        QVERIFY2(waited >= seconds * 1000, qPrintable(said));
+        QVERIFY2(waited < seconds * 1000 + 5000 * speed, qPrintable(said));
         QCOMPARE(readFile(data()), kOld + "\r\n");
     }
 
@@ -200,10 +214,13 @@ private slots:
             QVERIFY2(check.exited && check.status == 0, check.err.c_str());
             QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
         }
-        // A writer that lets go within the time is waited for.
+        // A writer that lets go within the time is waited for: the lock is let go once the
+        // import is waiting for it (it has the lock file open), not after a guess at how long
+        // the program takes to get there.
         std::optional<DataFileLock> held(std::in_place, data());
         Child c({kCli, "import-vcard", anna, "--file", data()}, options(), "c");
-        QThread::msleep(700);
+        const std::string lockFile = folder() + "/.GEDENKOR.DAT.lock";
+        QTRY_VERIFY_WITH_TIMEOUT(HasOpen(c.pid(), lockFile), 20000);
         held.reset();
         const ChildResult r = c.wait();
         QVERIFY2(r.exited && r.status == 0, r.err.c_str());
