@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 // The data file: splitting, joining, line ends, order, CP850 round trip, atomic save.
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -84,6 +85,31 @@ QStringList fieldsOf(const AnniversaryEntry& e) {
     for (const auto* f : {&e.Surname, &e.FirstName, &e.Kind, &e.Day, &e.Month, &e.Year, &e.DaysAhead, &e.DaysBack})
         out << QString::fromLatin1(f->data(), static_cast<qsizetype>(f->size()));
     return out;
+}
+
+// What work returns, run in a child as the user nobody (uid and gid 65534, no other groups);
+// "child: …" when the child could not become nobody or ended otherwise.
+std::string AsNobody(const std::function<std::string()>& work) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) return "child: no pipe";
+    const pid_t pid = ::fork();
+    if (pid < 0) return "child: no fork";
+    if (pid == 0) {
+        ::close(pipeFds[0]);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+        const std::string out = work();
+        ::_exit(::write(pipeFds[1], out.data(), out.size()) == static_cast<ssize_t>(out.size()) ? 0 : 3);
+    }
+    ::close(pipeFds[1]);
+    std::string said;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, static_cast<std::size_t>(n));
+    ::close(pipeFds[0]);
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "child: ended with " + std::to_string(status);
+    return said;
 }
 
 }  // namespace
@@ -309,10 +335,39 @@ private slots:
     }
 
     void unreadableIsAnError() {
-        if (::geteuid() == 0) QSKIP("root reads every file");
+        // A file its owner may only write. Root reads every file: run as root, the file is
+        // nobody's, and nobody reads it, in a child, through a folder it may pass but not list.
         writeAll(path(), "a;b\r\n");
         QVERIFY(QFile::setPermissions(path(), QFile::WriteOwner));
-        QVERIFY_THROWS_EXCEPTION(FileError, ReadEntryLines(NativePath(path())));
+        const std::string file = NativePath(path());
+        const auto reader = [](const std::string& f) {
+            return [f]() -> std::string {
+                try {
+                    ReadEntryLines(f);
+                    return "read";
+                } catch (const FileError& e) {
+                    return e.what();
+                }
+            };
+        };
+        std::string said;
+        if (::geteuid() != 0) {
+            said = reader(file)();
+        } else {
+            QCOMPARE(::chmod(QFile::encodeName(dir_.path()).constData(), 0711), 0);
+            QCOMPARE(::chown(file.c_str(), 65534, 65534), 0);
+            said = AsNobody(reader(file));
+            // The same user reads a readable file beside it: the refusal is the file's own.
+            const QString beside = dir_.filePath(QStringLiteral("lesbar.dat"));
+            writeAll(beside, "a;b\r\n");
+            const std::string besideSaid = AsNobody(reader(NativePath(beside)));
+            QFile::remove(beside);
+            QCOMPARE(::chmod(QFile::encodeName(dir_.path()).constData(), 0700), 0);
+            QCOMPARE(besideSaid, std::string("read"));
+        }
+        QVERIFY2(
+            said.find("\"" + file + "\"") != std::string::npos && said.find("keine Berechtigung") != std::string::npos,
+            said.c_str());
     }
 
     void writeSortsKeepsDuplicatesAndEndsWithCrLf() {
