@@ -3,7 +3,7 @@
 # SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 # The daily timer syncs before it reminds and waits for the sync at most its deadline: the
 # units as the install writes them for these programs, checked by systemd-analyze, and the
-# road they give run for real against a server that hangs (an account written by hand, its
+# road they give (their command lines in the units' order) run against a server that hangs (an account written by hand, its
 # password from ~/.netrc as on a machine without keyring): the sync gives up at its
 # deadline, the reminder comes right after it in a real dunst, and on the third day of
 # failure it names the account, once.
@@ -55,22 +55,9 @@ for unit in "$sync_unit" "$notify_unit"; do
 done
 grep -q 'Overall exposure level for gedenkor-notify.service' "$work/security" || fail "security: $(tail -2 "$work/security")"
 
-# --- a user manager, where one starts ---------------------------------------------------------
-mkdir -m 700 -p "$work/um-run"
-XDG_RUNTIME_DIR=$work/um-run /usr/lib/systemd/systemd --user >"$work/um.log" 2>&1 &
-manager=$!
-servers+=("$manager")
-for _ in $(seq 50); do
-    [ -S "$work/um-run/systemd/private" ] && break
-    kill -0 "$manager" 2>/dev/null || break
-    sleep 0.1
-done
-if [ -S "$work/um-run/systemd/private" ]; then
-    echo "SKIP (user manager): a user manager started, but this test does not drive one yet; the ExecStart lines of the units are run in the order the units give"
-else
-    wait "$manager" 2>/dev/null
-    echo "SKIP (user manager): systemd --user does not start here (status $?: $(head -c 200 "$work/um.log" | tr '\n' ' ')); the ExecStart lines of the units are run in the order the units give"
-fi
+# Under a real user manager (systemd --user as nobody) the same order is run by
+# tests/e2e/notify_unit_test.sh (e2e_notify_unit): the reminder after a sync whose server
+# hangs. Here the units' command lines run one after the other, on faked days.
 
 # --- the road of one day: sync (deadline shortened), then the reminder -----------------------
 start_helper serve silent

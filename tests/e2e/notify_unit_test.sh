@@ -154,6 +154,53 @@ notification_and_action() {
 }
 test_case "the notification and its action Anzeigen under the unit" notification_and_action
 
+# The timer's order with an account on a server that hangs (a socket that takes connections
+# and never answers): starting the reminder starts gedenkor-sync.service first, which fails
+# at the run's deadline (GEDENKOR_DAV_RUN_SECONDS, 3 s here, 110 s in the unit), and the
+# notification still comes right after it.
+hanging_sync() {
+    rm -rf "$XDG_STATE_HOME"
+    /usr/bin/python3 -c 'import socket, sys, time
+s = socket.socket(); s.bind(("127.0.0.1", 0)); s.listen(16)
+open(sys.argv[1] + ".tmp", "w").write(str(s.getsockname()[1]))
+import os; os.rename(sys.argv[1] + ".tmp", sys.argv[1]); time.sleep(600)' "$work/silent.port" &
+    local silent=$!
+    until_true 10 test -s "$work/silent.port" || { fail "the silent server did not start"; return; }
+    local port
+    port=$(cat "$work/silent.port")
+    mkdir -p -m 700 "$XDG_CONFIG_HOME/gedenkor"
+    printf '[haenger]\nserver = http://127.0.0.1:%s/\nuser = u\npassword = netrc\naddressbook = http://127.0.0.1:%s/u/book/\n' \
+        "$port" "$port" >"$XDG_CONFIG_HOME/gedenkor/accounts"
+    chmod 600 "$XDG_CONFIG_HOME/gedenkor/accounts"
+    printf 'machine 127.0.0.1 login u password p\n' >"$HOME/.netrc"
+    chmod 600 "$HOME/.netrc"
+    systemctl --user set-environment GEDENKOR_DAV_RUN_SECONDS=3 HOME="$HOME"
+    local begin took
+    begin=$(now_ms)
+    systemctl --user start "$unit" || fail "start: $(journal)"
+    until_true 20 shown_count 1 || fail "no notification after the hanging sync: $(journal)"
+    took=$(($(now_ms) - begin))
+    [ "$took" -lt 10000 ] || fail "the notification came $took ms after the start (deadline 3 s)"
+    local sync=gedenkor-sync.service
+    [ "$(systemctl --user show -p Result --value "$sync")" = exit-code ] ||
+        fail "the sync should have failed: $(systemctl --user show -p Result -p ExecMainStatus "$sync" | tr '\n' ' ')"
+    local sync_end notify_start
+    sync_end=$(systemctl --user show -p ExecMainExitTimestampMonotonic --value "$sync")
+    notify_start=$(prop ExecMainStartTimestampMonotonic)
+    [ -n "$sync_end" ] && [ "$sync_end" -gt 0 ] && [ "$sync_end" -le "$notify_start" ] ||
+        fail "the reminder did not start after the sync ended ($sync_end, $notify_start)"
+    "$shared/progs/gedenkor-cli" accounts >"$work/accounts.out" 2>&1
+    grep -q 'fehlgeschlagen: Die Zeitgrenze des Laufs (3 s' "$work/accounts.out" ||
+        fail "accounts after the hanging sync: $(cat "$work/accounts.out")"
+    dunstctl close-all
+    finished
+    systemctl --user unset-environment GEDENKOR_DAV_RUN_SECONDS HOME
+    rm -f "$XDG_CONFIG_HOME/gedenkor/accounts"
+    kill "$silent"
+    wait "$silent" 2>/dev/null
+}
+test_case "the reminder after a sync whose server hangs, at most the deadline later" hanging_sync
+
 fallback() {
     rm -rf "$XDG_STATE_HOME"
     kill "$dunst_pid"
