@@ -39,7 +39,7 @@ int RunAddVerb(const VerbArgs& args) {
     }
     const std::string line = FormatEntryLine(*entry);
     bool duplicate = false;
-    try {
+    {  // a FileError ends the verb with its message and 1 (RunVerb)
         const SaveNotes saved = UpdateEntryFile(path, [&](const std::vector<std::string>& lines) {
             // The imports' rule: the same person, kind, day and month, and the same year unless
             // none is given. Another date of the same person and kind is an entry of its own
@@ -57,9 +57,6 @@ int RunAddVerb(const VerbArgs& args) {
             return std::vector<std::string>{line};
         });
         for (const std::string& note : saved.notes) CliError("Hinweis: " + note);
-    } catch (const FileError& e) {
-        CliError(e.what());
-        return 1;
     }
     const std::string summary = duplicate ? "Schon vorhanden, nichts hinzugefügt: " + DescribeEntry(*entry) + "\n"
                                           : "Hinzugefügt: " + DescribeEntry(*entry) + "\n";

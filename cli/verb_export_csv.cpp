@@ -19,7 +19,7 @@ int RunExportCsvVerb(const VerbArgs& args) {
     const char separator = args.flag("semicolon") ? ';' : ',';
     Utf8LineTally tally;
     std::uint64_t rows = 0;
-    try {
+    {  // a FileError ends the verb with its message and 1 (RunVerb)
         // Both walked once: the file read and the file replaced are the ones compared.
         const WalkedPath list(path);
         const EntryFile file(list);
@@ -60,9 +60,6 @@ int RunExportCsvVerb(const VerbArgs& args) {
             WriteStdout(std::to_string(rows) + (rows == 1 ? " Eintrag" : " Einträge") + " nach \"" + output +
                         "\" exportiert.\n");
         }
-    } catch (const FileError& e) {
-        CliError(e.what());
-        return 1;
     }
     const std::string warning = Utf8LinesWarning(tally, args.flag("file") ? args.path("file") : "");
     if (!warning.empty()) CliError(warning);

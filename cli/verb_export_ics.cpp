@@ -16,7 +16,7 @@ int RunExportIcsVerb(const VerbArgs& args) {
     const std::string path = args.dataFile();
     const std::string output = args.path("output");
 
-    try {
+    {  // a FileError ends the verb with its message and 1 (RunVerb)
         // The calendar is written while the file is read, in pieces: memory stays the same
         // whatever the length of the list.
         // Both walked once: the file read and the file replaced are the ones compared.
@@ -46,9 +46,6 @@ int RunExportIcsVerb(const VerbArgs& args) {
         std::printf("%zu %s nach \"%s\" exportiert, %zu %s übersprungen.\n", cal.events,
                     cal.events == 1 ? "Termin" : "Termine", output.c_str(), cal.skipped,
                     cal.skipped == 1 ? "Zeile" : "Zeilen");
-    } catch (const FileError& e) {
-        CliError(e.what());
-        return 1;
     }
     return 0;
 }
