@@ -5,13 +5,16 @@
 # system clock (gedenkor /C has no --date), started through a wrapper that notes its process
 # id. Sourced after testlib.sh, with DISPLAY set.
 
-# fallback_setup GEDENKOR: the copy in $work/gui and the wrapper $work/gui/show.
+# fallback_setup GEDENKOR: the copy in $work/gui and the wrapper $work/gui/show. The data
+# file lies beside the copy and in the wrapper's XDG_DATA_HOME, where a build that keeps
+# the list in the user's data folder (the Debian package's) looks for it.
 fallback_setup() {
-    mkdir -p "$work/gui"
+    mkdir -p "$work/gui/data/gedenkor"
     cp "$1" "$work/gui/gedenkor"
     printf 'Heute;Hans;Geburtstag;%s;%s;1960;1;1\r\n' "$(date +%d)" "$(date +%m)" >"$work/gui/GEDENKOR.DAT"
-    printf '#!/bin/sh\necho $$ >"%s/gui/pid"\nQT_QPA_PLATFORM=xcb exec "%s/gui/gedenkor" "$@"\n' "$work" "$work" \
-        >"$work/gui/show"
+    cp "$work/gui/GEDENKOR.DAT" "$work/gui/data/gedenkor/GEDENKOR.DAT"
+    printf '#!/bin/sh\necho $$ >"%s/gui/pid"\nXDG_DATA_HOME="%s/gui/data" QT_QPA_PLATFORM=xcb exec "%s/gui/gedenkor" "$@"\n' \
+        "$work" "$work" "$work" >"$work/gui/show"
     chmod +x "$work/gui/show"
     rm -f "$work/gui/pid"
 }
