@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const EditText given = MakeEditText({}, false, "/fuzz");
     const EditedLines edited = ReadEditedText(bytes, given);
     if (edited.faults.empty())
-        for (const std::string& line : edited.lines) {
+        for (const std::string_view line : edited.lines) {
             REQUIRE(line.size() <= MaxLineLength);
             REQUIRE(std::count(line.begin(), line.end(), ';') <= 7);
             REQUIRE(line.find_first_of("\r\n") == std::string::npos);
