@@ -64,14 +64,27 @@ if [ "$phase" = outer ]; then
             groups=()
             for h in /sys/fs/cgroup/systemd /sys/fs/cgroup/unified /sys/fs/cgroup; do
                 [ -w "$h/cgroup.procs" ] || continue
+                # Groups of earlier runs that were killed, empty for a while now.
+                find "$h" -maxdepth 1 -name "gedenkor-unit-test-*" -mmin +10 -exec find {} -depth -type d -empty -delete \; 2>/dev/null
                 mkdir "$h/gedenkor-unit-test-$$" && chown -R 65534:65534 "$h/gedenkor-unit-test-$$" &&
                     echo $$ >"$h/gedenkor-unit-test-$$/cgroup.procs" && groups+=("$h")
             done
-            setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$1/home" TMPDIR="$1" bash "$2" session "$1"
+            # Bounded, so that what is left in the group can be ended here.
+            timeout -k 5 90 setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$1/home" TMPDIR="$1" \
+                bash "$2" session "$1"
             status=$?
+            [ $status = 124 ] && echo "FAIL: the part on the bus did not end within 90 s"
             for h in "${groups[@]}"; do
                 echo $$ >"$h/cgroup.procs"
-                find "$h/gedenkor-unit-test-$$" -depth -type d -exec rmdir {} \;
+                # Whatever of the group still runs (the manager, dunst, the bus) is this test'"'"'s.
+                for p in $(find "$h/gedenkor-unit-test-$$" -name cgroup.procs -exec cat {} \;); do kill -9 "$p" 2>/dev/null; done
+            done
+            for h in "${groups[@]}"; do
+                for _ in $(seq 50); do
+                    find "$h/gedenkor-unit-test-$$" -depth -type d -exec rmdir {} \; 2>/dev/null
+                    [ -d "$h/gedenkor-unit-test-$$" ] || break
+                    sleep 0.1
+                done
             done
             exit $status
         ' unit-test "$shared" "$0"
@@ -90,9 +103,10 @@ bus_pid= dunst_pid= manager_pid=
 trap 'for p in $manager_pid $dunst_pid $bus_pid; do kill "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
 mkdir "$work/bus"
 private_bus_config "$work/bus/bus.conf"
-bus=$(dbus-daemon --config-file="$work/bus/bus.conf" --fork --print-address=1 --print-pid=1) || fatal "no session bus"
-bus_pid=$(echo "$bus" | sed -n 2p)
-export DBUS_SESSION_BUS_ADDRESS=$(echo "$bus" | sed -n 1p)
+dbus-daemon --config-file="$work/bus/bus.conf" --nofork --print-address=3 3>"$work/bus/address" 2>/dev/null &
+bus_pid=$!
+until_true 10 test -s "$work/bus/address" || fatal "no session bus"
+export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus/address")
 
 start_dunst() {
     printf '[global]\n    stack_duplicates = false\n[urgency_normal]\n    timeout = 0\n' >"$work/dunstrc"
