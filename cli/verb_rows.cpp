@@ -393,8 +393,10 @@ statt der Datendatei ab.)roff"),
              {"dry-run", OptionKind::Flag, nullptr, "zeigt nur, was sich ändern würde, und ändert nichts",
               R"roff(Zeigt, was sich ändern würde, und ändert weder die Liste noch den Server.)roff"},
              {"deadline", OptionKind::Count, "SEKUNDEN", "höchstens so lange für alle Konten (Vorgabe 120)",
-              R"roff(Höchstens so lange für alle Konten zusammen (Vorgabe 120); danach scheitert jedes Konto,
-das noch nicht fertig ist, mit Zeitüberschreitung.)roff",
+              R"roff(Höchstens so lange für alle Konten zusammen (Vorgabe 120; die Zeitgrenze
+.B GEDENKOR_DAV_RUN_SECONDS
+gilt, wo sie kürzer ist); danach scheitert jedes Konto, das noch nicht fertig ist, an der
+Zeitgrenze des Laufs.)roff",
               1, 3600},
          }},
     };
