@@ -235,24 +235,24 @@ public:
                       "\ngedenkor-cli: Abgebrochen, nichts gespeichert. Die bearbeitete Fassung bleibt in \"%s\".\n",
                       file_.c_str());
         const UniqueFd fd(::openat(dir_.get(), kName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (!fd)
-            throw FileError("Die temporäre Datei \"" + file_ +
-                            "\" kann nicht angelegt werden: " + FileErrorCause(errno));
-        if (const int err = WriteAll(fd.get(), text))
+        if (!fd) {
+            const int err = errno;
+            removeFolder();
+            throw FileError("Die temporäre Datei \"" + file_ + "\" kann nicht angelegt werden: " + FileErrorCause(err));
+        }
+        if (const int err = WriteAll(fd.get(), text)) {
+            // Nothing was typed into it yet: a full disk leaves no folder behind.
+            removeFolder();
             throw FileError("Die temporäre Datei \"" + file_ +
                             "\" kann nicht geschrieben werden: " + FileErrorCause(err));
+        }
     }
     ~TemporaryText() {
-        temporaryFile[0] = temporaryFolder[0] = '\0';
-        if (keep_) return;
-        // With what an editor left beside the text (a backup, a swap file).
-        if (DIR* d = ::fdopendir(::dup(dir_.get()))) {
-            while (const dirent* e = ::readdir(d))
-                if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-                    ::unlinkat(dir_.get(), e->d_name, 0);
-            ::closedir(d);
+        if (keep_) {
+            temporaryFile[0] = temporaryFolder[0] = '\0';
+            return;
         }
-        ::rmdir(folder_.c_str());
+        removeFolder();
     }
     TemporaryText(const TemporaryText&) = delete;
     TemporaryText& operator=(const TemporaryText&) = delete;
@@ -304,6 +304,18 @@ public:
     void keepOnSignal() { ::keepOnSignal = 1; }
 
 private:
+    // The folder with what an editor left beside the text (a backup, a swap file).
+    void removeFolder() {
+        temporaryFile[0] = temporaryFolder[0] = '\0';
+        if (DIR* d = ::fdopendir(::dup(dir_.get()))) {
+            while (const dirent* e = ::readdir(d))
+                if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                    ::unlinkat(dir_.get(), e->d_name, 0);
+            ::closedir(d);
+        }
+        ::rmdir(folder_.c_str());
+    }
+
     static constexpr const char* kName = "gedenkor-liste.txt";
     std::string folder_, file_;
     UniqueFd dir_;

@@ -371,6 +371,11 @@ CASES = [
     # The editor failing, or not there: nothing written, status 1.
     dict(name="editor fails", data=BASE, steps=["printf 'X;Y;;1;1;2001;3;1\\n' >>\"$1\"; exit 3\n"], status=1,
          said=["endete mit dem Status 3. Nichts gespeichert."], file=BASE),
+    # The text cannot be written to its temporary file (files may not grow, as on a full
+    # disk): one line, status 1, the editor never started, no temporary folder left behind.
+    dict(name="no room for the text", data=BASE, steps=[""], status=1,
+         wrap=["sh", "-c", "trap '' XFSZ; ulimit -f 0; exec \"$@\"", "sh"],
+         said=["kann nicht geschrieben werden: Datei zu groß"], file=BASE, checks=[editor_never_started]),
     dict(name="no such editor", data=BASE, steps=[], visual="/nonexistent/editor", status=1,
          said=["lässt sich nicht starten"]),
     # $VISUAL may carry arguments; an empty $VISUAL gives way to $EDITOR; a file not there
