@@ -131,11 +131,12 @@ if ! until_true 10 test -S "$XDG_RUNTIME_DIR/systemd/private"; then
 fi
 fallback_setup "$shared/progs/gedenkor"
 # The sanitizer build's options reach the units too; its leak check stops the threads with
-# ptrace, which the units' system call filter forbids, so it is off there.
+# ptrace, which the units' system call filter forbids, so it is off there (also where no
+# ASAN_OPTIONS are set: LeakSanitizer is on by default).
 systemctl --user set-environment DISPLAY="$DISPLAY" DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" \
     XDG_STATE_HOME="$XDG_STATE_HOME" XDG_DATA_HOME="$XDG_DATA_HOME" XDG_CONFIG_HOME="$XDG_CONFIG_HOME" \
     GEDENKOR_SHOW_PROGRAM="$work/gui/show" LC_ALL=C.UTF-8 \
-    ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"} ${UBSAN_OPTIONS:+UBSAN_OPTIONS="$UBSAN_OPTIONS"} ||
+    ASAN_OPTIONS="${ASAN_OPTIONS:-}${ASAN_OPTIONS:+:}detect_leaks=0" ${UBSAN_OPTIONS:+UBSAN_OPTIONS="$UBSAN_OPTIONS"} ||
     fatal "the manager's environment"
 systemctl --user daemon-reload
 
