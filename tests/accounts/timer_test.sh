@@ -134,6 +134,21 @@ grep -q 'fehlgeschlagen (an 3 Tagen in Folge)' "$work/out" || fail "accounts aft
 # Told once: the next failed day names it no more.
 day 2024-03-15
 grep -q 'Abgleich' "$work/body" && fail "the failures were told twice: $(cat "$work/body")"
+# --- nothing due, and the third failed day: a notification of its own for the sync ------------
+rm -f "$XDG_STATE_HOME/gedenkor/sync-state"
+for d in 2024-06-01 2024-06-02; do
+    LD_PRELOAD=$faketime_lib FAKETIME="@$d 09:00:00" FAKETIME_DONT_FAKE_MONOTONIC=1 "${sync_cmd[@]}" >/dev/null 2>&1
+    LD_PRELOAD=$faketime_lib FAKETIME="@$d 09:00:10" FAKETIME_DONT_FAKE_MONOTONIC=1 "${notify_cmd[@]}" \
+        >"$work/notify.out" 2>&1 || fail "$d: nothing due, the reminder ended with $?"
+done
+[ "$(dunstctl count displayed)" = 0 ] || fail "a notification on a day with nothing due and two failed days"
+day 2024-06-03
+"$python" -c 'import json, sys; h = json.load(sys.stdin)["data"][0]; print(h[0]["summary"]["data"] if h else "")' \
+    < <(dunstctl history) >"$work/summary"
+grep -qx 'Gedenkor: Abgleich gescheitert' "$work/summary" || fail "nothing due: summary $(cat "$work/summary")"
+grep -qx 'Der Abgleich des Kontos "haenger" scheitert seit 3 Tagen (gedenkor-cli accounts).' "$work/body" ||
+    fail "nothing due: body $(cat "$work/body")"
+
 # --- one deadline for the whole run: two accounts on the hanging server share it ----------------
 sed -n '/^\[haenger\]/,$p' "$XDG_CONFIG_HOME/gedenkor/accounts" | sed 's/^\[haenger\]/[zweiter]/' >"$work/second"
 cat "$work/second" >>"$XDG_CONFIG_HOME/gedenkor/accounts"
