@@ -7,8 +7,10 @@
 # as an ordinary user would meet them: gedenkor-cli's check on a list in a temporary
 # XDG_DATA_HOME, the first save making the user's data folder, the manual pages, the
 # completions, the desktop files and the metainfo.
-# The tests inside the package build are skipped (DEB_BUILD_OPTIONS=nocheck): scripts/test.sh
-# has just run the whole suite on the same tree.
+# The package's own test run (debian/rules: every test but those of windows in an X server,
+# of the source tree and the slow ones) runs inside the build, in the package's configuration
+# (the list in the user's data folder), as a build machine runs it: without DISPLAY or
+# WAYLAND_DISPLAY. DEB_BUILD_OPTIONS=nocheck, given by the caller, leaves it out.
 set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
 data=$root/tests/data
@@ -18,12 +20,12 @@ trap 'rm -rf "$work"' EXIT
 fails=0
 fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
 
-DEB_BUILD_OPTIONS="nocheck ${DEB_BUILD_OPTIONS:-}" DEB_BUILD_PROFILES=nocheck \
-    bash "$root/scripts/package.sh" "$work/out" >"$work/package.log" 2>&1 || {
+env -u DISPLAY -u WAYLAND_DISPLAY bash "$root/scripts/package.sh" "$work/out" >"$work/package.log" 2>&1 || {
     cat "$work/package.log"
     echo "FAIL: building the package (or lintian)"
     exit 1
 }
+grep -E '^[0-9]+% tests passed|tests inside the build skipped' "$work/package.log"
 deb=$(ls "$work"/out/gedenkor_*.deb)
 dpkg -x "$deb" "$work/root"
 usr=$work/root/usr
