@@ -87,10 +87,17 @@ refusal_is_heard() {
     printf 'Beispiel;Anna;Geburtstag;14;03;1960;3;1\r\n' >"$work/GEDENKOR.DAT"
     editor_by_keys
     keys Down Tab
+    # € as a German keyboard types it (AltGr+E), from the keymap itself: xdotool's own way,
+    # a key mapped for the moment and mapped back at once, raced the program's reading of
+    # the new keymap on a loaded machine, and then no character came at all.
+    setxkbmap -layout de || fatal "setxkbmap could not give the German layout"
+    settled "$editor" || fail "the program did not answer after the layout changed"
     listen_from_here
-    xdotool type '€'
+    keys ISO_Level3_Shift+e
     heard "^object:state-changed:showing${T}alert${T}Dieses Zeichen kann nicht gespeichert werden: " ||
         fail "the refusal of € was not heard as an alert: $(what_was_heard)"
+    setxkbmap -layout us
+    settled "$editor" || fail "the program did not answer after the layout changed back"
     keys Escape
     window '^Warnung$' >/dev/null && keys Return
     gone 'Gedenkor    Datenbank' || fail "the editor stayed open"
