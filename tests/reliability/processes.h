@@ -104,6 +104,15 @@ inline ChildResult RunChild(const std::vector<std::string>& argv, const ChildOpt
     return c.wait();
 }
 
+// Whether the process has left this program for another (a forked child has run execv).
+inline bool RunsAnotherProgram(pid_t pid) {
+    char mine[4096], its[4096];
+    const ssize_t m = ::readlink("/proc/self/exe", mine, sizeof mine);
+    const ssize_t n = ::readlink(("/proc/" + std::to_string(pid) + "/exe").c_str(), its, sizeof its);
+    return m > 0 && n > 0 &&
+           std::string(mine, static_cast<std::size_t>(m)) != std::string(its, static_cast<std::size_t>(n));
+}
+
 // Whether the process has the file open (one of its descriptors in /proc names it).
 inline bool HasOpen(pid_t pid, const std::string& path) {
     char* wanted = ::realpath(path.c_str(), nullptr);

@@ -220,7 +220,9 @@ private slots:
         std::optional<DataFileLock> held(std::in_place, data());
         Child c({kCli, "import-vcard", anna, "--file", data()}, options(), "c");
         const std::string lockFile = folder() + "/.GEDENKOR.DAT.lock";
-        QTRY_VERIFY_WITH_TIMEOUT(HasOpen(c.pid(), lockFile), 20000);
+        // Until the child has started the program it holds this process's descriptors, the
+        // held lock's among them: only the program's own open lock file counts.
+        QTRY_VERIFY_WITH_TIMEOUT(RunsAnotherProgram(c.pid()) && HasOpen(c.pid(), lockFile), 20000);
         held.reset();
         const ChildResult r = c.wait();
         QVERIFY2(r.exited && r.status == 0, r.err.c_str());
