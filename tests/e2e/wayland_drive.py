@@ -2,17 +2,18 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # SPDX-FileCopyrightText: 2026 die Gedenkor-Entwickler
 # Drives the running gedenkor under a Wayland compositor, where no test tool can type or
-# click: through the AT-SPI tree, as an assistive technology presses a button. Opens the
-# editor, the results and the about window from the main window and closes each by its OK
-# button. Exit status 0 when every window opened and closed; each failure one line.
+# click: through the AT-SPI tree, as an assistive technology presses a button (its action
+# called on the accessibility bus, by dbus-send). Opens the editor, the results and the
+# about window from the main window and closes each by its OK button. Exit status 0 when
+# every window opened and closed; each failure one line.
+import subprocess
 import sys
 
 import pyatspi
 
 from atspi import wait_for, windows
 
-# A press that opens a modal window answers only once that window is closed: wait for
-# the answer no longer than a moment.
+# A call into the tree is answered within 1.5 s (15 s while the program starts up).
 pyatspi.setTimeout(1500, 15000)
 
 
@@ -40,17 +41,48 @@ def control(acc, role, name):
     return None
 
 
+def dbus_send(*args, address="--session"):
+    return subprocess.run(["dbus-send", address, "--print-reply=literal", *args], capture_output=True, text=True,
+                          timeout=10).stdout.split()
+
+
+def a11y_bus():
+    address = dbus_send("--dest=org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress")
+    if not address:
+        sys.exit("wayland: the session bus names no accessibility bus")
+    return "--bus=" + address[0]
+
+
+# The program's name on the accessibility bus: the connection whose process is gedenkor.
+def program_name():
+    for name in dbus_send("--dest=org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.ListNames",
+                          address=A11Y_BUS):
+        if name.startswith(":"):
+            pid = dbus_send("--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                            "org.freedesktop.DBus.GetConnectionUnixProcessID", "string:" + name, address=A11Y_BUS)
+            try:
+                with open(f"/proc/{pid[-1]}/comm") as f:
+                    if f.read().strip() == "gedenkor":
+                        return name
+            except (OSError, IndexError):
+                pass
+    sys.exit("wayland: gedenkor has no name on the accessibility bus")
+
+
 def press(acc):
-    try:
-        acc.queryAction().doAction(0)
-    except Exception:  # the answer of a press that opened a modal window comes late
-        pass
+    """The button's action, sent without waiting for its answer: a press that opens a modal
+    window is answered only once that window is closed. What the press did is waited for
+    by the caller (the window shown, or gone)."""
+    subprocess.run(["dbus-send", A11Y_BUS, "--type=method_call", "--dest=" + PROGRAM, acc.path,
+                    "org.a11y.atspi.Action.DoAction", "int32:0"], check=True, timeout=10)
 
 
 failures = []
 main = window("Gedenkor")
 if main is None:
     sys.exit("wayland: no main window")
+A11Y_BUS = a11y_bus()
+PROGRAM = program_name()
 for opener, kind, title in [
         ("Jubiläums-Daten bearbeiten", "push button", "Gedenkor    Datenbank"),
         ("Jubiläum checken", "push button", "Gedenkor  Ausgabe"),
