@@ -120,7 +120,10 @@ EditedLines ReadEditedText(const std::string& edited, const EditText& given) {
             out.faults.push_back({number, utf8::shown(shown), reason});
         };
         std::string line, why;
-        if (!Utf8ToCp850(shown, line, why)) return fault(why.rfind("ist ", 0) == 0 ? "die Zeile " + why : why);
+        // Accents typed as a letter and a combining mark (as copied from macOS) are composed
+        // as add and import-csv compose them.
+        if (!Utf8ToCp850(utf8::composed(shown), line, why))
+            return fault(why.rfind("ist ", 0) == 0 ? "die Zeile " + why : why);
         if (std::any_of(line.begin(), line.end(), [](char c) {
                 const auto b = static_cast<unsigned char>(c);
                 return (b < 0x20 && b != '\t') || b == 0x7F;

@@ -165,6 +165,21 @@ private slots:
                      result.faults[0].reason.c_str());
         }
     }
+
+    void decomposedAccentsAreComposed() {
+        // "u" + U+0308 is the ü of code page 850; "n" + U+0308, which it lacks, is refused as
+        // a letter with an accent, not as a lone mark.
+        const Lines file{e("Anna")};
+        const EditText given = MakeEditText(file, false, "/l/GEDENKOR.DAT");
+        const std::string text =
+            given.text + "Mu\u0308ller;Jo\u0308rg;;02;01;1980;3;1\nMun\u0308ller;A;;02;01;1980;3;1\n";
+        const EditedLines result = ReadEditedText(text, given);
+        const Lines got = result.lines.toVector();
+        QVERIFY(std::find(got.begin(), got.end(), std::string("M\x81ller;J\x94rg;;02;01;1980;3;1")) != got.end());
+        QCOMPARE(result.faults.size(), std::size_t{1});
+        QVERIFY2(result.faults[0].reason.find("Akzent, den Codepage 850 nicht hat") != std::string::npos,
+                 result.faults[0].reason.c_str());
+    }
 };
 
 QTEST_APPLESS_MAIN(TestTextEdit)
