@@ -184,8 +184,8 @@ bool ParseAccounts(std::string_view text, std::vector<Account>& out, std::string
             else if (value == "netrc")
                 a.secret = SecretPlace::Netrc;
             else {
-                error = "\"password\" ist \"keyring\" oder \"netrc\", nicht " + Shown(value) +
-                        " (das Passwort selbst gehört nie in diese Datei)";
+                // The value may be the password itself: it is not repeated in the message.
+                error = "\"password\" ist \"keyring\" oder \"netrc\" (das Passwort selbst gehört nie in diese Datei)";
                 return false;
             }
             return true;

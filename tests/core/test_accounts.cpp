@@ -64,6 +64,16 @@ private slots:
         }
     }
 
+    // A password typed into the file by mistake is refused without being shown: the message
+    // goes to the terminal and, from the daily unit, to the journal.
+    void aPasswordInTheFileIsNotRepeated() {
+        const std::string text = "[erika]\nserver = https://cloud.example.org/\nuser = erika\npassword = Geh3im!\n";
+        std::vector<Account> out;
+        std::string reason;
+        QVERIFY(!ParseAccounts(text, out, reason));
+        QVERIFY2(QString::fromStdString(reason).startsWith("Zeile 4: \"password\" ist \"keyring\""), reason.c_str());
+        QVERIFY2(reason.find("Geh3im") == std::string::npos, reason.c_str());
+    }
     void writtenAccountsReadBackTheSame() {
         Account a;
         a.name = "erika@cloud.example.org";
