@@ -5,6 +5,7 @@
 #include "cli/account_store.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -14,6 +15,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <iostream>
+#include <iterator>
 #include <optional>
 
 #include "core/fileerror.h"
@@ -42,6 +44,22 @@ std::optional<std::string> ReadPrivateFile(const std::string& folder, const std:
     const std::optional<PrivateFolder> f = ExistingFolder(folder);
     if (!f) return std::nullopt;
     return f->ReadFile(name, kMostBytes);
+}
+
+// The terminal whose echo a password prompt turned off, and how it was: a signal that ends
+// the program at the prompt (Ctrl-C, Ctrl-\\, a hang-up, kill) gives the echo back first, or
+// the shell the user returns to types blind.
+int gQuietTty = -1;
+termios gSavedTty{};
+constexpr int kPromptSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
+
+extern "C" void RestoreEchoAndDie(int signal) {
+    if (gQuietTty >= 0) {
+        ::tcsetattr(gQuietTty, TCSANOW, &gSavedTty);
+        (void)!::write(gQuietTty, "\n", 1);
+    }
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
 }
 
 }  // namespace
@@ -146,11 +164,27 @@ std::string ReadPassword(bool fromStdin, const std::string& prompt, std::string&
         const bool isTerminal = ::tcgetattr(tty, &saved) == 0;
         termios quiet = saved;
         quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-        if (isTerminal) ::tcsetattr(tty, TCSAFLUSH, &quiet);
+        struct sigaction previous[std::size(kPromptSignals)];
+        if (isTerminal) {
+            gSavedTty = saved;
+            gQuietTty = tty;
+            struct sigaction restore {};
+            restore.sa_handler = RestoreEchoAndDie;
+            sigemptyset(&restore.sa_mask);
+            for (std::size_t i = 0; i < std::size(kPromptSignals); ++i)
+                ::sigaction(kPromptSignals[i], &restore, &previous[i]);
+            ::tcsetattr(tty, TCSAFLUSH, &quiet);
+        }
         (void)!::write(tty, prompt.data(), prompt.size());
         char c;
         while (::read(tty, &c, 1) == 1 && c != '\n') password += c;
-        if (isTerminal) ::tcsetattr(tty, TCSAFLUSH, &saved);
+        if (!password.empty() && password.back() == '\r') password.pop_back();
+        if (isTerminal) {
+            ::tcsetattr(tty, TCSAFLUSH, &saved);
+            gQuietTty = -1;
+            for (std::size_t i = 0; i < std::size(kPromptSignals); ++i)
+                ::sigaction(kPromptSignals[i], &previous[i], nullptr);
+        }
         (void)!::write(tty, "\n", 1);
     }
     if (password.empty()) error = "Ein leeres Passwort wird nicht gespeichert.";

@@ -103,6 +103,11 @@ printf 'anders\n' | "$cli" account-password radi --password-stdin >"$work/out" 2
     fail "account-password: $(cat "$work/err")"
 [ "$(secret-tool lookup application gedenkor account radi)" = anders ] || fail "the new password is not stored"
 run 0 "$cli" sync --file "$data"
+# Ctrl-C at the prompt for the new password: the terminal echoes again, the stored one stays.
+"$python" "$here/ptyprompt.py" "Neues Passwort" '\x03' "$cli" account-password radi >"$work/pty" 2>&1 ||
+    fail "account-password at a terminal: $(cat "$work/pty")"
+grep -qx 'echo-at-prompt=0 echo-after=1 signal=2' "$work/pty" || fail "Ctrl-C at the password prompt: $(cat "$work/pty")"
+[ "$(secret-tool lookup application gedenkor account radi)" = anders ] || fail "Ctrl-C changed the stored password"
 
 # --- a locked keyring: a failed sync, at once, no prompt -------------------------------------
 lock_keyring || fatal "could not lock the test's keyring"
