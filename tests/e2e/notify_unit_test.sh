@@ -32,6 +32,9 @@ if [ "$phase" = outer ]; then
     chmod 755 "$work"
     bin=$(dirname "$cli")
     cp "$cli" "$bin/gedenkor-cli-helper" "$gedenkor" "$shared/progs/"
+    # So are the scripts of the part on the bus (a fresh clone in a folder of mode 0700).
+    mkdir "$shared/scripts"
+    cp "$(dirname "$0")"/*.sh "$(dirname "$0")"/*.py "$shared/scripts/"
     entry="Heute;Hans;Geburtstag;$(date +%d);$(date +%m);1960;1;1"
     printf '%s\r\n' "$entry" >"$shared/progs/GEDENKOR.DAT"
     printf '%s\r\n' "$entry" >"$shared/data/gedenkor/GEDENKOR.DAT"
@@ -87,7 +90,7 @@ if [ "$phase" = outer ]; then
                 done
             done
             exit $status
-        ' unit-test "$shared" "$0"
+        ' unit-test "$shared" "$shared/scripts/$(basename "$0")"
     else
         HOME=$shared/home TMPDIR=$shared bash "$0" session "$shared"
     fi
