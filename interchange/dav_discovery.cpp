@@ -113,13 +113,59 @@ void AddUnique(std::vector<DavCollectionInfo>& to, const std::vector<DavCollecti
 
 }  // namespace
 
+namespace {
+
+// "%40" and the like in a login typed into an address, as a browser reads it.
+std::string PercentDecoded(const std::string& text) {
+    const auto hex = [](char c) {
+        return c >= '0' && c <= '9'   ? c - '0'
+               : c >= 'a' && c <= 'f' ? c - 'a' + 10
+               : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                      : -1;
+    };
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && hex(text[i + 1]) >= 0 && hex(text[i + 2]) >= 0) {
+            out += static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 bool DiscoveryAddress(const std::string& given, std::string& address, std::string& user, std::string& why) {
     if (given.find("://") != std::string::npos) {
         if (given.rfind("https://", 0) != 0 && given.rfind("http://", 0) != 0) {
             why = "Die Adresse muss mit https:// (oder http:// für diesen Rechner) beginnen: \"" + given + "\".";
             return false;
         }
-        address = given;
+        // A login in the address ("https://erika@host/") names the user; it is left out of the
+        // address kept, and a password there is refused without repeating it.
+        const std::size_t hostStart = given.find("://") + 3;
+        const std::size_t hostEnd = std::min(given.find_first_of("/?#", hostStart), given.size());
+        const std::size_t login = given.rfind('@', hostEnd == 0 ? 0 : hostEnd - 1);
+        if (login == std::string::npos || login < hostStart) {
+            address = given;
+            return true;
+        }
+        const std::string userInfo = given.substr(hostStart, login - hostStart);
+        if (userInfo.find(':') != std::string::npos) {
+            why =
+                "Das Passwort gehört nicht in die Adresse: account-add fragt danach (oder liest es mit "
+                "--password-stdin) und legt es in den Schlüsselbund.";
+            return false;
+        }
+        const std::string named = PercentDecoded(userInfo);
+        if (!named.empty() && !user.empty() && user != named) {
+            why = "Die Adresse nennt den Benutzer \"" + named + "\", --user aber \"" + user + "\": nur einen angeben.";
+            return false;
+        }
+        if (!named.empty()) user = named;
+        address = given.substr(0, hostStart) + given.substr(login + 1);
         return true;
     }
     const auto at = given.rfind('@');

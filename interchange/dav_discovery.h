@@ -24,9 +24,10 @@ struct DavDiscovery {
     std::vector<std::string> steps;  // German, what was asked and found, for --dry-run
 };
 
-// The address to start from: "https://host[:port][/path]" as given, or for "user@host" (an
-// e-mail address) "https://host/" with user set from it when it is empty. False with the
-// German reason for anything else.
+// The address to start from: "https://host[:port][/path]" as given (a login in it,
+// "https://user@host/", sets user and is left out; one with a password is refused), or for
+// "user@host" (an e-mail address) "https://host/" with user set from it when it is empty.
+// False with the German reason for anything else.
 bool DiscoveryAddress(const std::string& given, std::string& address, std::string& user, std::string& why);
 
 // Finds the calendars and address books of the user of connect at address. Redirections are

@@ -47,6 +47,26 @@ private slots:
                                              << ""
                                              << ""
                                              << "";
+        QTest::newRow("login in the address") << "http://erika@127.0.0.1:5232/"
+                                              << ""
+                                              << "http://127.0.0.1:5232/"
+                                              << "erika";
+        QTest::newRow("login and --user alike") << "https://erika@cloud.example.org"
+                                                << "erika"
+                                                << "https://cloud.example.org"
+                                                << "erika";
+        QTest::newRow("e-mail login in the address") << "https://erika%40mail.example@cloud.example.org/dav"
+                                                     << ""
+                                                     << "https://cloud.example.org/dav"
+                                                     << "erika@mail.example";
+        QTest::newRow("login and --user differ") << "https://anna@cloud.example.org/"
+                                                 << "erika"
+                                                 << ""
+                                                 << "erika";
+        QTest::newRow("@ in the path only") << "https://cloud.example.org/dav/erika@x/"
+                                            << "erika"
+                                            << "https://cloud.example.org/dav/erika@x/"
+                                            << "erika";
         QTest::newRow("nothing after @") << "erika@"
                                          << ""
                                          << ""
@@ -67,6 +87,14 @@ private slots:
         } else {
             QVERIFY(!why.empty());
         }
+    }
+    // A password in the address is refused and not repeated: the message may end in a log.
+    void passwordInTheAddressIsRefusedUnshown() {
+        std::string address, user, why;
+        QVERIFY(!DiscoveryAddress("https://erika:Geh3im@cloud.example.org/", address, user, why));
+        QVERIFY2(why.find("Passwort") != std::string::npos, why.c_str());
+        QVERIFY2(why.find("Geh3im") == std::string::npos, why.c_str());
+        QVERIFY(address.empty());
     }
 };
 
