@@ -114,6 +114,10 @@ UniqueFd TrySyncLock() {
     const PrivateFolder folder = PrivateFolder::Open(FolderOrThrow(&SyncStateFolder));
     const std::string path = folder.path() + "/" + SyncLockFileName;
     UniqueFd fd(::openat(folder.fd(), SyncLockFileName, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!fd && errno == ELOOP)
+        throw FileError("Die Datei \"" + path +
+                        "\" ist ein symbolischer Verweis; das Programm folgt dort keinem Verweis. Abhilfe: rm \"" +
+                        path + "\"");
     if (!fd) ThrowWriteError(path, "kann nicht angelegt werden", errno);
     if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
         if (errno == EWOULDBLOCK) return UniqueFd();

@@ -90,6 +90,14 @@ flock -n 9 || fail "the test could not take the sync lock"
 run 1 "$cli" sync --file "$data"
 grep -q 'Ein Abgleich läuft bereits' "$work/err" || fail "busy: $(cat "$work/err")"
 exec 9>&-
+# A link planted in place of the lock is named as such, and nothing is made where it points.
+mv "$XDG_STATE_HOME/gedenkor/sync.lock" "$work/sync.lock.real"
+ln -s "$work/elsewhere" "$XDG_STATE_HOME/gedenkor/sync.lock"
+run 1 "$cli" sync --file "$data"
+grep -q "sync.lock\" ist ein symbolischer Verweis; das Programm folgt dort keinem Verweis" "$work/err" ||
+    fail "a link as the lock: $(cat "$work/err")"
+[ -e "$work/elsewhere" ] && fail "sync made the file a planted lock link points to"
+rm "$XDG_STATE_HOME/gedenkor/sync.lock" && mv "$work/sync.lock.real" "$XDG_STATE_HOME/gedenkor/sync.lock"
 
 # --- a wrong password on the server: the account's name, the stored one kept ----------------
 printf '%s:%s\n' "$user" "anders" >"$work/radicale/users"
