@@ -218,6 +218,10 @@ WalkedPath CheckDataFileSave(const std::string& path) {
         requireLockFile(walked, lockName, st);
     } else if (walked.folder() < 0) {
         throwLockFileError(walked, lockName, walked.missing());
+    } else if (::faccessat(walked.folder(), ".", W_OK, AT_EACCESS) != 0) {
+        // None there: the save makes it first, so a folder it cannot be made in (no write
+        // permission, a file system mounted read-only) is said of the lock file, as the save says it.
+        throwLockFileError(walked, lockName, errno);
     }
     // The writers read the file before they save it: what cannot be read is said as they say it.
     { const EntryFile readable(walked); }

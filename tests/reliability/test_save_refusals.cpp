@@ -198,6 +198,32 @@ private slots:
         QCOMPARE(messageOf([&] { CheckDataFileSave(at("L.DAT")); }), check);
     }
 
+    // A folder the lock file cannot be made in (a file system mounted read-only, for root; a
+    // folder without write permission, for another user): the save stops at the lock file,
+    // and the check before editing says the same sentence.
+    void theCheckBeforeEditingSaysWhatTheSaveWouldSayOfAFolderNotWritable() {
+        std::string folder = d_;
+        if (root()) {
+            if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+                QSKIP("No private mount namespace can be had here.");
+            folder = at("ro");
+            QVERIFY(::mkdir(folder.c_str(), 0755) == 0);
+            QVERIFY(::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=1m") == 0);
+            write("ro/L.DAT", "Muster;Max;Geburtstag;13;03;1950;3;1\r\n");
+            QVERIFY(::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0);
+        } else {
+            QVERIFY(::chmod(folder.c_str(), 0555) == 0);
+        }
+        const std::string list = folder + "/L.DAT";
+        const std::string save = messageOf([&] { UpdateEntryFile(list, addOne); });
+        QVERIFY2(save.find("die Sperrdatei") != std::string::npos, save.c_str());
+        QCOMPARE(messageOf([&] { CheckDataFileSave(list); }), save);
+        if (root())
+            QVERIFY(::umount(folder.c_str()) == 0);
+        else
+            QVERIFY(::chmod(folder.c_str(), 0700) == 0);
+    }
+
     void theCheckBeforeEditingPassesAnOrdinaryFile() {
         const WalkedPath walk = CheckDataFileSave(at("L.DAT"));
         QVERIFY(walk.found());
