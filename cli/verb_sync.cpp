@@ -3,7 +3,16 @@
 // gedenkor-cli sync: per account, the birthdays of each chosen address book into the list
 // (as import-carddav --update) and then the list to its calendar (as caldav-publish). The
 // network part runs without the list's lock; each write takes it as every writer does.
+#include <dirent.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "cli/account_store.h"
@@ -39,7 +48,10 @@ std::string Now(std::int64_t& day) {
     return text;
 }
 
-void SyncAccount(const Account& account, const VerbArgs& args, const DavConnectOptions& configured, AccountRun& run) {
+// import: where the birthdays go (in a dry run, the scratch copy of the list); dry: the
+// calendar is only compared, never changed.
+void SyncAccount(const Account& account, const ImportRunOptions& import, bool dry, const DavConnectOptions& configured,
+                 AccountRun& run) {
     DavConnectOptions connect = configured;
     connect.user = account.user;
     connect.account = account.name;
@@ -77,8 +89,6 @@ void SyncAccount(const Account& account, const VerbArgs& args, const DavConnectO
         }
     }
 
-    ImportRunOptions import = ImportOptionsFrom(args);
-    import.plan.update = true;
     for (const std::string& book : account.addressBooks) {
         CardDavImportOptions o;
         o.url = book;
@@ -105,7 +115,7 @@ void SyncAccount(const Account& account, const VerbArgs& args, const DavConnectO
     CalDavPublishOptions o;
     o.url = account.calendar;
     o.dataPath = import.dataPath;
-    o.dryRun = import.dryRun;
+    o.dryRun = dry;
     o.connect = connect;
     run.published = PublishToCalDav(o);
     run.publishedAny = true;
@@ -116,6 +126,52 @@ void SyncAccount(const Account& account, const VerbArgs& args, const DavConnectO
     for (const std::string& note : run.published.notes) CliError(account.name + ": " + note);
     if (run.published.incomplete) run.error = "Der Kalender ist nicht ganz abgeglichen (siehe oben).";
 }
+
+// A dry run imports into a copy of the list in a private folder of its own, so that the
+// second address book and the calendar see what the first would bring, as in the real run;
+// the copy goes at the end. Empty when the list cannot be copied: the run then plans each
+// step against the list as it stands.
+class ScratchList {
+public:
+    explicit ScratchList(const std::string& dataPath) {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp == '/' ? tmp : "/tmp") + "/gedenkor-probelauf-XXXXXX";
+        if (!::mkdtemp(pattern.data())) return;
+        folder_ = pattern;
+        const std::string copy = folder_ + "/" + BaseName(dataPath);
+        std::ifstream in(dataPath, std::ios::binary);
+        if (!in) {
+            if (errno == ENOENT) path_ = copy;  // no list yet: the copy starts empty too
+            return;
+        }
+        std::ofstream out(copy, std::ios::binary);
+        // (Streaming rdbuf() would fail on an empty list.)
+        std::copy(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(),
+                  std::ostreambuf_iterator<char>(out));
+        if (in.bad() || !out.flush()) return;
+        path_ = copy;
+    }
+    ~ScratchList() {
+        if (folder_.empty()) return;
+        if (DIR* dir = ::opendir(folder_.c_str())) {
+            while (const dirent* e = ::readdir(dir))
+                if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                    ::unlink((folder_ + "/" + e->d_name).c_str());
+            ::closedir(dir);
+        }
+        ::rmdir(folder_.c_str());
+    }
+    ScratchList(const ScratchList&) = delete;
+    ScratchList& operator=(const ScratchList&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    static std::string BaseName(const std::string& path) {
+        const auto slash = path.rfind('/');
+        return slash == std::string::npos ? path : path.substr(slash + 1);
+    }
+    std::string folder_, path_;
+};
 
 std::string SummaryOf(const Account& account, const AccountRun& run, bool dry) {
     std::string line = account.name + ": ";
@@ -182,6 +238,17 @@ int RunSyncVerb(const VerbArgs& args) {
     if (!configured.run || configured.run->seconds > deadline)
         configured.run = std::make_shared<DavRunBudget>(deadline);
 
+    ImportRunOptions import = ImportOptionsFrom(args);
+    import.plan.update = true;
+    std::unique_ptr<ScratchList> scratch;
+    if (dry) {
+        scratch = std::make_unique<ScratchList>(import.dataPath);
+        if (!scratch->path().empty()) {
+            import.dataPath = scratch->path();
+            import.dryRun = false;
+        }
+    }
+
     std::string problem;
     std::vector<SyncRecord> state = LoadSyncState(problem);
     if (!problem.empty()) CliError(problem);
@@ -190,7 +257,7 @@ int RunSyncVerb(const VerbArgs& args) {
     for (const Account& account : accounts) {
         AccountRun run;
         try {
-            SyncAccount(account, args, configured, run);
+            SyncAccount(account, import, dry, configured, run);
         } catch (const FileError& e) {
             run.error = e.what();
         }

@@ -62,6 +62,16 @@ run 1 "$cli" account-add "$base" --user "$user" --name radi --password-stdin </d
 grep -q 'Das Konto "radi" gibt es schon' "$work/err" || fail "second add: $(cat "$work/err")"
 
 # --- sync both ways ---------------------------------------------------------------------
+# First a dry run: it tells what the real run below does, the calendar with the birthdays
+# the address books would bring, and changes nothing (no list, no state, nothing left in TMPDIR).
+export TMPDIR=$work/tmp
+mkdir "$TMPDIR"
+run 0 "$cli" sync --file "$data" --dry-run
+grep -q '^radi: Probelauf: Adressbücher 4 würden hinzugefügt, 0 würden geändert, 0 schon vorhanden; Kalender 4 neu, 0 geändert, 0 gelöscht, 0 unverändert\.$' "$work/out" ||
+    fail "first dry-run sync: $(cat "$work/out") $(cat "$work/err")"
+[ -s "$data" ] && fail "a dry-run sync wrote the list: $(cat "$data")"
+[ -e "$XDG_STATE_HOME/gedenkor/sync-state" ] && fail "a dry-run sync recorded a run"
+[ -z "$(ls -A "$TMPDIR")" ] || fail "the dry run left $(ls -A "$TMPDIR")"
 run 0 "$cli" sync --file "$data"
 grep -q '^radi: Adressbücher 4 hinzugefügt, 0 geändert, 0 schon vorhanden; Kalender 4 neu, 0 geändert, 0 gelöscht, 0 unverändert\.$' "$work/out" ||
     fail "sync says: $(cat "$work/out") $(cat "$work/err")"
