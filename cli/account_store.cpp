@@ -20,6 +20,7 @@
 
 #include "core/fileerror.h"
 #include "core/privatefolder.h"
+#include "core/utf8text.h"
 
 namespace {
 
@@ -222,4 +223,11 @@ void MarkSyncFailuresTold(const SyncFailureNotice& notice) {
     } catch (const FileError&) {
         // Told again tomorrow: better twice than never.
     }
+}
+
+std::string NoSuchAccount(const std::string& name, const std::vector<Account>& accounts) {
+    std::string names;
+    for (const Account& a : accounts) names += (names.empty() ? "" : ", ") + Quoted(a.name);
+    return "Ein Konto " + Quoted(name) + " gibt es nicht; " +
+           (names.empty() ? std::string("es ist keines eingerichtet.") : "es gibt " + names + ".");
 }

@@ -18,6 +18,9 @@ std::vector<Account> LoadAccounts();
 void SaveAccounts(const std::vector<Account>& accounts);
 // The path of the account file, for messages. Throws FileError when there is no home.
 std::string AccountFilePath();
+// The one sentence for a name that is no account, naming those there are (for account-remove,
+// account-password and sync --account alike).
+std::string NoSuchAccount(const std::string& name, const std::vector<Account>& accounts);
 
 // The sync state; an unreadable one is reported in problem and counts as empty, since it
 // only says what happened before.

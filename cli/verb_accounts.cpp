@@ -393,9 +393,7 @@ int RunAccountRemoveVerb(const VerbArgs& args) {
     }
     const Account* found = FindAccount(accounts, name);
     if (!found) {
-        std::string names;
-        for (const Account& a : accounts) names += (names.empty() ? "" : ", ") + Quoted(a.name);
-        CliError("Ein Konto " + Quoted(name) + " gibt es nicht; es gibt " + (names.empty() ? "keines" : names) + ".");
+        CliError(NoSuchAccount(name, accounts));
         return 1;
     }
     const bool keyring = found->secret == SecretPlace::Keyring;
@@ -440,7 +438,7 @@ int RunAccountPasswordVerb(const VerbArgs& args) {
     }
     const Account* a = FindAccount(accounts, name);
     if (!a) {
-        CliError("Ein Konto " + Quoted(name) + " gibt es nicht (gedenkor-cli accounts zeigt alle).");
+        CliError(NoSuchAccount(name, accounts));
         return 1;
     }
     if (a->secret == SecretPlace::Netrc) {

@@ -207,7 +207,7 @@ int RunSyncVerb(const VerbArgs& args) {
         for (const Account& a : accounts)
             if (a.name == wanted) one.push_back(a);
         if (one.empty()) {
-            CliError("Ein Konto " + Quoted(wanted) + " gibt es nicht (gedenkor-cli accounts zeigt alle).");
+            CliError(NoSuchAccount(wanted, accounts));
             return 1;
         }
         accounts = one;

@@ -146,6 +146,15 @@ run 0 "$cli" sync --account nomk2 --file "$work/GEDENKOR.DAT"
 [ "$(wc -l <"$work/out")" = 1 ] || fail "--account: $(cat "$work/out")"
 run 1 "$cli" sync --account keins --file "$work/GEDENKOR.DAT"
 grep -q 'Ein Konto "keins" gibt es nicht' "$work/err" || fail "unknown account: $(cat "$work/err")"
+# A name that is no account is said in one sentence, naming the accounts there are, by every
+# verb that takes one.
+grep -qx 'gedenkor-cli: Ein Konto "keins" gibt es nicht; es gibt .*"nomk2".*\.' "$work/err" ||
+    fail "sync --account: the accounts there are not named: $(cat "$work/err")"
+cp "$work/err" "$work/unknown"
+for verb in account-remove account-password; do
+    run 1 "$cli" $verb keins </dev/null
+    cmp -s "$work/err" "$work/unknown" || fail "$verb keins: $(cat "$work/err"), sync said $(cat "$work/unknown")"
+done
 
 # --- addresses account-add refuses before any request -----------------------------------------
 run 2 "$cli" account-add "ftp://example.org" --user erika
