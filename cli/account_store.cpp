@@ -18,6 +18,8 @@
 #include <iterator>
 #include <optional>
 
+#include "cli/console.h"
+#include "core/envseconds.h"
 #include "core/fileerror.h"
 #include "core/privatefolder.h"
 #include "core/utf8text.h"
@@ -77,6 +79,23 @@ std::vector<Account> LoadAccounts() {
         throw FileError("Die Kontendatei \"" + path + "\" ist fehlerhaft, " + why +
                         ". Sie bleibt unverändert, bis sie berichtigt ist.");
     return accounts;
+}
+
+bool LoadAccountsOrSay(std::vector<Account>& accounts) {
+    try {
+        accounts = LoadAccounts();
+        return true;
+    } catch (const FileError& e) {
+        CliError(e.what());
+        return false;
+    }
+}
+
+bool KeyringSeconds(int& seconds, std::string& why) {
+    long value = 5;
+    const bool ok = ReadEnvSeconds("GEDENKOR_KEYRING_SECONDS", 60, value, why);
+    seconds = ok ? static_cast<int>(value) : 5;
+    return ok;
 }
 
 void SaveAccounts(const std::vector<Account>& accounts) {

@@ -14,6 +14,11 @@
 // The accounts of the account file, none when it does not exist. Throws FileError for a file
 // that cannot be read or is not an account file (the line is named: it is never replaced).
 std::vector<Account> LoadAccounts();
+// LoadAccounts for a verb: false after the German line on stderr (the verb ends with 1).
+bool LoadAccountsOrSay(std::vector<Account>& accounts);
+// How long a look into the keyring may take: GEDENKOR_KEYRING_SECONDS (1 to 60), else 5 s.
+// False with why for a value that is no such number (seconds is then 5).
+bool KeyringSeconds(int& seconds, std::string& why);
 // Writes the file (0600); its folder is made 0700 where missing. Throws FileError.
 void SaveAccounts(const std::vector<Account>& accounts);
 // The path of the account file, for messages. Throws FileError when there is no home.

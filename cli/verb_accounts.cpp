@@ -9,7 +9,6 @@
 #include "cli/console.h"
 #include "cli/dav_connect.h"
 #include "cli/verbs.h"
-#include "core/envseconds.h"
 #include "core/fileerror.h"
 #include "interchange/dav_discovery.h"
 #include "interchange/keyring.h"
@@ -23,11 +22,12 @@ constexpr const char* kOwnCalendarSegment = "gedenkor-jubilaeen";
 // A store may wait for the user to unlock the keyring at a desktop prompt.
 constexpr int kStoreSeconds = 120;
 
-int KeyringSeconds() {
-    long seconds = 5;
+// A value of GEDENKOR_KEYRING_SECONDS that is no number is said, and 5 s taken.
+int KeyringWait() {
+    int seconds = 5;
     std::string why;
-    if (!ReadEnvSeconds("GEDENKOR_KEYRING_SECONDS", 60, seconds, why)) CliError(why);
-    return static_cast<int>(seconds);
+    if (!::KeyringSeconds(seconds, why)) CliError(why);
+    return seconds;
 }
 
 std::string HostOf(const std::string& address) {
@@ -90,12 +90,17 @@ std::vector<std::size_t> Numbers(const std::string& text, std::size_t count) {
     return out;
 }
 
+// The lines of a choice at the terminal: "  1  Kontakte (https://…)", numbered from 1.
+std::string Numbered(const std::vector<DavCollectionInfo>& list) {
+    std::string lines;
+    for (std::size_t i = 0; i < list.size(); ++i) lines += "  " + std::to_string(i + 1) + "  " + Shown(list[i]) + "\n";
+    return lines;
+}
+
 // Asks at the terminal which address books to take: empty for all. False when no answer
 // came (the terminal ended, or three answers that were no list).
 bool AskAddressBooks(const std::vector<DavCollectionInfo>& books, std::vector<std::string>& chosen) {
-    std::string prompt = "Adressbücher auf dem Server:\n";
-    for (std::size_t i = 0; i < books.size(); ++i)
-        prompt += "  " + std::to_string(i + 1) + "  " + Shown(books[i]) + "\n";
+    std::string prompt = "Adressbücher auf dem Server:\n" + Numbered(books);
     prompt += "Welche übernehmen? Nummern durch Kommas getrennt (Eingabe: alle): ";
     for (int attempt = 0; attempt < 3; ++attempt) {
         std::string answer;
@@ -118,9 +123,7 @@ bool AskAddressBooks(const std::vector<DavCollectionInfo>& books, std::vector<st
 // account-add makes), a number for an existing calendar, "-" for none. False when no
 // answer came.
 bool AskCalendar(const std::vector<DavCollectionInfo>& calendars, int& choice) {
-    std::string prompt = "Kalender für die Jubiläen:\n  0  neu: Jubiläen (Vorgabe)\n";
-    for (std::size_t i = 0; i < calendars.size(); ++i)
-        prompt += "  " + std::to_string(i + 1) + "  " + Shown(calendars[i]) + "\n";
+    std::string prompt = "Kalender für die Jubiläen:\n  0  neu: Jubiläen (Vorgabe)\n" + Numbered(calendars);
     prompt += "  -  keiner\nWelcher? (Eingabe: 0): ";
     for (int attempt = 0; attempt < 3; ++attempt) {
         std::string answer;
@@ -181,12 +184,7 @@ int RunAccountAddVerb(const VerbArgs& args) {
     }
     const bool dry = args.flag("dry-run");
     std::vector<Account> accounts;
-    try {
-        accounts = LoadAccounts();
-    } catch (const FileError& e) {
-        CliError(e.what());
-        return 1;
-    }
+    if (!LoadAccountsOrSay(accounts)) return 1;
     if (FindAccount(accounts, name)) {
         CliError("Das Konto \"" + name + "\" gibt es schon; \"gedenkor-cli account-remove " + name +
                  "\" entfernt es, \"gedenkor-cli account-password " + name + "\" gibt ihm ein neues Passwort.");
@@ -201,7 +199,7 @@ int RunAccountAddVerb(const VerbArgs& args) {
     account.server = address;
     account.user = user;
     std::string out;
-    const KeyringAnswer probe = ProbeKeyring(KeyringSeconds());
+    const KeyringAnswer probe = ProbeKeyring(KeyringWait());
     std::string password;
     if (probe.kind == KeyringAnswer::Done) {
         password =
@@ -320,7 +318,7 @@ int RunAccountAddVerb(const VerbArgs& args) {
         try {
             SaveAccounts(accounts);
         } catch (const FileError& e) {
-            if (account.secret == SecretPlace::Keyring) RemovePassword(name, KeyringSeconds());
+            if (account.secret == SecretPlace::Keyring) RemovePassword(name, KeyringWait());
             CliError(e.what());
             return 1;
         }
@@ -343,12 +341,7 @@ int RunAccountAddVerb(const VerbArgs& args) {
 
 int RunAccountsVerb(const VerbArgs&) {
     std::vector<Account> accounts;
-    try {
-        accounts = LoadAccounts();
-    } catch (const FileError& e) {
-        CliError(e.what());
-        return 1;
-    }
+    if (!LoadAccountsOrSay(accounts)) return 1;
     if (accounts.empty()) {
         WriteStdout(
             "Kein Konto eingerichtet; \"gedenkor-cli account-add https://SERVER --user BENUTZER\" legt "
@@ -385,12 +378,7 @@ int RunAccountsVerb(const VerbArgs&) {
 int RunAccountRemoveVerb(const VerbArgs& args) {
     const std::string name = args.operands[0];
     std::vector<Account> accounts;
-    try {
-        accounts = LoadAccounts();
-    } catch (const FileError& e) {
-        CliError(e.what());
-        return 1;
-    }
+    if (!LoadAccountsOrSay(accounts)) return 1;
     const Account* found = FindAccount(accounts, name);
     if (!found) {
         CliError(NoSuchAccount(name, accounts));
@@ -406,7 +394,7 @@ int RunAccountRemoveVerb(const VerbArgs& args) {
     }
     std::string out = "Konto \"" + name + "\" entfernt; was auf dem Server liegt, bleibt dort.\n";
     if (keyring) {
-        const KeyringAnswer removed = RemovePassword(name, KeyringSeconds());
+        const KeyringAnswer removed = RemovePassword(name, KeyringWait());
         if (removed.kind == KeyringAnswer::Done)
             out += "Das Passwort ist aus dem Schlüsselbund gelöscht.\n";
         else if (removed.kind == KeyringAnswer::NotFound)
@@ -430,12 +418,7 @@ int RunAccountRemoveVerb(const VerbArgs& args) {
 int RunAccountPasswordVerb(const VerbArgs& args) {
     const std::string name = args.operands[0];
     std::vector<Account> accounts;
-    try {
-        accounts = LoadAccounts();
-    } catch (const FileError& e) {
-        CliError(e.what());
-        return 1;
-    }
+    if (!LoadAccountsOrSay(accounts)) return 1;
     const Account* a = FindAccount(accounts, name);
     if (!a) {
         CliError(NoSuchAccount(name, accounts));

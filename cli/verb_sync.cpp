@@ -20,7 +20,6 @@
 #include "cli/dav_connect.h"
 #include "cli/import_output.h"
 #include "cli/verbs.h"
-#include "core/envseconds.h"
 #include "core/evaluation.h"
 #include "core/importrun.h"
 #include "interchange/caldav_publish.h"
@@ -56,9 +55,9 @@ void SyncAccount(const Account& account, const ImportRunOptions& import, bool dr
     connect.user = account.user;
     connect.account = account.name;
     if (account.secret == SecretPlace::Keyring) {
-        long seconds = 5;
+        int seconds = 5;
         std::string why;
-        if (!ReadEnvSeconds("GEDENKOR_KEYRING_SECONDS", 60, seconds, why)) {
+        if (!::KeyringSeconds(seconds, why)) {
             run.error = why;
             return;
         }
@@ -68,8 +67,8 @@ void SyncAccount(const Account& account, const ImportRunOptions& import, bool dr
             run.error = configured.run->timeUp("dem Schlüsselbund");
             return;
         }
-        const KeyringAnswer secret =
-            LookUpPassword({account.name, account.server, account.user}, static_cast<int>(std::min(seconds, left)));
+        const KeyringAnswer secret = LookUpPassword({account.name, account.server, account.user},
+                                                    static_cast<int>(std::min<long>(seconds, left)));
         switch (secret.kind) {
             case KeyringAnswer::Done:
                 connect.password = secret.secret;
@@ -195,12 +194,7 @@ std::string SummaryOf(const Account& account, const AccountRun& run, bool dry) {
 
 int RunSyncVerb(const VerbArgs& args) {
     std::vector<Account> accounts;
-    try {
-        accounts = LoadAccounts();
-    } catch (const FileError& e) {
-        CliError(e.what());
-        return 1;
-    }
+    if (!LoadAccountsOrSay(accounts)) return 1;
     if (args.flag("account")) {
         const std::string wanted = args.text("account");
         std::vector<Account> one;
