@@ -126,6 +126,9 @@ bool IsValidAccountName(std::string_view name) {
 }
 
 bool ParseAccounts(std::string_view text, std::vector<Account>& out, std::string& why) {
+    // Some editors begin a UTF-8 file with a byte order mark: it is no part of the first line.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
     std::vector<Account> accounts;
     std::vector<bool> passwordSeen;
     const auto finished = [&](std::string& error) {

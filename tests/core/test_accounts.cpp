@@ -22,6 +22,7 @@ private slots:
         QTest::newRow("two, CR LF, blanks")
             << QByteArray("[a]\r\n  server=https://a/ \r\nuser = x\r\n[b]\nserver = http://127.0.0.1:5232/\nuser = y\n")
             << 2 << "";
+        QTest::newRow("byte order mark of an editor") << QByteArray("\xEF\xBB\xBF") + one << 1 << "";
         QTest::newRow("books and calendar")
             << one +
                    "addressbook = https://c/a/\naddressbook = https://c/b/\ncalendar = https://c/j/\npassword = netrc\n"
