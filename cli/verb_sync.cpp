@@ -271,7 +271,10 @@ int RunSyncVerb(const VerbArgs& args) {
         try {
             SaveSyncState(state);
         } catch (const FileError& e) {
-            CliError(std::string(e.what()) + " (der Stand des Abgleichs)");
+            // The lists are in step, but accounts and the daily notification cannot tell how
+            // the run went: not a success.
+            CliError("Der Stand des Abgleichs ist nicht gespeichert: " + std::string(e.what()));
+            status = 1;
         }
     }
     WriteStdout(out);

@@ -94,6 +94,16 @@ grep -q 'Adressbücher 0 hinzugefügt, 0 geändert, 4 schon vorhanden; Kalender 
 run 0 "$cli" sync --file "$data" --dry-run
 grep -q '^radi: Probelauf: ' "$work/out" || fail "dry-run sync: $(cat "$work/out")"
 
+# A sync whose state cannot be kept (a link planted there) says so and ends with 1: accounts
+# and the daily notification would not know how it went. The link is left as it is.
+state=$XDG_STATE_HOME/gedenkor/sync-state
+mv "$state" "$work/sync-state.real" && ln -s "$work/sync-state.real" "$state"
+run 1 "$cli" sync --file "$data"
+grep -q 'Der Stand des Abgleichs ist nicht gespeichert: .*sync-state" ist ein symbolischer Verweis' "$work/err" ||
+    fail "sync state behind a link: $(cat "$work/err")"
+[ -L "$state" ] || fail "the link in place of the sync state was replaced"
+rm "$state" && mv "$work/sync-state.real" "$state"
+
 # --- two at once: the second says so at once ------------------------------------------------
 exec 9>"$XDG_STATE_HOME/gedenkor/sync.lock"
 flock -n 9 || fail "the test could not take the sync lock"
