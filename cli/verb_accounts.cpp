@@ -37,8 +37,26 @@ std::string HostOf(const std::string& address) {
     return at == std::string::npos ? rest : rest.substr(at + 1);
 }
 
+// A name the server gave, as one line of our output: its control characters (line breaks,
+// a carriage return, escapes, C1 controls) become blanks, so that a server cannot write lines
+// of its own into what account-add shows, nor commands for the terminal.
+std::string OneLine(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+            static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+            out += ' ';
+            ++i;
+        } else {
+            out += c < 0x20 || c == 0x7F ? ' ' : text[i];
+        }
+    }
+    return out;
+}
+
 std::string Shown(const DavCollectionInfo& c) {
-    return (c.displayName.empty() ? c.segment : c.displayName) + " (" + c.url + ")";
+    return OneLine(c.displayName.empty() ? c.segment : c.displayName) + " (" + OneLine(c.url) + ")";
 }
 
 // The collection of list that name means: its address, its last segment or its display name.
@@ -50,7 +68,7 @@ const DavCollectionInfo* Pick(const std::vector<DavCollectionInfo>& list, const 
 
 std::string Names(const std::vector<DavCollectionInfo>& list) {
     std::string s;
-    for (const DavCollectionInfo& c : list) s += (s.empty() ? "" : ", ") + Quoted(c.segment);
+    for (const DavCollectionInfo& c : list) s += (s.empty() ? "" : ", ") + Quoted(OneLine(c.segment));
     return s.empty() ? "keines" : s;
 }
 

@@ -33,11 +33,24 @@ data=$work/GEDENKOR.DAT
 : >"$data"
 
 # --- account-add from the bare address ----------------------------------------------------
+# A display name with line breaks and a carriage return stays on its line: the server writes
+# no line of its own into what account-add shows.
+"$python" - "$base/$user/familie/" "$user" "$password" <<'PY' || fatal "could not rename the address book"
+import sys, requests
+body = ('<?xml version="1.0"?><D:propertyupdate xmlns:D="DAV:"><D:set><D:prop><D:displayname>'
+        'Familie&#10;  Adressbuch: gef&#228;lscht&#13;X</D:displayname></D:prop></D:set></D:propertyupdate>')
+r = requests.request("PROPPATCH", sys.argv[1], data=body.encode(), auth=(sys.argv[2], sys.argv[3]),
+                     headers={"Content-Type": "application/xml"})
+sys.exit(r.status_code != 207)
+PY
 printf '%s\n' "$password" | "$cli" account-add "$base" --user "$user" --password-stdin --dry-run >"$work/out" 2>"$work/err" ||
     fail "dry run: $(cat "$work/err")"
 grep -qx 'Probelauf: Konto "gedenkor@127.0.0.1" würde angelegt.' "$work/out" || fail "dry run says: $(cat "$work/out")"
 grep -q 'Jubiläen (würde in ' "$work/out" || fail "dry run should offer the own calendar: $(cat "$work/out")"
 [ -e "$XDG_CONFIG_HOME/gedenkor/accounts" ] && fail "a dry run wrote the account file"
+grep -q "^  Adressbuch: Familie   Adressbuch: gefälscht X ($base/$user/familie/)\$" "$work/out" ||
+    fail "the display name with line breaks: $(cat -A "$work/out")"
+grep -q $'\r' "$work/out" && fail "a carriage return of the server reached the output"
 
 printf '%s\n' "$password" | "$cli" account-add "$base" --user "$user" --name radi --password-stdin >"$work/out" 2>"$work/err" ||
     fail "account-add: $(cat "$work/err")"
