@@ -43,8 +43,17 @@ start_keyring() {
         gnome-keyring-daemon --foreground --unlock --components=secrets >"$work/keyring.log" 2>&1 &
     keyring_pid=$!
     servers+=("$keyring_pid")
+    # The programs wait the users' 5 s for the keyring's answer; a new keyring's first answers
+    # on a machine busy with the rest of the test run (the package and the sanitizer build
+    # beside it) took longer, and account-add then found no keyring. The tests give it 30 s
+    # (the case of a keyring that never answers sets its own), and the first answer is
+    # waited for here, before any case runs.
+    export GEDENKOR_KEYRING_SECONDS=30
     for _ in $(seq 100); do
-        bus_has org.freedesktop.secrets && return 0
+        if bus_has org.freedesktop.secrets; then
+            timeout 60 secret-tool lookup gedenkor-test-warm-up yes >/dev/null 2>&1
+            return 0
+        fi
         kill -0 "$keyring_pid" 2>/dev/null || break
         sleep 0.1
     done
