@@ -81,6 +81,23 @@ std::vector<Account> LoadAccounts() {
     return accounts;
 }
 
+UniqueFd LockAccountFile() {
+    const PrivateFolder folder = PrivateFolder::Open(FolderOrThrow(&AccountFolder));
+    UniqueFd fd(::openat(folder.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd) ThrowWriteError(folder.path(), "kann nicht gesperrt werden", errno);
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) return fd;
+    if (errno == EWOULDBLOCK) {
+        CliError(
+            "Die Kontendatei wird gerade von einem anderen account-add oder account-remove geändert; es wird "
+            "gewartet.");
+        int r;
+        while ((r = ::flock(fd.get(), LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        if (r == 0) return fd;
+    }
+    ThrowWriteError(folder.path(), "kann nicht gesperrt werden", errno);
+}
+
 bool LoadAccountsOrSay(std::vector<Account>& accounts) {
     try {
         accounts = LoadAccounts();

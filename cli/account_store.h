@@ -21,6 +21,11 @@ bool LoadAccountsOrSay(std::vector<Account>& accounts);
 bool KeyringSeconds(int& seconds, std::string& why);
 // Writes the file (0600); its folder is made 0700 where missing. Throws FileError.
 void SaveAccounts(const std::vector<Account>& accounts);
+// The lock that account-add and account-remove hold from reading the account file to writing
+// it, so that two at once never lose one's change: an flock on the account folder itself
+// (made 0700 where missing). When another holds it, says so on stderr and waits. Throws
+// FileError.
+UniqueFd LockAccountFile();
 // The path of the account file, for messages. Throws FileError when there is no home.
 std::string AccountFilePath();
 // The one sentence for a name that is no account, naming those there are (for account-remove,

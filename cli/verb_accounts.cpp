@@ -201,6 +201,16 @@ int RunAccountAddVerb(const VerbArgs& args) {
         return 2;
     }
     const bool dry = args.flag("dry-run");
+    // Held until the file is written: another account-add meanwhile waits and then reads it.
+    UniqueFd accountLock;
+    if (!dry) {
+        try {
+            accountLock = LockAccountFile();
+        } catch (const FileError& e) {
+            CliError(e.what());
+            return 1;
+        }
+    }
     std::vector<Account> accounts;
     if (!LoadAccountsOrSay(accounts)) return 1;
     if (FindAccount(accounts, name)) {
@@ -340,6 +350,7 @@ int RunAccountAddVerb(const VerbArgs& args) {
             CliError(e.what());
             return 1;
         }
+        accountLock = UniqueFd();
     }
     out += (dry ? "Probelauf: Konto \"" : "Konto \"") + name + (dry ? "\" würde angelegt.\n" : "\" angelegt.\n");
     for (const DavCollectionInfo& c : found.addressBooks) {
@@ -397,6 +408,17 @@ int RunAccountRemoveVerb(const VerbArgs& args) {
     const std::string name = args.operands[0];
     std::vector<Account> accounts;
     if (!LoadAccountsOrSay(accounts)) return 1;
+    // The file is read again under the lock that account-add holds while it adds one.
+    UniqueFd accountLock;
+    if (FindAccount(accounts, name)) {
+        try {
+            accountLock = LockAccountFile();
+        } catch (const FileError& e) {
+            CliError(e.what());
+            return 1;
+        }
+        if (!LoadAccountsOrSay(accounts)) return 1;
+    }
     const Account* found = FindAccount(accounts, name);
     if (!found) {
         CliError(NoSuchAccount(name, accounts));
@@ -410,6 +432,7 @@ int RunAccountRemoveVerb(const VerbArgs& args) {
         CliError(e.what());
         return 1;
     }
+    accountLock = UniqueFd();
     std::string out = "Konto \"" + name + "\" entfernt; was auf dem Server liegt, bleibt dort.\n";
     if (keyring) {
         const KeyringAnswer removed = RemovePassword(name, KeyringWait());

@@ -73,6 +73,19 @@ grep -q "^calendar = $base/$user/gedenkor-jubilaeen/\$" "$file" || fail "calenda
 
 run 1 "$cli" account-add "$base" --user "$user" --name radi --password-stdin </dev/null
 grep -q 'Das Konto "radi" gibt es schon' "$work/err" || fail "second add: $(cat "$work/err")"
+# Three account-adds at once: each account is in the file afterwards (one read the file
+# while another was still asking the server, and wrote over what that one added).
+for n in 1 2 3; do
+    printf '%s\n' "$password" | "$cli" account-add "$base" --user "$user" --name "zugleich$n" --password-stdin \
+        --addressbooks familie --no-calendar >"$work/add$n.out" 2>"$work/add$n.err" &
+    adds[n]=$!
+done
+for n in 1 2 3; do wait "${adds[n]}" || fail "account-add zugleich$n: $(cat "$work/add$n.err")"; done
+for n in 1 2 3; do
+    grep -qx "\[zugleich$n\]" "$file" || fail "zugleich$n was lost from the account file: $(grep '^\[' "$file")"
+done
+for n in 1 2 3; do "$cli" account-remove "zugleich$n" >/dev/null 2>&1 || fail "account-remove zugleich$n"; done
+[ "$(grep -c '^\[' "$file")" = 1 ] || fail "after the removals: $(grep '^\[' "$file")"
 
 # --- sync both ways ---------------------------------------------------------------------
 # First a dry run: it tells what the real run below does, the calendar with the birthdays
@@ -83,7 +96,7 @@ run 0 "$cli" sync --file "$data" --dry-run
 grep -q '^radi: Probelauf: Adressbücher 4 würden hinzugefügt, 0 würden geändert, 0 schon vorhanden; Kalender 4 neu, 0 geändert, 0 gelöscht, 0 unverändert\.$' "$work/out" ||
     fail "first dry-run sync: $(cat "$work/out") $(cat "$work/err")"
 [ -s "$data" ] && fail "a dry-run sync wrote the list: $(cat "$data")"
-[ -e "$XDG_STATE_HOME/gedenkor/sync-state" ] && fail "a dry-run sync recorded a run"
+grep -qs '^\[radi\]' "$XDG_STATE_HOME/gedenkor/sync-state" && fail "a dry-run sync recorded a run"
 [ -z "$(ls -A "$TMPDIR")" ] || fail "the dry run left $(ls -A "$TMPDIR")"
 run 0 "$cli" sync --file "$data"
 grep -q '^radi: Adressbücher 4 hinzugefügt, 0 geändert, 0 schon vorhanden; Kalender 4 neu, 0 geändert, 0 gelöscht, 0 unverändert\.$' "$work/out" ||
