@@ -4,7 +4,7 @@
 # Installs what is missing, builds and runs every test: once as built for users, once
 # under AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer, then each fuzz
 # target for a short while (GEDENKOR_FUZZ_SECONDS, default 15); the Debian package is built
-# with its own test run and tried (tests/package/package_test.sh). Most tests wait (for a
+# and tried (tests/package/package_test.sh). Most tests wait (for a
 # server, an X event, a time-out) rather than compute, so the builds that come later run
 # meanwhile, at the lowest priority, in the processor time the tests leave. The time limits
 # waited out on the real clock (label slow) are left out: the other tests prove them on a
@@ -39,6 +39,9 @@ later() {
 }
 finish() {
     local ok=0
+    # Now that it is waited for, it runs at the ordinary priority (where the user may raise
+    # it: root can, others keep 19).
+    renice -n 0 -g "${pids[$1]}" >/dev/null 2>&1 || true
     wait "${pids[$1]}" || ok=$?
     cat "$logs/$1"
     [ "$ok" = 0 ] || { echo "FAILED: $1 (status $ok)"; exit 1; }
@@ -47,8 +50,11 @@ finish() {
 step "build"
 "$root/scripts/build.sh" build
 
-step "test; meanwhile the Debian package (built with its own test run, lintian, unpacked and run) and the sanitizer build"
-later package bash "$root/tests/package/package_test.sh"
+step "test; meanwhile the Debian package (built, lintian, unpacked and run) and the sanitizer build"
+# The package's own test run is left out here: at the lowest priority, beside the other
+# tests, its time-bound tests (test_link_race, e2e_cli) ran out of time. scripts/package.sh
+# runs it.
+later package env DEB_BUILD_OPTIONS=nocheck DEB_BUILD_PROFILES=nocheck bash "$root/tests/package/package_test.sh"
 later sanitize "$root/scripts/build.sh" build-sanitize -DGEDENKOR_SANITIZE=ON -DGEDENKOR_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 (cd "$root/build" && ctest --output-on-failure -j"$test_jobs" -LE slow)
 
