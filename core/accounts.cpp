@@ -5,6 +5,7 @@
 #include "core/accounts.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 #include "core/datalocation.h"
@@ -74,7 +75,11 @@ bool ReadSections(std::string_view text, std::string& why, Section section, Pair
         }
         const auto eq = line.find('=');
         if (eq == std::string_view::npos) {
-            why = where + Shown(line) + " ist weder [NAME] noch SCHLÜSSEL = WERT";
+            // "password: …" or netrc's "password …": the line may hold the password itself.
+            std::string head(line.substr(0, 8));
+            std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return std::tolower(c); });
+            why = where + (head == "password" || head == "passwort" ? std::string("die Zeile") : Shown(line)) +
+                  " ist weder [NAME] noch SCHLÜSSEL = WERT";
             return ok = false;
         }
         if (!inSection) {

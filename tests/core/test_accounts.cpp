@@ -74,6 +74,14 @@ private slots:
         QVERIFY(!ParseAccounts(text, out, reason));
         QVERIFY2(QString::fromStdString(reason).startsWith("Zeile 4: \"password\" ist \"keyring\""), reason.c_str());
         QVERIFY2(reason.find("Geh3im") == std::string::npos, reason.c_str());
+        // Written as in other files ("password: …", netrc's "password …"): the line is not shown.
+        for (const char* line : {"password: Geh3im!", "Passwort Geh3im!"}) {
+            reason.clear();
+            QVERIFY(
+                !ParseAccounts("[erika]\nserver = https://c/\nuser = erika\n" + std::string(line) + "\n", out, reason));
+            QVERIFY2(QString::fromStdString(reason).startsWith("Zeile 4: die Zeile ist weder"), reason.c_str());
+            QVERIFY2(reason.find("Geh3im") == std::string::npos, reason.c_str());
+        }
     }
     void writtenAccountsReadBackTheSame() {
         Account a;
