@@ -172,7 +172,9 @@ void carryOwner(int fd, const struct stat& old, std::vector<std::string>& notes)
 
 void CheckSaveable(const WalkedPath& walked) {
     const std::string& path = walked.path();
-    if (walked.folder() < 0) ThrowWriteError(path, "kann nicht angelegt werden", walked.missing());
+    if (walked.folder() < 0)
+        throw FileError("Die Datei \"" + path +
+                        "\" kann nicht angelegt werden: " + MissingFolderCause(walked.folderPath(), walked.missing()));
     struct stat now {};
     const bool hadFile = walked.found() && ::fstat(walked.file(), &now) == 0;
     if (hadFile && !S_ISREG(now.st_mode))

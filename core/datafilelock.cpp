@@ -28,12 +28,13 @@ std::string lockPathOf(const WalkedPath& walked, const std::string& lockName) {
 // Why the lock file cannot be had, named with the lock file (not the data file, which may be
 // all right) and, where another user's file is in the way, its owner and what to do.
 [[noreturn]] void throwLockFileError(const WalkedPath& walked, const std::string& lockName, int err) {
+    // Without the folder neither the lock nor the file can be made: said as every writer says it.
+    if (walked.folder() < 0)
+        throw FileError("Die Datei \"" + walked.path() +
+                        "\" kann nicht angelegt werden: " + MissingFolderCause(walked.folderPath(), walked.missing()));
     const std::string lockPath = lockPathOf(walked, lockName);
     const std::string head =
         "Die Datei \"" + walked.path() + "\" kann nicht gespeichert werden: die Sperrdatei \"" + lockPath;
-    if (walked.folder() < 0)
-        throw FileError(head + "\" kann im Ordner \"" + FolderOf(lockPath) +
-                        "\" nicht angelegt werden: " + FileErrorCause(walked.missing()));
     struct stat st {};
     const bool there = ::fstatat(walked.folder(), lockName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
     if (there && S_ISLNK(st.st_mode))

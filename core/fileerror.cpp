@@ -33,6 +33,13 @@ std::string FileErrorCause(int err) {
     }
 }
 
+std::string MissingFolderCause(const std::string& folder, int err) {
+    const std::string shown = folder.empty() ? std::string(".") : folder;
+    if (err == ENOENT) return "den Ordner \"" + shown + "\" gibt es nicht";
+    if (err == ENOTDIR) return "\"" + shown + "\" ist kein Ordner";
+    return FileErrorCause(err);
+}
+
 void IgnoreFileSizeSignal() {
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;

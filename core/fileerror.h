@@ -24,6 +24,12 @@ public:
 // ends in it, after a colon.
 std::string FileErrorCause(int err);
 
+// Why nothing can be made in folder, which a walk found not there (err ENOENT) or to be no
+// folder (err ENOTDIR, a file stands in its place): "den Ordner "FOLDER" gibt es nicht" or
+// ""FOLDER" ist kein Ordner"; any other cause as FileErrorCause. Every writer says a missing
+// folder with it, so that it never reads as a missing file.
+std::string MissingFolderCause(const std::string& folder, int err);
+
 // A write past the file size limit (RLIMIT_FSIZE) then fails with EFBIG, which is reported
 // like any other write error, instead of ending the process with SIGXFSZ. Both programs
 // call it at start-up.

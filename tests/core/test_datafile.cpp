@@ -604,7 +604,8 @@ private slots:
     }
 
     void fileErrorsEndInTheirCause() {
-        // The messages of real faults end in the one wording of their cause.
+        // The messages of real faults end in the one wording of their cause; a missing folder
+        // is said as such, not as a missing file.
         const auto message = [](const auto& action) -> QString {
             try {
                 action();
@@ -615,7 +616,7 @@ private slots:
         };
         QVERIFY(message([&] {
                     WriteEntryLines(NativePath(dir_.filePath(QStringLiteral("fehlt/GEDENKOR.DAT"))), {"a"});
-                }).endsWith(QStringLiteral(": nicht vorhanden")));
+                }).endsWith(": den Ordner \"" + dir_.filePath(QStringLiteral("fehlt")) + "\" gibt es nicht"));
         const QString loop = dir_.filePath(QStringLiteral("schleife"));
         QVERIFY(QFile::link(loop, loop));
         QVERIFY(message([&] {

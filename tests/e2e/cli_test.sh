@@ -453,6 +453,8 @@ another user's lock file of mode 0600 in a shared folder|nobody|chmod 1777 "\$d"
 a data file with two names|root|ln "\$d/L.DAT" "\$d/L2.DAT"|import-vcard "$work/neu.vcf" --file "\$d/L.DAT"|Die Datei "$work/writer/L.DAT" wird nicht gespeichert: sie hat 2 Namen
 another user's link in a sticky folder, export-ics --output|root|chmod 1777 "\$d"; ln -s "$work/own/wichtig" "\$d/out.ics"; chown -h 65534:65534 "\$d/out.ics"|export-ics --file "\$d/L.DAT" --output "\$d/out.ics"|"$work/writer/out.ics" ist ein symbolischer Verweis von nobody im Ordner "$work/writer", in den alle schreiben dürfen
 another user's link as the data file in a sticky folder|root|chmod 1777 "\$d"; cp "\$d/L.DAT" "$work/own/wichtig"; ln -s "$work/own/wichtig" "\$d/M.DAT"; chown -h 65534:65534 "\$d/M.DAT"|import-vcard "$work/neu.vcf" --file "\$d/M.DAT"|"$work/writer/M.DAT" ist ein symbolischer Verweis von nobody
+no folder for export-csv --output|root|:|export-csv --file "\$d/L.DAT" --output "\$d/kein/x.csv"|Die Datei "$work/writer/kein/x.csv" kann nicht angelegt werden: den Ordner "$work/writer/kein" gibt es nicht
+no folder for add --file|root|:|add Muster Erika --date 01.02. --file "\$d/kein/Ordner/L.DAT"|Die Datei "$work/writer/kein/Ordner/L.DAT" kann nicht angelegt werden: den Ordner "$work/writer/kein" gibt es nicht
 ROWS
     chmod 700 "$work"
 }

@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include "core/atomicsave.h"
+#include "core/datafilelock.h"
 #include "core/entryupdate.h"
 #include "core/fileerror.h"
 #include "processes.h"
@@ -96,13 +97,27 @@ private slots:
         QCOMPARE(walk.SameFileAs(plain), found && target == "L.DAT");
     }
 
+    // Saving and locking both name the folder that is not there, never a missing file.
+    void aFolderNotThereIsMissingNotAnError_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("missing");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("no such folder") << "kein/Ordner/L.DAT" << ENOENT << "den Ordner \"%1/kein\" gibt es nicht";
+        QTest::newRow("a file where the folder would be") << "Datei/L.DAT" << ENOTDIR << "\"%1/Datei\" ist kein Ordner";
+    }
     void aFolderNotThereIsMissingNotAnError() {
-        const WalkedPath walk(at("kein/Ordner/L.DAT"));
+        QFETCH(QString, file);
+        QFETCH(int, missing);
+        QFETCH(QString, cause);
+        write("Datei", "x");
+        const WalkedPath walk(at(NativePath(file)));
         QCOMPARE(walk.folder(), -1);
-        QCOMPARE(walk.missing(), ENOENT);
+        QCOMPARE(walk.missing(), missing);
         QVERIFY(!walk.found());
-        QCOMPARE(messageOf([&] { SaveFileAtomically(walk, "x"); }),
-                 "Die Datei \"" + at("kein/Ordner/L.DAT") + "\" kann nicht angelegt werden: nicht vorhanden");
+        const std::string expected = "Die Datei \"" + at(NativePath(file)) + "\" kann nicht angelegt werden: " +
+                                     NativePath(cause.arg(QString::fromStdString(d_)));
+        QCOMPARE(messageOf([&] { SaveFileAtomically(walk, "x"); }), expected);
+        QCOMPARE(messageOf([&] { DataFileLock lock(at(NativePath(file)), std::chrono::milliseconds(0)); }), expected);
     }
 
     void aLoopOfLinksIsRefused() {
