@@ -211,6 +211,16 @@ struct DavClient::Impl {
         return len;
     }
 
+    // Whether the last request got its connection (for https with the TLS handshake done):
+    // a time-out before that is the connection's limit, after it the request's.
+    bool connected() const {
+        curl_off_t tcp = 0, tls = 0;
+        curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &tcp);
+        if (std::get<0>(origin) != "https") return tcp > 0;
+        curl_easy_getinfo(curl, CURLINFO_APPCONNECT_TIME_T, &tls);
+        return tcp > 0 && tls > 0;
+    }
+
     std::string transportError(CURLcode rc) const {
         switch (rc) {
             case CURLE_COULDNT_RESOLVE_HOST:
@@ -218,9 +228,11 @@ struct DavClient::Impl {
             case CURLE_COULDNT_CONNECT:
                 return "Keine Verbindung zu \"" + where + "\": der Server läuft nicht oder ist nicht erreichbar.";
             case CURLE_OPERATION_TIMEDOUT:
-                return "Zeitüberschreitung bei \"" + where + "\": keine Antwort in " +
-                       std::to_string(options.connectTimeoutSeconds) + " s (Verbindung) oder " +
-                       std::to_string(options.requestTimeoutSeconds) + " s (Anfrage).";
+                if (!connected())
+                    return "Zeitüberschreitung bei \"" + where + "\": die Verbindung kam in " +
+                           std::to_string(options.connectTimeoutSeconds) + " s nicht zustande.";
+                return "Zeitüberschreitung bei \"" + where + "\": die Anfrage blieb " +
+                       std::to_string(options.requestTimeoutSeconds) + " s ohne Antwort.";
             case CURLE_PEER_FAILED_VERIFICATION:
 #if LIBCURL_VERSION_NUM < 0x073e00
             case CURLE_SSL_CACERT:

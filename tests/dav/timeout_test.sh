@@ -63,8 +63,9 @@ timed_run publish caldav-publish "http://127.0.0.1:$silent/k/"
 timed_run import import-carddav "http://127.0.0.1:$silent/a/"
 timed_run connect caldav-publish "http://127.0.0.1:$full/k/"
 wait "${runs[@]}"
-# check NAME LOW HIGH: status 1, one line about the time-out, given up after LOW to HIGH s
-# of the program's clock (the real milliseconds times the speed).
+# check NAME LOW HIGH SAID: status 1, one line about the time-out that names the limit that
+# ran out (SAID), given up after LOW to HIGH s of the program's clock (the real milliseconds
+# times the speed).
 check() {
     read -r status took_ms <"$work/$1.status"
     local took=$((took_ms * speed / 1000)) high=$3
@@ -72,13 +73,13 @@ check() {
     [ "$speed" = 1 ] || high=$((high + 5 * speed))
     [ "$status" = 1 ] || fail "$1: status $status, expected 1"
     [ "$(wc -l <"$work/$1.err")" = 1 ] &&
-        grep -q "^gedenkor-cli: Zeitüberschreitung .*keine Antwort in $connect s (Verbindung) oder $request s (Anfrage)" \
-            "$work/$1.err" || fail "$1: $(cat "$work/$1.err")"
+        grep -qx "gedenkor-cli: Zeitüberschreitung bei \"127.0.0.1:[0-9]*\": $4" "$work/$1.err" ||
+        fail "$1: $(cat "$work/$1.err")"
     [ "$took" -ge "$2" ] && [ "$took" -le "$high" ] ||
         fail "$1: gave up after $took s (${took_ms} ms at $speed times the speed), expected $2 to $high"
 }
-check publish $((request - 1)) $((request * 3 / 2 + 5))
-check import $((request - 1)) $((request * 3 / 2 + 5))
-check connect $((connect - 1)) $((connect * 3 + 5))
+check publish $((request - 1)) $((request * 3 / 2 + 5)) "die Anfrage blieb $request s ohne Antwort."
+check import $((request - 1)) $((request * 3 / 2 + 5)) "die Anfrage blieb $request s ohne Antwort."
+check connect $((connect - 1)) $((connect * 3 + 5)) "die Verbindung kam in $connect s nicht zustande."
 cmp -s "$data" "$work/data.before" || fail "the data file changed"
 passed dav_timeout
