@@ -24,10 +24,11 @@ namespace {
 constexpr std::size_t MaxTableBytes = std::size_t{256} << 20;
 
 // The bytes of the table: a regular file only (a FIFO or a device is refused at once, as the
-// check refuses them), within the bound. Throws FileError.
+// check refuses them), within the bound. Throws FileError. Its messages call it "Datei", as
+// every other message about the file does ("ist keine Tabelle" says what is in it).
 std::string readTable(const std::string& path) {
     const auto cannot = [&](int err) {
-        return FileError("Die Tabelle \"" + path + "\" kann nicht gelesen werden: " + FileErrorCause(err));
+        return FileError("Die Datei \"" + path + "\" kann nicht gelesen werden: " + FileErrorCause(err));
     };
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!fd) throw cannot(errno);
@@ -35,14 +36,14 @@ std::string readTable(const std::string& path) {
     if (::fstat(fd.get(), &st) != 0) throw cannot(errno);
     if (!S_ISREG(st.st_mode)) throw FileError("\"" + path + "\" ist keine Datei und kann nicht gelesen werden.");
     if (static_cast<std::uint64_t>(st.st_size) > MaxTableBytes)
-        throw FileError("Die Tabelle \"" + path + "\" ist zu groß (mehr als 256 MiB) und wird nicht gelesen.");
+        throw FileError("Die Datei \"" + path + "\" ist zu groß (mehr als 256 MiB) und wird nicht gelesen.");
     std::string bytes;
     // Grown once: a string that doubles would hold twice the table for a moment.
     bytes.reserve(static_cast<std::size_t>(st.st_size));
     const ReadAllResult read = ReadAll(fd.get(), bytes, MaxTableBytes);
     if (read.error) throw cannot(read.error);
     if (read.tooLarge)
-        throw FileError("Die Tabelle \"" + path + "\" ist zu groß (mehr als 256 MiB) und wird nicht gelesen.");
+        throw FileError("Die Datei \"" + path + "\" ist zu groß (mehr als 256 MiB) und wird nicht gelesen.");
     return bytes;
 }
 

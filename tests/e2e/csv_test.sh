@@ -127,6 +127,7 @@ no_table() {
     head -n 1 "$data/liste.dat" >"$work/ascii.dat"
     : >"$work/empty.csv"
     mkfifo "$work/fifo.csv"
+    truncate -s $((256 * 1024 * 1024 + 1)) "$work/big.csv"
     while IFS='|' read -r name file text; do
         run 1 "$cli" import-csv "$file" --file "$work/list.dat"
         grep -qF -- "$text" "$work/err" || fail "$name: \"$text\" not said: $(cat "$work/err")"
@@ -143,7 +144,8 @@ a column named twice|$work/twice.csv|nennt die Spalte "Name" zweimal
 binary garbage|$work/binary.csv|nichts wurde importiert.
 an empty file|$work/empty.csv|ist leer
 a FIFO|$work/fifo.csv|ist keine Datei
-a missing file|$work/fehlt.csv|kann nicht gelesen werden: nicht vorhanden
+a missing file|$work/fehlt.csv|Die Datei "$work/fehlt.csv" kann nicht gelesen werden: nicht vorhanden
+more than 256 MiB (sparse)|$work/big.csv|Die Datei "$work/big.csv" ist zu groß (mehr als 256 MiB) und wird nicht gelesen.
 ROWS
 }
 test_case "what is no table of that shape is refused whole before the data file is touched" no_table
