@@ -165,6 +165,11 @@ ParseOutcome ParseVerbArguments(const VerbRow& verb, const std::vector<std::stri
         out.values[o.name] = value;
     }
     for (int i = optind; i < argc; ++i) out.operands.emplace_back(argv[i]);
+    // A missing operand is said before a missing option: "add" alone lacks NAME first.
+    if (out.operands.size() < verb.operands.size()) {
+        outcome.error = std::string("es fehlt ") + verb.operands[out.operands.size()].name;
+        return outcome;
+    }
     for (const OptionRow& o : verb.options)
         if (o.required && !out.flag(o.name)) {
             outcome.error = "es fehlt " + Dashed(o) + " " + o.valueName;

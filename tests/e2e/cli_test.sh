@@ -235,6 +235,8 @@ not UTF-8|1|\$'M\\xfcller' Max --date 01.02.1990|err|der Name ist kein gültiges
 a window out of range|2|Meier Max --date 01.02.1990 --ahead 1000|err|--ahead: "1000" liegt nicht zwischen 0 und 999
 no date|2|Meier Max|err|es fehlt --date TT.MM.[JJJJ]
 no first name|2|Meier --date 01.02.1990|err|es fehlt VORNAME
+no operands, no date|2||err|es fehlt NAME
+a name only, no date|2|Meier|err|es fehlt VORNAME
 ROWS
     printf 'Beispiel;Anna;Hochzeitstag;14;03;1960;7;0\r\nMuster;Erika;Geburtstag;12;08;1964;3;1\r\nMuster;Erika;Geburtstag;12;08;1965;3;1\r\nM\x81ller;J\x94rg;;05;01;;3;1\r\nSchalt;Sina;Geburtstag;29;02;;3;1\r\n' >"$work/add.expected"
     cmp -s "$list" "$work/add.expected" || fail "add: the file differs: $(od -c "$list" | head -20)"
