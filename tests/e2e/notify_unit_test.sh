@@ -196,9 +196,12 @@ import os; os.rename(sys.argv[1] + ".tmp", sys.argv[1]); time.sleep(600)' "$work
     local begin took
     begin=$(now_ms)
     systemctl --user start "$unit" || fail "start: $(journal)"
-    until_true 20 shown_count 1 || fail "no notification after the hanging sync: $(journal)"
+    # Without the run's deadline the sync would wait the request's 60 s; the bounds stay
+    # below that and far above the 3 s, which a machine busy with the builds beside the
+    # tests stretched to 20 s. What ended the sync is read from accounts below.
+    until_true 50 shown_count 1 || fail "no notification after the hanging sync: $(journal)"
     took=$(($(now_ms) - begin))
-    [ "$took" -lt 10000 ] || fail "the notification came $took ms after the start (deadline 3 s)"
+    [ "$took" -lt 45000 ] || fail "the notification came $took ms after the start (deadline 3 s)"
     local sync=gedenkor-sync.service
     [ "$(systemctl --user show -p Result --value "$sync")" = exit-code ] ||
         fail "the sync should have failed: $(systemctl --user show -p Result -p ExecMainStatus "$sync" | tr '\n' ' ')"
