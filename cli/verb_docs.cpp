@@ -71,8 +71,8 @@ std::string zshQuoted(const std::string& text) {
     return s + "'";
 }
 
-// A text inside the brackets of an _arguments spec, or its message: no bracket or colon
-// may end it early.
+// A text inside the brackets of one of _arguments' option descriptions, or its message:
+// no bracket or colon may end it early.
 std::string zshSpecText(const std::string& text) {
     std::string s;
     for (const char c : text) {
