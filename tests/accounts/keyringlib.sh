@@ -5,24 +5,12 @@
 # nothing is started on demand), and start_keyring starts gnome-keyring-daemon there with a
 # password of the test's own on stdin, HOME and XDG_DATA_HOME in the private folder.
 # reexec_on_private_bus "$@" at the top of a script, before testlib.sh.
+. "$(dirname "${BASH_SOURCE[0]}")/../e2e/busconfig.sh"
 reexec_on_private_bus() {
     [ -n "${GEDENKOR_TEST_PRIVATE_BUS:-}" ] && return 0
     local dir
     dir=$(mktemp -d)
-    cat >"$dir/bus.conf" <<CONF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir=$dir</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-CONF
+    private_bus_config "$dir/bus.conf"
     GEDENKOR_TEST_PRIVATE_BUS=$dir dbus-run-session --config-file="$dir/bus.conf" -- bash "$0" "$@" 2> >(grep -v 'fd limit' >&2)
     local status=$?
     rm -rf "$dir"

@@ -11,13 +11,7 @@ program=$1
 python=$2
 here=$(dirname "$0")
 . "$here/testlib.sh"
-launcher=/usr/libexec/at-spi-bus-launcher
-[ -x "$launcher" ] || fatal "at-spi-bus-launcher missing (Debian at-spi2-core)"
-"$python" -c 'import pyatspi' 2>/dev/null || fatal "pyatspi missing (Debian python3-pyatspi)"
-[ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || fatal "no private session bus (run under dbus-run-session)"
-
-"$launcher" --launch-immediately >"$work/launcher.log" 2>&1 &
-bus=$!
+accessibility_bus "$python"
 trap 'kill "$bus" 2>/dev/null; if [ -n "$pid" ]; then kill "$pid" 2>/dev/null; fi; rm -rf "$work"' EXIT
 
 # Due tomorrow on the day the program believes it is.

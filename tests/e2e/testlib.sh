@@ -266,22 +266,15 @@ start_openbox() {
     fatal "openbox did not start ($(cat "$work/openbox.log"))"
 }
 
-# private_bus_config FILE: a session bus configuration for dbus-run-session --config-file
-# with no service folders, so that no notification service is started on demand (dunst's
-# activation file), listening in the folder of FILE.
-private_bus_config() {
-    cat >"$1" <<EOF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir=$(dirname "$1")</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-EOF
+. "$(dirname "${BASH_SOURCE[0]}")/busconfig.sh"
+
+# accessibility_bus PYTHON: starts at-spi-bus-launcher on the private session bus the test
+# runs on (dbus-run-session), after checking what a screen-reader test needs; sets bus.
+accessibility_bus() {
+    local launcher=/usr/libexec/at-spi-bus-launcher
+    [ -x "$launcher" ] || fatal "at-spi-bus-launcher missing (Debian at-spi2-core)"
+    "$1" -c 'import pyatspi' 2>/dev/null || fatal "pyatspi missing (Debian python3-pyatspi)"
+    [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || fatal "no private session bus (run under dbus-run-session)"
+    "$launcher" --launch-immediately >"$work/launcher.log" 2>&1 &
+    bus=$!
 }
